@@ -323,6 +323,7 @@ LoadedBytes ReadStream(std::istream& stream) {
     if (stream.bad()) ThrowReadError();
     if (!stream) break;  // end of the stream
   }
+  if (stream.bad()) ThrowReadError();
   Finish(bytes, capacity);
   return bytes;
 }
@@ -948,6 +949,11 @@ void TEditStringList::SaveFile(const std::string& path) const {
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
+  // Replacing the file needs only the right to write its directory; a file that may not be
+  // written stays as it is, as it would if it were rewritten in place.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    ThrowCannotCreate(path, errno);
+  }
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe cannot be replaced by a new file: write into it directly.
