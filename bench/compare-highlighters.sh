@@ -22,8 +22,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 file=$work/corpus.c
 # 5 MB of real C: the machine's C headers, repeated as needed.
-find /usr/include -name '*.h' -type f -print0 | xargs -0 cat 2>/dev/null | head -c 5242880 > "$file"
-while [ "$(stat -c %s "$file")" -lt 5242880 ]; do cat "$file" "$file" | head -c 5242880 > "$work/t" && mv "$work/t" "$file"; done
+{ find /usr/include -name '*.h' -type f -print0 | xargs -0 cat 2>/dev/null | head -c 5242880 > "$file"; } || true
+while [ "$(stat -c %s "$file")" -lt 5242880 ]; do
+  { cat "$file" "$file" | head -c 5242880 > "$work/t"; } || true
+  mv "$work/t" "$file"
+done
 mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.2f", b / 1048576 }')
 
 median() { sort -n | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f", m }'; }
