@@ -1,0 +1,241 @@
+// The common base of every language highlighter, the attribute class, and the process-wide
+// list of highlighter classes.
+//
+// How the editor drives a highlighter: for each line it calls RestoreState (the state stored
+// with the line) or ResetState, then StartLine, then reads TokenStart / TokenText / TokenKind /
+// TokenAttribute and calls NextToken until AtLineEnd. LineEndState is then the state at the
+// start of the next line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "highlight/Colors.h"
+
+namespace quill {
+
+// A set of 8-bit characters.
+class TCharSet {
+ public:
+  constexpr TCharSet() = default;
+  // Every character of `chars`.
+  explicit TCharSet(std::string_view chars) {
+    for (unsigned char c : chars) bits_[c] = true;
+  }
+  static TCharSet Range(int from, int to) {
+    TCharSet s;
+    s.AddRange(from, to);
+    return s;
+  }
+  TCharSet& AddRange(int from, int to) {
+    for (int c = from; c <= to; ++c) bits_[static_cast<unsigned char>(c)] = true;
+    return *this;
+  }
+  TCharSet& Add(std::string_view chars) {
+    for (unsigned char c : chars) bits_[c] = true;
+    return *this;
+  }
+  TCharSet& Remove(std::string_view chars) {
+    for (unsigned char c : chars) bits_[c] = false;
+    return *this;
+  }
+  bool Contains(unsigned char c) const { return bits_[c]; }
+  bool operator[](unsigned char c) const { return bits_[c]; }
+  TCharSet Minus(const TCharSet& o) const {
+    TCharSet s;
+    for (int i = 0; i < 256; ++i) s.bits_[i] = bits_[i] && !o.bits_[i];
+    return s;
+  }
+  bool operator==(const TCharSet&) const = default;
+
+ private:
+  std::array<bool, 256> bits_{};
+};
+
+// The "duplicate string" error of the attribute list (a programming error).
+class EStringListError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+// How one kind of token looks: colours and font style. Owned by its highlighter.
+class THighlighterAttributes {
+ public:
+  explicit THighlighterAttributes(std::string name) : name_(std::move(name)) {}
+  THighlighterAttributes(const THighlighterAttributes&) = delete;
+  THighlighterAttributes& operator=(const THighlighterAttributes&) = delete;
+
+  const std::string& Name() const { return name_; }
+  TColor Background() const { return background_; }
+  TColor Foreground() const { return foreground_; }
+  TFontStyles Style() const { return style_; }
+  void SetBackground(TColor c);
+  void SetForeground(TColor c);
+  void SetStyle(TFontStyles s);
+
+  // Copies name, colours and style; notifies once when any of the three values differed.
+  void Assign(const THighlighterAttributes& source);
+  void NotifyChanged();
+
+  // The change subscriber (the owning highlighter).
+  std::function<void(THighlighterAttributes&)> OnChange;
+
+ private:
+  std::string name_;
+  TColor background_ = clNone;
+  TColor foreground_ = clNone;
+  TFontStyles style_;
+};
+
+class TCustomHighlighter;
+
+// Told when any attribute of a highlighter (or its Enabled) changes.
+class TAttributeChangeSubscriber {
+ public:
+  virtual ~TAttributeChangeSubscriber() = default;
+  virtual void HighlighterAttributesChanged(TCustomHighlighter& highlighter) = 0;
+};
+
+// Roles of DefaultAttribute.
+constexpr int kRoleComment = 0;
+constexpr int kRoleIdentifier = 1;
+constexpr int kRoleKeyword = 2;
+constexpr int kRoleString = 3;
+constexpr int kRoleWhitespace = 4;
+constexpr int kRoleSymbol = 5;
+
+// Optional facilities a highlighter offers.
+enum class TFacility : uint8_t { hcUserSettings = 1, hcRegistry = 2 };
+
+class TCustomHighlighter {
+ public:
+  TCustomHighlighter();
+  virtual ~TCustomHighlighter();
+  TCustomHighlighter(const TCustomHighlighter&) = delete;
+  TCustomHighlighter& operator=(const TCustomHighlighter&) = delete;
+
+  // ---- virtual operations, in slot order ------------------------------------------------
+  virtual int AttributeCount() const;
+  // In display-name order (case-insensitive); nullptr outside the list.
+  virtual THighlighterAttributes* AttributeAt(int index) const;
+  virtual THighlighterAttributes* DefaultAttribute(int role) const = 0;
+  virtual std::string DefaultFilter() const { return defaultFilter_; }
+  virtual const TCharSet& IdentifierChars() const;
+  virtual void SetWordBreakChars(const TCharSet& chars) { wordBreakChars_ = chars; }
+  virtual std::string SampleText() const { return {}; }
+  virtual bool DefaultFilterStored() const { return true; }
+  virtual void SetDefaultFilter(std::string filter) { defaultFilter_ = std::move(filter); }
+  virtual void SetSampleText(const std::string&) {}
+  virtual uint8_t Facilities() const { return static_cast<uint8_t>(TFacility::hcRegistry); }
+  virtual std::string LanguageName() const { return "<Unknown>"; }
+  virtual bool AtLineEnd() const = 0;
+  virtual uint32_t LineEndState() const { return 0; }
+  // The current token's characters (a copy); TokenView gives them without one.
+  virtual std::string TokenText() const { return std::string(TokenView()); }
+  virtual THighlighterAttributes* TokenAttribute() const = 0;
+  virtual int TokenKind() const = 0;
+  virtual int TokenStart() const { return fTokenPos; }
+  virtual bool IsLanguageKeyword(std::string_view) const { return false; }
+  virtual void NextToken() = 0;
+  // `line` must stay alive while it is scanned, and the byte just past its end must be
+  // readable and NUL (std::string and the line store's views guarantee that); a NUL byte
+  // inside the line is an ordinary character, not its end.
+  virtual void StartLine(std::string_view line, int lineIndex) = 0;
+  virtual void RestoreState(uint32_t) {}
+  virtual void ResetState() {}
+  virtual bool ApplyUserSettings(int) { return false; }
+  virtual void ListUserSettings(std::vector<std::string>& list) { list.clear(); }
+  // No registry here: nothing is read or written, and both report failure.
+  virtual bool ReadRegistrySettings(std::string_view, std::string_view) { return false; }
+  virtual bool WriteRegistrySettings(std::string_view, std::string_view) { return false; }
+
+  // ---- Quillpad's own additions (for the command-line tool and tests) ---------------------
+  // The name of a token kind as the language lists it ("Key", "Identifier", ...).
+  virtual std::string_view TokenKindName(int kind) const = 0;
+  // Published non-attribute properties: names, current values as text, and a setter that
+  // returns an error message (empty on success). The base serves Enabled and DefaultFilter.
+  virtual std::vector<std::string> PropertyNames() const;
+  virtual std::string PropertyValue(std::string_view name) const;
+  virtual std::string SetProperty(std::string_view name, std::string_view value);
+
+  // ---- non-virtual operations ------------------------------------------------------------
+  std::string_view TokenView() const {
+    return fLine.substr(static_cast<size_t>(fTokenPos), static_cast<size_t>(fRun - fTokenPos));
+  }
+  const TCharSet& WordBreakChars() const { return wordBreakChars_; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Takes ownership and inserts the attribute under its display name; a second attribute
+  // with the same name raises EStringListError.
+  THighlighterAttributes* AppendAttribute(std::unique_ptr<THighlighterAttributes> attribute);
+  // Creates an attribute with the given display name and appends it.
+  THighlighterAttributes* AddAttribute(std::string name);
+  // Makes this highlighter the change subscriber of every attribute it holds.
+  void BindAttributes();
+  // Tells every attribute-change subscriber.
+  void AttributesChanged();
+  void HookAttributeChange(TAttributeChangeSubscriber* target);
+  void UnhookAttributeChange(TAttributeChangeSubscriber* target);
+  void ScanToLineEnd() {
+    while (!AtLineEnd()) NextToken();
+  }
+  // Attributes by exact display name, sample source of the same class, word-break set,
+  // DefaultFilter and Enabled.
+  void Assign(const TCustomHighlighter& source);
+  // The attribute with exactly this display name, or nullptr.
+  THighlighterAttributes* AttributeByName(std::string_view name) const;
+
+  static const TCharSet& BaseWordBreakChars();
+
+ protected:
+  // Scanning fields most languages share: the line (not a copy), its index, the scan
+  // position and the start of the current token.
+  std::string_view fLine;
+  int fLineIndex = 0;
+  int fRun = 0;
+  int fTokenPos = 0;
+
+  // The character at `pos`, or NUL at and past the end of the line.
+  unsigned char CharAt(int pos) const {
+    return pos < static_cast<int>(fLine.size()) ? static_cast<unsigned char>(fLine[pos]) : 0;
+  }
+  bool AtEnd(int pos) const { return pos >= static_cast<int>(fLine.size()); }
+  int LineLength() const { return static_cast<int>(fLine.size()); }
+
+ private:
+  std::vector<std::unique_ptr<THighlighterAttributes>> owned_;
+  std::vector<THighlighterAttributes*> sorted_;
+  std::vector<TAttributeChangeSubscriber*> subscribers_;
+  TCharSet wordBreakChars_;
+  std::string defaultFilter_;
+  bool enabled_ = true;
+};
+
+// ---- the process-wide list of highlighter classes ---------------------------------------
+struct THighlighterClass {
+  const char* className;                            // "TCppHighlighter"
+  std::string (*languageName)();                    // callable on the class
+  std::unique_ptr<TCustomHighlighter> (*create)();  // the constructor's defaults
+};
+
+class THighlighterList {
+ public:
+  static THighlighterList& Instance();
+  int Count() const { return static_cast<int>(classes_.size()); }
+  const THighlighterClass* At(int i) const { return classes_[i]; }
+  void Add(const THighlighterClass* cls);
+
+ private:
+  std::vector<const THighlighterClass*> classes_;
+};
+
+// Appends the class unless it is already in the list.
+void RegisterHighlighter(const THighlighterClass* cls);
+
+}  // namespace quill

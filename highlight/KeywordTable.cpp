@@ -1,0 +1,28 @@
+#include "highlight/KeywordTable.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace quill {
+
+void TKeywordTable::Add(int slot, std::string_view word, int kind, int tag) {
+  if (slot < 0 || slot >= slotCount_) throw std::logic_error("keyword slot out of range");
+  pending_.push_back({slot, {word.data(), static_cast<int32_t>(word.size()), kind, tag}});
+}
+
+void TKeywordTable::Finish() {
+  // Stable: within a slot the keywords keep the order in which they were added.
+  std::stable_sort(pending_.begin(), pending_.end(),
+                   [](const Pending& a, const Pending& b) { return a.slot < b.slot; });
+  entries_.clear();
+  offsets_.assign(static_cast<size_t>(slotCount_) + 1, 0);
+  for (const auto& p : pending_) {
+    ++offsets_[static_cast<size_t>(p.slot) + 1];
+    entries_.push_back(p.entry);
+  }
+  for (int i = 0; i < slotCount_; ++i) offsets_[i + 1] += offsets_[i];
+  pending_.clear();
+  pending_.shrink_to_fit();
+}
+
+}  // namespace quill
