@@ -269,7 +269,7 @@ void TJavaHighlighter::NextToken() {
     return;
   }
   fState = InCode;
-  (this->*fProcTable[CharAt(fRun)])();
+  (this->*fProcTable[RunChar()])();
 }
 
 int TJavaHighlighter::KeywordKind(int wordStart) {
@@ -308,13 +308,13 @@ void TJavaHighlighter::CRProc() {
 void TJavaHighlighter::SpaceProc() {
   fTokenID = Space;
   ++fRun;
-  while (IsBlank(CharAt(fRun))) ++fRun;
+  while (IsBlank(RunChar())) ++fRun;
 }
 
 void TJavaHighlighter::IdentProc() {
   fTokenID = KeywordKind(fRun);
   fRun += fStringLen;
-  while (gTables.IdentifierTable[CharAt(fRun)]) ++fRun;
+  while (gTables.IdentifierTable[RunChar()]) ++fRun;
 }
 
 void TJavaHighlighter::NumberProc() {

@@ -69,6 +69,9 @@ class TJavaHighlighter : public TCustomHighlighter {
   using Proc = void (TJavaHighlighter::*)();
 
   int KeywordKind(int wordStart);
+  // The character at the scan position without a bounds check: the position never passes
+  // the line's end, and the byte there is the line's NUL terminator.
+  unsigned char RunChar() const { return static_cast<unsigned char>(fLine.data()[fRun]); }
 
   // Character dispatch routines.
   void NullProc();
