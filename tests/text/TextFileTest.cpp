@@ -170,13 +170,29 @@ TEST(TextFileLoad, NotifiesInsideOneBracket) {
                                            "changed 2"}));
 }
 
-TEST(TextFileLoad, CapacityFollowsLineByLineGrowth) {
+TEST(TextFileLoad, CapacityIsThatOfAddingTheLinesOneByOne) {
+  for (int lines : {1, 16, 17, 100, 1000, 5000}) {
+    for (const std::string& brk : {"\n"s, "\r\n"s, "\n\0"s}) {
+      std::string text;
+      TEditStringList oneByOne;
+      for (int i = 0; i < lines; ++i) {
+        text += "line" + brk;
+        oneByOne.AddLine("line");
+      }
+      TEditStringList store;
+      store.LoadBuffer(text);
+      ASSERT_EQ(store.LineCount(), lines);
+      EXPECT_EQ(store.Capacity(), oneByOne.Capacity()) << lines << " lines";
+    }
+  }
+}
+
+TEST(TextFileLoad, FileWhoseSizeIsUnknownIsReadToItsEnd) {
   TEditStringList store;
-  std::string text;
-  for (int i = 0; i < 100; ++i) text += "line\n";
-  store.LoadBuffer(text);
-  EXPECT_EQ(store.LineCount(), 100);
-  EXPECT_EQ(store.Capacity(), 100);  // 16, 32, 48, 64, 80, 100
+  store.LoadFile("/proc/self/status");  // reports a size of 0
+  ASSERT_GT(store.LineCount(), 5);
+  EXPECT_EQ(store.GetLine(0).rfind("Name:", 0), 0u);
+  EXPECT_EQ(store.Format(), TLineBreakFormat::Lf);
 }
 
 TEST(TextFileLoad, ChangedLinesGetStorageOfTheirOwn) {
