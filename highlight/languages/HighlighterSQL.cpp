@@ -43,6 +43,25 @@ const IdentTable gIdentAt = MakeIdentTable(true);
 const HashTable gHashPlain = MakeHashTable(false);
 const HashTable gHashAt = MakeHashTable(true);
 
+// Both tables of a variant in one, for the scanner's identifier walk: the hash value of an
+// identifier character, -1 for every other byte (the line's terminating NUL included).
+using WordTable = std::array<int16_t, 256>;
+WordTable MakeWordTable(const IdentTable& ident, const HashTable& values) {
+  WordTable t{};
+  for (int c = 0; c < 256; ++c) t[c] = ident[c] ? static_cast<int16_t>(values[c]) : -1;
+  return t;
+}
+const WordTable gWordPlain = MakeWordTable(gIdentPlain, gHashPlain);
+const WordTable gWordAt = MakeWordTable(gIdentAt, gHashAt);
+
+// Bytes 1 to 9, 11, 12 and 14 to 32: a run of them is one blank token.
+constexpr std::array<bool, 256> MakeBlankTable() {
+  std::array<bool, 256> t{};
+  for (int c = 1; c <= 32; ++c) t[c] = c != 10 && c != 13;
+  return t;
+}
+constexpr std::array<bool, 256> kBlank = MakeBlankTable();
+
 const TCharSet& BaseIdentifierChars() {
   static const TCharSet set = TCharSet("_")
                                   .AddRange('0', '9')
@@ -103,7 +122,8 @@ const bool gRegistered = (RegisterHighlighter(&kClass), true);
 
 }  // namespace
 
-TSQLHighlighter::TSQLHighlighter() : fIdentifiersTable(&gIdentPlain), fHashTable(&gHashPlain) {
+TSQLHighlighter::TSQLHighlighter()
+    : fIdentifiersTable(&gIdentPlain), fHashTable(&gHashPlain), fWordTable(&gWordPlain) {
   (void)gRegistered;
   fCommentAttri = AddAttribute("Comment");
   fCommentAttri->SetStyle(fsItalic);
@@ -318,6 +338,7 @@ void TSQLHighlighter::RebuildKeywords() {
   const bool at = UsesAtSign(fDialect);
   fIdentifiersTable = at ? &gIdentAt : &gIdentPlain;
   fHashTable = at ? &gHashAt : &gHashPlain;
+  fWordTable = at ? &gWordAt : &gWordPlain;
   fMySQL = fDialect == TSQLDialect::sqlMySQL;
   fAtAtIdentifier = at;
   fAtIsSymbol = fDialect == TSQLDialect::sqlMySQL || fDialect == TSQLDialect::sqlOracle;
@@ -339,24 +360,44 @@ void TSQLHighlighter::RebuildKeywords() {
       known = SameUpperCased(e->Keyword(), name);
     if (!known) fKeywords.Put(h, std::make_unique<THashEntry>(name, TableName));
   }
+
+  fFlat.clear();
+  fFolded.clear();
+  for (int b = 0; b < 256; ++b) {
+    fFlatStart[static_cast<size_t>(b)] = static_cast<uint32_t>(fFlat.size());
+    for (const THashEntry* e = fKeywords.BucketAt(b); e; e = e->Next()) {
+      fFlat.push_back({e->Length(), e->Kind(), static_cast<uint32_t>(fFolded.size())});
+      for (unsigned char c : e->Keyword()) fFolded += static_cast<char>(gHashPlain[c]);
+    }
+  }
+  fFlatStart[256] = static_cast<uint32_t>(fFlat.size());
   AttributesChanged();
 }
 
 int TSQLHighlighter::IdentifierKind(int pos, int& length) const {
-  // The line's terminating NUL is no identifier character, so the walk ends at the line end.
+  // The NUL byte after the line is no identifier character, so the walk ends at the line end
+  // at the latest.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
-  const IdentTable& ident = *fIdentifiersTable;
-  const HashTable& values = *fHashTable;
-  const int limit = LineLength() - pos;
+  const int16_t* word = fWordTable->data();
   uint32_t h = 0;
   int n = 0;
-  while (n < limit && ident[p[n]]) {
-    h = (2 * h + static_cast<uint32_t>(values[p[n]])) & 0xFF;
-    ++n;
-  }
+  for (int v; (v = word[p[n]]) >= 0; ++n) h = (2 * h + static_cast<uint32_t>(v)) & 0xFF;
   length = n;
-  return fKeywords.Lookup(static_cast<int>(h), reinterpret_cast<const char*>(p), n,
-                          gHashPlain.data(), Identifier);
+  return LookupKind(h, p, n);
+}
+
+int TSQLHighlighter::LookupKind(uint32_t hash, const unsigned char* word, int length) const {
+  // Entries are ordered by length: the first longer one ends the walk.
+  const FlatKeyword* e = fFlat.data() + fFlatStart[hash];
+  const FlatKeyword* end = fFlat.data() + fFlatStart[hash + 1];
+  for (; e != end && e->length <= length; ++e) {
+    if (e->length != length) continue;
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(fFolded.data()) + e->offset;
+    int i = 0;
+    while (i < length && gHashPlain[word[i]] == k[i]) ++i;
+    if (i == length) return e->kind;
+  }
+  return Identifier;
 }
 
 bool TSQLHighlighter::IsLanguageKeyword(std::string_view word) const {
@@ -364,7 +405,8 @@ bool TSQLHighlighter::IsLanguageKeyword(std::string_view word) const {
   int32_t h = KeywordHash(word, len);
   // Only a whole word can be a keyword: "select!" is not one.
   if (len == 0 || len != static_cast<int>(word.size())) return false;
-  switch (fKeywords.Lookup(h, word.data(), len, gHashPlain.data(), Identifier)) {
+  switch (LookupKind(static_cast<uint32_t>(h), reinterpret_cast<const unsigned char*>(word.data()),
+                     len)) {
     case DataType:
     case DefaultPackage:
     case ExceptionName:
@@ -493,12 +535,10 @@ void TSQLHighlighter::NullProc() {
 
 void TSQLHighlighter::SpaceProc() {
   fTokenID = Space;
+  // The NUL byte after the line is not blank, so the run stops at the line end.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
   ++fRun;
-  for (;;) {
-    unsigned char c = CharAt(fRun);
-    if (c == 0 || c == 10 || c == 13 || c > 32) break;
-    ++fRun;
-  }
+  while (kBlank[p[fRun]]) ++fRun;
 }
 
 void TSQLHighlighter::LFProc() {

@@ -118,6 +118,8 @@ class TSQLHighlighter : public TCustomHighlighter {
   void RebuildKeywords();
   // Looks up the identifier that starts at `pos`; `length` gets its length.
   int IdentifierKind(int pos, int& length) const;
+  // The kind of the word of `length` characters at `word` whose hash is `hash`.
+  int LookupKind(uint32_t hash, const unsigned char* word, int length) const;
   bool IsLineStop(int pos) const {
     if (AtEnd(pos)) return true;
     char c = fLine[pos];
@@ -173,9 +175,21 @@ class TSQLHighlighter : public TCustomHighlighter {
   TSQLDialect fDialect = TSQLDialect::sqlStandard;
   std::vector<std::string> fTableNames;
   THashEntryList fKeywords;
+  // The same buckets laid out flat for the scanner, rebuilt with the list: bucket h holds
+  // fFlat[fFlatStart[h]] up to fFlat[fFlatStart[h + 1]], in chain order; each keyword is kept
+  // as the plain hash values of its characters (so comparing ignores case as the list does).
+  struct FlatKeyword {
+    int32_t length;
+    int32_t kind;
+    uint32_t offset;  // into fFolded
+  };
+  std::vector<FlatKeyword> fFlat;
+  std::array<uint32_t, 257> fFlatStart{};
+  std::string fFolded;
   // The identifier and hash-value tables of the dialect, chosen on every rebuild.
   const std::array<bool, 256>* fIdentifiersTable;
   const std::array<int32_t, 256>* fHashTable;
+  const std::array<int16_t, 256>* fWordTable;  // both at once, for the scanner
   // Dialect rules, fixed on every rebuild.
   bool fMySQL = false;           // "#" comments, backslash escapes in strings
   bool fAtAtIdentifier = false;  // "@@NAME" is looked up as a word
