@@ -342,21 +342,20 @@ bool TFortranHighlighter::DottedWordFollows(std::string_view word) const {
 
 void TFortranHighlighter::DotProc() {
   fTokenID = Symbol;
-  ++fRun;
-  const unsigned char next = Upper(CharAt(fRun));
-  if (next < 'A' || next > 'Z') return;  // no operator word can follow
-  --fRun;
-  // The operator words, in the order they are tried, with the token length each gives.
-  static constexpr struct {
-    std::string_view word;
-    int length;
-  } kOperators[] = {{"GE", 4}, {"GT", 4},  {"LE", 4},  {"LT", 4},   {"NE", 4},   {"EQ", 4},
-                    {"OR", 4}, {"AND", 5}, {"NOT", 5}, {"TRUE", 6}, {"FALSE", 7}};
-  for (const auto& op : kOperators)
-    if (DottedWordFollows(op.word)) {
-      fRun += op.length;
-      return;
-    }
+  const unsigned char next = Upper(CharAt(fRun + 1));
+  if (next >= 'A' && next <= 'Z') {
+    // The operator words, in the order they are tried, with the token length each gives.
+    static constexpr struct {
+      std::string_view word;
+      int length;
+    } kOperators[] = {{"GE", 4}, {"GT", 4},  {"LE", 4},  {"LT", 4},   {"NE", 4},   {"EQ", 4},
+                      {"OR", 4}, {"AND", 5}, {"NOT", 5}, {"TRUE", 6}, {"FALSE", 7}};
+    for (const auto& op : kOperators)
+      if (DottedWordFollows(op.word)) {
+        fRun += op.length;
+        return;
+      }
+  }
   ++fRun;
 }
 
