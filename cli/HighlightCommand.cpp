@@ -1,5 +1,6 @@
 // highlight: the file coloured exactly as the editor paints it, for a terminal (24-bit ANSI
 // escape codes) or as a standalone HTML page.
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -60,46 +61,84 @@ class Palette {
   int lastIndex_ = 0;
 };
 
-// Appends one byte of text for display: tabs (already expanded to runs) become blanks,
-// control characters become their visible pictures so that a file can never drive the
-// terminal, and other bytes are UTF-8 (passed through) or Latin-1 (encoded).
-inline void AppendDisplayByte(std::string& out, unsigned char c, bool utf8) {
-  if (c == '\t') {
-    out += ' ';
-  } else if (c < 0x20) {
-    out += "\xE2\x90";  // U+2400 + c: the control pictures
-    out += static_cast<char>(0x80 + c);
-  } else if (c == 0x7F) {
-    out += "\xE2\x90\xA1";  // U+2421
-  } else if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (utf8) {
-    out += static_cast<char>(c);
-  } else if (c < 0xA0) {
-    out += "\xEF\xBF\xBD";  // C1 controls are shown as the replacement character
-  } else {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+// How each byte of text is written: most bytes as they are, tabs (already expanded to runs)
+// as blanks, control characters as their visible pictures so that a file can never drive the
+// terminal, bytes of a non-UTF-8 file as Latin-1, and in HTML the mark-up characters escaped.
+class ByteTable {
+ public:
+  ByteTable(bool utf8, bool html) {
+    for (int c = 0; c < 256; ++c) {
+      std::string r;
+      uint8_t kind = kReplace;
+      if (c == '\t') {
+        r = " ";
+      } else if (c < 0x20) {
+        const char picture[] = {'\xE2', '\x90', static_cast<char>(0x80 + c)};  // U+2400 + c
+        r.assign(picture, 3);
+      } else if (c == 0x7F) {
+        r = "\xE2\x90\xA1";  // U+2421
+      } else if (html && c == '<') {
+        r = "&lt;";
+      } else if (html && c == '>') {
+        r = "&gt;";
+      } else if (html && c == '&') {
+        r = "&amp;";
+      } else if (html && c == '"') {
+        r = "&quot;";
+      } else if (c < 0x80) {
+        kind = kCopy;
+      } else if (utf8) {
+        kind = c == 0xC2 ? kC2 : kCopy;
+      } else if (c < 0xA0) {
+        r = "\xEF\xBF\xBD";  // C1 controls are shown as the replacement character
+      } else {
+        r += static_cast<char>(0xC0 | (c >> 6));
+        r += static_cast<char>(0x80 | (c & 0x3F));
+      }
+      kind_[c] = kind;
+      repl_[c] = r;
+    }
   }
-}
+  // Writes text[next, end) and returns the position after what it wrote, which is past `end`
+  // when a two-byte C1 control straddles it.
+  size_t Write(std::string& out, std::string_view text, size_t next, size_t end) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    while (next < end) {
+      size_t run = next;
+      while (next < end && kind_[p[next]] == kCopy) ++next;
+      out.append(text.data() + run, next - run);
+      if (next >= end) break;
+      unsigned char c = p[next];
+      if (kind_[c] == kReplace) {
+        out += repl_[c];
+        ++next;
+      } else if (next + 1 < text.size() && p[next + 1] >= 0x80 && p[next + 1] <= 0x9F) {
+        out += "\xEF\xBF\xBD";  // a C1 control written in UTF-8
+        next += 2;
+      } else {
+        out += static_cast<char>(c);
+        ++next;
+      }
+    }
+    return next;
+  }
 
-// C1 controls encoded as UTF-8 (C2 80 .. C2 9F) are made harmless the same way.
-inline bool IsUtf8C1(std::string_view s, size_t i) {
-  return static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() &&
-         static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-         static_cast<unsigned char>(s[i + 1]) <= 0x9F;
-}
+ private:
+  static constexpr uint8_t kCopy = 0, kReplace = 1, kC2 = 2;
+  std::array<uint8_t, 256> kind_{};
+  std::array<std::string, 256> repl_;
+};
 
+// Switches between paint styles. Style indexes are the palette's; Start() is the state at the
+// beginning of a line (the terminal's own colours, or no open element).
 class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void Begin(std::string& out) = 0;
-  virtual void Switch(std::string& out, int style) = 0;
-  virtual void EndLine(std::string& out) = 0;
+  virtual void Switch(std::string& out, int from, int to) = 0;
+  virtual void EndLine(std::string& out, int current) = 0;
   virtual void End(std::string& out) = 0;
-  virtual void Escape(std::string& out, unsigned char c, bool utf8) {
-    AppendDisplayByte(out, c, utf8);
-  }
+  virtual int Start() const = 0;
 };
 
 void AppendHex6(std::string& out, TColor rgb) {
@@ -108,35 +147,68 @@ void AppendHex6(std::string& out, TColor rgb) {
   out += buf;
 }
 
+// 24-bit ANSI: each change of style writes only the codes that differ.
 class AnsiRenderer : public Renderer {
  public:
-  explicit AnsiRenderer(const Palette& p) {
-    for (const auto& s : p.Styles()) {
-      std::string e = "\x1b[0";
-      if (s.font.Contains(fsBold)) e += ";1";
-      if (s.font.Contains(fsItalic)) e += ";3";
-      if (s.font.Contains(fsUnderline)) e += ";4";
-      if (s.font.Contains(fsStrikeOut)) e += ";9";
-      char buf[64];
-      std::snprintf(buf, sizeof buf, ";38;2;%u;%u;%u;48;2;%u;%u;%um", RedOf(s.fg), GreenOf(s.fg),
-                    BlueOf(s.fg), RedOf(s.bg), GreenOf(s.bg), BlueOf(s.bg));
-      e += buf;
-      escapes_.push_back(e);
-    }
-    TColor bg = p.FallbackBackground();
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "\x1b[0;48;2;%u;%u;%um\x1b[K\x1b[0m\n", RedOf(bg), GreenOf(bg),
-                  BlueOf(bg));
-    lineEnd_ = buf;
+  explicit AnsiRenderer(const Palette& p)
+      : styles_(p.Styles()), fallbackBg_(p.FallbackBackground()) {
+    const int n = static_cast<int>(styles_.size());
+    trans_.resize(static_cast<size_t>((n + 1) * n));
+    for (int from = 0; from <= n; ++from)
+      for (int to = 0; to < n; ++to) trans_[Index(from, to)] = Transition(from, to);
   }
   void Begin(std::string&) override {}
-  void Switch(std::string& out, int style) override { out += escapes_[style]; }
-  void EndLine(std::string& out) override { out += lineEnd_; }
+  int Start() const override { return static_cast<int>(styles_.size()); }
+  void Switch(std::string& out, int from, int to) override { out += trans_[Index(from, to)]; }
+  void EndLine(std::string& out, int current) override {
+    // The rest of the row gets the fallback background, as in the editor.
+    if (current == Start() || styles_[current].bg != fallbackBg_) out += BgCode(fallbackBg_, true);
+    out += "\x1b[K\x1b[0m\n";
+  }
   void End(std::string&) override {}
 
  private:
-  std::vector<std::string> escapes_;
-  std::string lineEnd_;
+  size_t Index(int from, int to) const {
+    return static_cast<size_t>(from) * styles_.size() + static_cast<size_t>(to);
+  }
+  static std::string BgCode(TColor bg, bool alone) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, alone ? "\x1b[48;2;%u;%u;%um" : "48;2;%u;%u;%u", RedOf(bg),
+                  GreenOf(bg), BlueOf(bg));
+    return buf;
+  }
+  std::string Transition(int from, int to) const {
+    const Style& b = styles_[static_cast<size_t>(to)];
+    std::vector<std::string> codes;
+    bool fromStart = from == Start();
+    Style a = fromStart ? Style{clNone, clNone, {}} : styles_[static_cast<size_t>(from)];
+    if (fromStart) codes.push_back("0");
+    struct Flag {
+      TFontStyle s;
+      const char* on;
+      const char* off;
+    };
+    for (const Flag& f : {Flag{fsBold, "1", "22"}, Flag{fsItalic, "3", "23"},
+                          Flag{fsUnderline, "4", "24"}, Flag{fsStrikeOut, "9", "29"}}) {
+      bool had = a.font.Contains(f.s), has = b.font.Contains(f.s);
+      if (had && !has) codes.push_back(f.off);
+      if (!had && has) codes.push_back(f.on);
+    }
+    char buf[32];
+    if (fromStart || a.fg != b.fg) {
+      std::snprintf(buf, sizeof buf, "38;2;%u;%u;%u", RedOf(b.fg), GreenOf(b.fg), BlueOf(b.fg));
+      codes.push_back(buf);
+    }
+    if (fromStart || a.bg != b.bg) codes.push_back(BgCode(b.bg, false));
+    if (codes.empty()) return {};
+    std::string e = "\x1b[";
+    for (size_t i = 0; i < codes.size(); ++i) e += (i ? ";" : "") + codes[i];
+    return e + "m";
+  }
+
+  std::vector<Style> styles_;
+  TColor fallbackBg_;
+  std::vector<std::string> trans_;
 };
 
 class HtmlRenderer : public Renderer {
@@ -145,11 +217,12 @@ class HtmlRenderer : public Renderer {
   void Begin(std::string& out) override {
     const Style& base = palette_.Styles()[0];
     out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    for (unsigned char c : title_) Escape(out, c, true);
+    ByteTable(true, true).Write(out, title_, 0, title_.size());
     out += "</title>\n<style>\nbody { margin: 0; background: ";
     AppendHex6(out, base.bg);
-    out += "; }\npre { margin: 0; padding: 4px; font-family: \"Courier New\", \"Liberation Mono\", "
-           "monospace; font-size: 13px; color: ";
+    out +=
+        "; }\npre { margin: 0; padding: 4px; font-family: \"Courier New\", \"Liberation Mono\", "
+        "monospace; font-size: 13px; color: ";
     AppendHex6(out, base.fg);
     out += "; background: ";
     AppendHex6(out, base.bg);
@@ -173,32 +246,24 @@ class HtmlRenderer : public Renderer {
       out += " }\n";
     }
     out += "</style>\n</head>\n<body>\n<pre>";
+    for (size_t i = 0; i < styles.size(); ++i)
+      open_.push_back(i == 0 ? std::string() : "<span class=\"s" + std::to_string(i) + "\">");
   }
-  void Switch(std::string& out, int style) override {
-    if (open_) out += "</span>";
-    open_ = style != 0;
-    if (open_) out += "<span class=\"s" + std::to_string(style) + "\">";
+  int Start() const override { return 0; }
+  void Switch(std::string& out, int from, int to) override {
+    if (from != 0) out += "</span>";
+    out += open_[static_cast<size_t>(to)];
   }
-  void EndLine(std::string& out) override {
-    if (open_) out += "</span>";
-    open_ = false;
+  void EndLine(std::string& out, int current) override {
+    if (current != 0) out += "</span>";
     out += '\n';
   }
   void End(std::string& out) override { out += "</pre>\n</body>\n</html>\n"; }
-  void Escape(std::string& out, unsigned char c, bool utf8) override {
-    switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      default: AppendDisplayByte(out, c, utf8);
-    }
-  }
 
  private:
   const Palette& palette_;
   std::string title_;
-  bool open_ = false;
+  std::vector<std::string> open_;
 };
 
 void ExpandInto(std::string& out, std::string_view line, int tabWidth) {
@@ -237,7 +302,6 @@ int RunHighlight(std::vector<std::string>& args) {
   auto h = MakeHighlighter(key, {});
   TEditStringList lines;
   LoadInput(lines, file);
-  ScanDocument(lines, *h);
 
   bool utf8 = true;
   for (int i = 0; i < lines.LineCount() && utf8; ++i) utf8 = IsValidUtf8(lines.LineView(i));
@@ -256,7 +320,24 @@ int RunHighlight(std::vector<std::string>& args) {
   std::string out, expanded;
   out.reserve(1 << 21);
   r->Begin(out);
+  ByteTable bytes(utf8, format == "html");
+  const auto& styles = palette.Styles();
   const int tabWidth = lines.TabWidth();
+  // Blanks look the same in any style with the same background and no line through or under
+  // them, so they do not switch the style.
+  const size_t n = styles.size();
+  std::vector<uint8_t> blankAlike(n * n);
+  for (size_t a = 0; a < n; ++a) {
+    for (size_t b = 0; b < n; ++b) {
+      auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
+      blankAlike[a * n + b] =
+          styles[a].bg == styles[b].bg && !marks(styles[a].font) && !marks(styles[b].font);
+    }
+  }
+  auto sameBlank = [&](int a, int b) {
+    return a >= 0 && a < static_cast<int>(n) && blankAlike[static_cast<size_t>(a) * n + b];
+  };
+  if (lines.LineCount() > 0) h->ResetState();
   for (int i = 0; i < lines.LineCount(); ++i) {
     std::string_view raw = lines.LineView(i);
     std::string_view text = raw;
@@ -264,26 +345,32 @@ int RunHighlight(std::vector<std::string>& args) {
       ExpandInto(expanded, raw, tabWidth);
       text = expanded;
     }
-    int current = -1;
+    int current = r->Start();
     size_t next = 0;  // the next byte of `text` to write
     auto emit = [&](size_t end, int style) {
-      for (; next < end; ++next) {
-        unsigned char c = static_cast<unsigned char>(text[next]);
-        // In UTF-8 a character's continuation bytes keep the style of its first byte.
-        if (style != current && !(utf8 && (c & 0xC0) == 0x80)) {
-          r->Switch(out, style);
+      if (next >= end) return;
+      if (style != current) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+        // A character's UTF-8 continuation bytes keep the style of its first byte.
+        if (utf8 && current != r->Start()) {
+          size_t k = next;
+          while (k < end && (p[k] & 0xC0) == 0x80) ++k;
+          next = bytes.Write(out, text, next, k);
+          if (next >= end) return;
+        }
+        bool keep = sameBlank(current, style);
+        for (size_t k = next; k < end && keep; ++k) keep = p[k] == ' ' || p[k] == '\t';
+        if (!keep) {
+          r->Switch(out, current, style);
           current = style;
         }
-        if (utf8 && IsUtf8C1(text, next)) {
-          out += "\xEF\xBF\xBD";
-          ++next;
-          continue;
-        }
-        r->Escape(out, c, utf8);
       }
+      next = bytes.Write(out, text, next, end);
     };
+    // One pass: the highlighter carries its state from line to line as the editor's full
+    // scan does, and a line with tabs is scanned expanded, as the editor paints it; the state
+    // at its end is the same either way.
     if (h->Enabled()) {
-      h->RestoreState(lines.GetLineState(i));
       h->StartLine(text, i);
       while (!h->AtLineEnd()) {
         emit(static_cast<size_t>(h->TokenStart()) + h->TokenView().size(),
@@ -292,7 +379,7 @@ int RunHighlight(std::vector<std::string>& args) {
       }
     }
     emit(text.size(), 0);
-    r->EndLine(out);
+    r->EndLine(out, current);
     if (out.size() > (1 << 20)) {
       WriteOut(out);
       out.clear();

@@ -99,9 +99,12 @@ int RunTokens(std::vector<std::string>& args) {
 
 const char* FormatName(TLineBreakFormat f) {
   switch (f) {
-    case TLineBreakFormat::Lf: return "Lf";
-    case TLineBreakFormat::Cr: return "Cr";
-    default: return "CrLf";
+    case TLineBreakFormat::Lf:
+      return "Lf";
+    case TLineBreakFormat::Cr:
+      return "Cr";
+    default:
+      return "CrLf";
   }
 }
 
@@ -139,8 +142,8 @@ const bool gRegistered = [] {
                    RunTokens});
   RegisterCommand({"lines", "lines FILE",
                    "the line-break format and the lines as the line store loads them", RunLines});
-  RegisterCommand({"copy", "copy IN OUT", "load IN through the line store and save it as OUT",
-                   RunCopy});
+  RegisterCommand(
+      {"copy", "copy IN OUT", "load IN through the line store and save it as OUT", RunCopy});
   return true;
 }();
 

@@ -9,6 +9,7 @@
 #include "text/EditTextBuffer.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,22 @@ void CheckLineLength(size_t length) {
 
 int32_t ClampLength(size_t length) {
   return length > kMaxLineLength ? INT32_MAX : static_cast<int32_t>(length);
+}
+
+// Large blocks (a loaded file, the record array of a large document) are backed by huge pages
+// where the system offers them on request: a 100 MB file then costs a few dozen page faults
+// instead of some 25 000, which is most of the time a load would otherwise take.
+void AdviseHugePages(void* block, size_t size) {
+#if defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (size < 2 * kHuge) return;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
 }
 
 struct FreeDeleter {
@@ -147,23 +164,78 @@ inline bool IsBreakByte(char c) {
   return c == '\r' || c == '\n' || c == '\0';
 }
 
-// The first CR, LF or NUL at or after pos, or size.
-size_t FindBreak(const char* data, size_t pos, size_t size) {
+// Finds the break bytes (CR, LF, NUL) of a buffer 64 bytes at a time: one bit mask per block,
+// so the lines of a block cost a bit scan each instead of a fresh search.
+class BreakFinder {
+ public:
+  BreakFinder(const char* data, size_t size) : data_(data), size_(size) {}
+
+  // The first break byte at or after pos, or size. Positions must not decrease between calls.
+  size_t Next(size_t pos) {
+    while (pos < size_) {
+      const size_t base = pos & ~size_t{63};
+      if (base != base_) Load(base);
+      const uint64_t mask = mask_ & (~uint64_t{0} << (pos - base));
+      if (mask) return base + static_cast<size_t>(__builtin_ctzll(mask));
+      pos = base + 64;
+    }
+    return size_;
+  }
+
+ private:
+  void Load(size_t base) {
+    base_ = base;
+    mask_ = 0;
+    if (base + 64 <= size_) {
+#if defined(__SSE2__)
+      const __m128i cr = _mm_set1_epi8('\r');
+      const __m128i lf = _mm_set1_epi8('\n');
+      const __m128i nul = _mm_setzero_si128();
+      for (int part = 0; part < 4; ++part) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + base + 16 * part));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                   _mm_cmpeq_epi8(v, nul));
+        mask_ |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hit))} << (16 * part);
+      }
+      return;
+#endif
+    }
+    const size_t end = std::min(base + 64, size_);
+    for (size_t i = base; i < end; ++i) {
+      if (IsBreakByte(data_[i])) mask_ |= uint64_t{1} << (i - base);
+    }
+  }
+
+  const char* data_;
+  size_t size_;
+  size_t base_ = SIZE_MAX;
+  uint64_t mask_ = 0;
+};
+
+// The number of CR, LF and NUL bytes: every line of a loaded buffer but the last ends at one.
+size_t CountBreakBytes(const char* data, size_t size) {
+  size_t count = 0;
+  size_t pos = 0;
 #if defined(__SSE2__)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i nul = _mm_setzero_si128();
   while (pos + 16 <= size) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                               _mm_cmpeq_epi8(v, nul));
-    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    if (mask) return pos + static_cast<size_t>(__builtin_ctz(mask));
-    pos += 16;
+    // Byte counters: a hit is -1, subtracted; summed before any of them can wrap.
+    __m128i counters = _mm_setzero_si128();
+    for (int round = 0; round < 255 && pos + 16 <= size; ++round, pos += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                 _mm_cmpeq_epi8(v, nul));
+      counters = _mm_sub_epi8(counters, hit);
+    }
+    __m128i sums = _mm_sad_epu8(counters, nul);
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
   }
 #endif
-  while (pos < size && !IsBreakByte(data[pos])) ++pos;
-  return pos;
+  for (; pos < size; ++pos) count += IsBreakByte(data[pos]);
+  return count;
 }
 
 // --- change bracket --------------------------------------------------------------------------
@@ -214,6 +286,7 @@ void Reserve(LoadedBytes& bytes, size_t capacity) {
   if (!p) throw std::bad_alloc();
   bytes.block.release();
   bytes.block.reset(p);
+  AdviseHugePages(p, capacity);
 }
 
 // Shrinks to size + 1 and writes the trailing NUL.
@@ -250,6 +323,7 @@ LoadedBytes ReadStream(std::istream& stream) {
     if (stream.bad()) ThrowReadError();
     if (!stream) break;  // end of the stream
   }
+  if (stream.bad()) ThrowReadError();
   Finish(bytes, capacity);
   return bytes;
 }
@@ -431,9 +505,17 @@ void TEditStringList::SetCapacity(int capacity) {
   capacity_ = capacity;
 }
 
+namespace {
+
+// The capacity after one growth step of a full array.
+int64_t GrownOnce(int64_t capacity) {
+  return std::min<int64_t>(capacity + (capacity <= 64 ? 16 : capacity / 4), INT_MAX);
+}
+
+}  // namespace
+
 void TEditStringList::Grow() {
-  int64_t delta = capacity_ <= 64 ? 16 : capacity_ / 4;
-  int64_t capacity = std::min<int64_t>(capacity_ + delta, INT_MAX);
+  int64_t capacity = GrownOnce(capacity_);
   if (capacity <= capacity_) throw std::length_error("too many lines for the line store");
   SetCapacity(static_cast<int>(capacity));
 }
@@ -486,9 +568,36 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
   const bool notify = static_cast<bool>(LineAdded);
   bool sawCr = false;
   bool sawLf = false;
+
+  // The records of all lines are reserved at once, for at most one line per break byte plus
+  // the last, rounded up the way the array grows: growing it step by step would move it some
+  // fifty times in a large file. Records past the last line are never touched, so they cost
+  // address space only; afterwards the array is cut back (in place) to the capacity that
+  // adding the lines one by one reaches.
+  const int startCapacity = capacity_;
+  auto grownTo = [startCapacity](int64_t count) {
+    int64_t capacity = startCapacity;
+    while (capacity < count) capacity = GrownOnce(capacity);
+    return capacity;
+  };
+  if (size > 0) {
+    const int64_t bound =
+        grownTo(int64_t{count_} + 1 + static_cast<int64_t>(CountBreakBytes(data, size)));
+    if (bound > capacity_) {
+      const bool fresh = lines_ == nullptr;
+      SetCapacity(static_cast<int>(bound));
+      if (fresh) AdviseHugePages(lines_, static_cast<size_t>(bound) * sizeof(LineRec));
+    }
+  }
+  auto settle = [this, &grownTo] {
+    const int64_t capacity = grownTo(count_);
+    if (capacity != capacity_) SetCapacity(static_cast<int>(capacity));
+  };
+
+  BreakFinder breaks(data, size);
   size_t pos = 0;
   while (pos < size) {
-    size_t end = FindBreak(data, pos, size);
+    size_t end = breaks.Next(pos);
     CheckLineLength(end - pos);
     size_t next = end;
     if (next < size && data[next] == '\r') {
@@ -512,9 +621,17 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
     line.owned = 0;
     line.object = nullptr;
     ++count_;
-    if (notify) LineAdded(count_ - 1, std::string_view(line.text, line.length));
+    if (notify) {
+      try {
+        LineAdded(count_ - 1, std::string_view(line.text, line.length));
+      } catch (...) {
+        settle();
+        throw;
+      }
+    }
     pos = next;
   }
+  settle();
   if (sawCr && !sawLf) {
     format = TLineBreakFormat::Cr;
   } else if (sawLf && !sawCr) {
@@ -832,6 +949,11 @@ void TEditStringList::SaveFile(const std::string& path) const {
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
+  // Replacing the file needs only the right to write its directory; a file that may not be
+  // written stays as it is, as it would if it were rewritten in place.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    ThrowCannotCreate(path, errno);
+  }
 
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe cannot be replaced by a new file: write into it directly.

@@ -144,8 +144,7 @@ TEST_F(CliTest, HighlightAnsiUsesTheEditorColoursAndFallbacks) {
   // "Reserved word": bold, clPurple on the editor's window colour (the Space attribute sets no
   // background); the row ends in the same background.
   EXPECT_EQ(r.out,
-            "\x1b[0;1;38;2;128;0;128;48;2;255;255;255mint"
-            "\x1b[0;48;2;255;255;255m\x1b[K\x1b[0m\n");
+            "\x1b[0;1;38;2;128;0;128;48;2;255;255;255mint\x1b[K\x1b[0m\n");
 }
 
 TEST_F(CliTest, HighlightNeverPassesControlCharactersThrough) {

@@ -5,12 +5,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -170,13 +172,29 @@ TEST(TextFileLoad, NotifiesInsideOneBracket) {
                                            "changed 2"}));
 }
 
-TEST(TextFileLoad, CapacityFollowsLineByLineGrowth) {
+TEST(TextFileLoad, CapacityIsThatOfAddingTheLinesOneByOne) {
+  for (int lines : {1, 16, 17, 100, 1000, 5000}) {
+    for (const std::string& brk : {"\n"s, "\r\n"s, "\n\0"s}) {
+      std::string text;
+      TEditStringList oneByOne;
+      for (int i = 0; i < lines; ++i) {
+        text += "line" + brk;
+        oneByOne.AddLine("line");
+      }
+      TEditStringList store;
+      store.LoadBuffer(text);
+      ASSERT_EQ(store.LineCount(), lines);
+      EXPECT_EQ(store.Capacity(), oneByOne.Capacity()) << lines << " lines";
+    }
+  }
+}
+
+TEST(TextFileLoad, FileWhoseSizeIsUnknownIsReadToItsEnd) {
   TEditStringList store;
-  std::string text;
-  for (int i = 0; i < 100; ++i) text += "line\n";
-  store.LoadBuffer(text);
-  EXPECT_EQ(store.LineCount(), 100);
-  EXPECT_EQ(store.Capacity(), 100);  // 16, 32, 48, 64, 80, 100
+  store.LoadFile("/proc/self/status");  // reports a size of 0
+  ASSERT_GT(store.LineCount(), 5);
+  EXPECT_EQ(store.GetLine(0).rfind("Name:", 0), 0u);
+  EXPECT_EQ(store.Format(), TLineBreakFormat::Lf);
 }
 
 TEST(TextFileLoad, ChangedLinesGetStorageOfTheirOwn) {
@@ -409,6 +427,40 @@ TEST_F(TextFileDir, SaveThatCannotCreateLeavesNothing) {
   }
   EXPECT_EQ(ReadBytes(dir_ / "sub" / "keep"), "k");
   EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
+}
+
+// Runs body as an unprivileged user: root may write any file, so the check needs a child
+// that has given up root. Returns body's result.
+bool AsUnprivileged(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  pid_t child = ::fork();
+  if (child == 0) {
+    bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(TextFileDir, ReadOnlyFileIsNotReplaced) {
+  const fs::path path = dir_ / "readonly.txt";
+  WriteBytes(path, "keep\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);  // the directory itself may be written
+  TEditStringList store;
+  store.AddLine("new");
+  const std::string expected = "Cannot create file \"" + path.string() + "\". Permission denied";
+  EXPECT_TRUE(AsUnprivileged([&] {
+    try {
+      store.SaveFile(path.string());
+    } catch (const EStreamError& e) {
+      return std::string(e.what()) == expected;
+    }
+    return false;
+  }));
+  EXPECT_EQ(ReadBytes(path), "keep\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"readonly.txt"});
 }
 
 // The file-size limit makes the kernel refuse writes midway, which works for root as well.
