@@ -70,6 +70,16 @@ TEST(CodeEditorView, KeywordsPaintInTheKeywordColour) {
   EXPECT_EQ(v.editor.Model().Scanner().LinesScanned(), 0);
 }
 
+TEST(CodeEditorView, TabsAreBlanksUpToTheNextTabStop) {
+  View v("\tint a;\n");
+  v.Cpp().KeyAttri()->SetForeground(clRed);
+  QImage img = v.Render();
+  const QColor red = ToQColor(clRed);
+  EXPECT_EQ(View::Count(img, v.Cells(0, 0, 8), red), 0);
+  EXPECT_EQ(View::Count(img, v.Cells(0, 0, 8), ToQColor(clWindowText)), 0);
+  EXPECT_GT(View::Count(img, v.Cells(0, 8, 11), red), 3);
+}
+
 TEST(CodeEditorView, ANoneBackgroundFallsBackToWhitespaceThenWindow) {
   View v("x = 1;\n");
   TCppHighlighter& h = v.Cpp();
