@@ -485,3 +485,94 @@ TEST(EditorModel, AttributeChangesRepaintWithoutRescanning) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+// Every caret, selection and editing row of the table on one small document, in a window of
+// two rows: the text, caret and anchor each chord leaves.
+TEST(KeystrokeTable, EveryMovementAndEditingChordDoesWhatItNames) {
+  const char* doc = "ab cd\nef gh\nij kl\nmn op\nqr st";
+  struct Case {
+    uint16_t chord;
+    TTextPos caret;
+    int top;
+    const char* text;  // nullptr: unchanged
+    TTextPos after;
+    std::optional<TTextPos> anchor;  // the selection's other end, if one is expected
+  } cases[] = {
+      {vk::Up, {1, 2}, 0, nullptr, {0, 2}, {}},
+      {S | vk::Up, {1, 2}, 0, nullptr, {0, 2}, TTextPos{1, 2}},
+      {K | vk::Up, {3, 2}, 2, nullptr, {2, 2}, {}},
+      {vk::Down, {1, 2}, 0, nullptr, {2, 2}, {}},
+      {S | vk::Down, {1, 2}, 0, nullptr, {2, 2}, TTextPos{1, 2}},
+      {K | vk::Down, {0, 2}, 0, nullptr, {1, 2}, {}},
+      {vk::Left, {1, 2}, 0, nullptr, {1, 1}, {}},
+      {S | vk::Left, {1, 2}, 0, nullptr, {1, 1}, TTextPos{1, 2}},
+      {K | vk::Left, {1, 4}, 0, nullptr, {1, 3}, {}},
+      {K | S | vk::Left, {1, 4}, 0, nullptr, {1, 3}, TTextPos{1, 4}},
+      {vk::Right, {1, 2}, 0, nullptr, {1, 3}, {}},
+      {S | vk::Right, {1, 2}, 0, nullptr, {1, 3}, TTextPos{1, 2}},
+      {K | vk::Right, {1, 0}, 0, nullptr, {1, 3}, {}},
+      {K | S | vk::Right, {1, 0}, 0, nullptr, {1, 3}, TTextPos{1, 0}},
+      {vk::Next, {1, 2}, 0, nullptr, {3, 2}, {}},
+      {S | vk::Next, {1, 2}, 0, nullptr, {3, 2}, TTextPos{1, 2}},
+      {K | vk::Next, {0, 2}, 0, nullptr, {1, 2}, {}},
+      {K | S | vk::Next, {0, 2}, 0, nullptr, {1, 2}, TTextPos{0, 2}},
+      {vk::Prior, {3, 2}, 2, nullptr, {1, 2}, {}},
+      {S | vk::Prior, {3, 2}, 2, nullptr, {1, 2}, TTextPos{3, 2}},
+      {K | vk::Prior, {3, 2}, 2, nullptr, {2, 2}, {}},
+      {K | S | vk::Prior, {3, 2}, 2, nullptr, {2, 2}, TTextPos{3, 2}},
+      {vk::Home, {1, 2}, 0, nullptr, {1, 0}, {}},
+      {S | vk::Home, {1, 2}, 0, nullptr, {1, 0}, TTextPos{1, 2}},
+      {K | vk::Home, {1, 2}, 0, nullptr, {0, 0}, {}},
+      {K | S | vk::Home, {1, 2}, 0, nullptr, {0, 0}, TTextPos{1, 2}},
+      {vk::End, {1, 2}, 0, nullptr, {1, 5}, {}},
+      {S | vk::End, {1, 2}, 0, nullptr, {1, 5}, TTextPos{1, 2}},
+      {K | vk::End, {1, 2}, 0, nullptr, {4, 5}, {}},
+      {K | S | vk::End, {1, 2}, 0, nullptr, {4, 5}, TTextPos{1, 2}},
+      {vk::Delete, {1, 2}, 0, "ab cd\nefgh\nij kl\nmn op\nqr st", {1, 2}, {}},
+      {vk::Back, {1, 2}, 0, "ab cd\ne gh\nij kl\nmn op\nqr st", {1, 1}, {}},
+      {S | vk::Back, {1, 2}, 0, "ab cd\ne gh\nij kl\nmn op\nqr st", {1, 1}, {}},
+      {K | vk::Back, {1, 5}, 0, "ab cd\nef \nij kl\nmn op\nqr st", {1, 3}, {}},
+      {vk::Return, {1, 2}, 0, "ab cd\nef\ngh\nij kl\nmn op\nqr st", {2, 0}, {}},
+      {S | vk::Return, {1, 2}, 0, "ab cd\nef\ngh\nij kl\nmn op\nqr st", {2, 0}, {}},
+      {K | 'M', {1, 2}, 0, "ab cd\nef\ngh\nij kl\nmn op\nqr st", {2, 0}, {}},
+      {vk::Tab, {1, 2}, 0, "ab cd\nef  gh\nij kl\nmn op\nqr st", {1, 3}, {}},
+      {S | vk::Tab, {1, 2}, 0, nullptr, {1, 0}, {}},
+      {K | vk::F1, {1, 2}, 0, nullptr, {1, 2}, {}},
+      {K | 'A', {1, 2}, 0, nullptr, {4, 5}, TTextPos{0, 0}},
+      {K | S | 'I', {1, 2}, 0, "ab cd\n  ef gh\nij kl\nmn op\nqr st", {1, 4}, {}},
+      {K | 'N', {1, 2}, 0, "ab cd\nef\n gh\nij kl\nmn op\nqr st", {1, 2}, {}},
+      {K | 'T', {1, 0}, 0, "ab cd\ngh\nij kl\nmn op\nqr st", {1, 0}, {}},
+      {K | 'Y', {1, 2}, 0, "ab cd\nij kl\nmn op\nqr st", {1, 0}, {}},
+      {K | S | 'Y', {1, 2}, 0, "ab cd\nef\nij kl\nmn op\nqr st", {1, 2}, {}},
+  };
+  for (auto& c : cases) {
+    Editor e(doc);
+    e.m.SetWindowSize(2, 40);
+    e.m.SetCaretPos(c.caret);
+    e.m.SetTopLine(c.top);
+    ASSERT_TRUE(e.m.KeyDown(c.chord)) << c.chord;
+    EXPECT_EQ(e.Text(), c.text ? c.text : doc) << "chord " << c.chord;
+    EXPECT_EQ(e.Caret(), c.after) << "chord " << c.chord;
+    EXPECT_EQ(e.m.SelectionAnchor(), c.anchor.value_or(c.after)) << "chord " << c.chord;
+  }
+}
+
+TEST(KeystrokeTable, ClipboardChordsAndUnindent) {
+  Editor e("  ab cd");
+  e.m.SetSelection({0, 2}, {0, 4});
+  e.Keys({K | vk::Insert});  // copy
+  EXPECT_EQ(e.m.Clipboard().Text(), "ab");
+  e.Keys({S | vk::Delete});  // cut
+  EXPECT_EQ(e.Text(), "   cd");
+  e.Keys({S | vk::Insert, S | vk::Insert});  // paste twice
+  EXPECT_EQ(e.Text(), "  abab cd");
+  e.Keys({K | S | 'U'});
+  EXPECT_EQ(e.Text(), "abab cd");
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 4}));
+}
+
+}  // namespace
+}  // namespace quill
