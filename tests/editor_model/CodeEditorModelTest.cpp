@@ -1,6 +1,7 @@
 // The editing model driven through its keystroke table and commands, without a display.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
 
@@ -572,6 +573,56 @@ TEST(KeystrokeTable, ClipboardChordsAndUnindent) {
   e.Keys({K | S | 'U'});
   EXPECT_EQ(e.Text(), "abab cd");
   EXPECT_EQ(e.Caret(), (TTextPos{0, 4}));
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// Random keystrokes of every kind: the stored scanner states always equal a fresh full scan,
+// undoing everything gives back the original text and redoing everything the edited one.
+TEST(EditorModel, RandomEditingUndoesAndRedoesExactly) {
+  const uint16_t chords[] = {
+      vk::Up,       vk::Down,         vk::Left,    vk::Right,   K | vk::Right, S | vk::Right,
+      S | vk::Down, K | S | vk::Left, vk::End,     vk::Home,    vk::Return,    vk::Back,
+      vk::Delete,   K | vk::Back,     K | 'T',     K | 'Y',     K | S | 'Y',   vk::Tab,
+      S | vk::Tab,  K | S | 'I',      K | S | 'U', K | 'N',     K | 'C',       K | 'V',
+      K | 'X',      K | S | 'C',      K | S | 'L', K | S | 'N', vk::Insert,    K | 'Z',
+  };
+  const char* typed[] = {"a", " ", "/*", "*/", "\"", "\t", "x\xC3\xA9", "\\"};
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    TCppHighlighter cpp;
+    const char* original = "int a; /* c\n  still */ b\n\tx = \"s\";\n\n#define X \\\n  1\n";
+    Editor e(original);
+    e.m.SetHighlighter(&cpp);
+    e.m.SetWindowSize(3, 20);
+    const std::string start = e.Text();
+    std::mt19937 rng(seed);
+    for (int step = 0; step < 300; ++step) {
+      if (rng() % 3 == 0)
+        e.m.TypeText(typed[rng() % std::size(typed)]);
+      else
+        e.m.KeyDown(chords[rng() % std::size(chords)]);
+      if (step % 50 == 49) {
+        cpp.ResetState();
+        for (int i = 0; i < e.m.Lines().LineCount(); ++i) {
+          ASSERT_EQ(e.m.Lines().GetLineState(i), cpp.LineEndState()) << seed << "/" << step;
+          cpp.StartLine(e.m.Lines().LineView(i), i);
+          cpp.ScanToLineEnd();
+        }
+      }
+    }
+    e.m.SetCaretPos({0, 0});           // leaving the last edited line may trim it: part of its step
+    while (e.m.CanRedo()) e.m.Redo();  // the newest state the history knows
+    const std::string edited = e.Text();
+    while (e.m.CanUndo()) e.m.Undo();
+    EXPECT_EQ(e.Text(), start) << "seed " << seed;
+    while (e.m.CanRedo()) e.m.Redo();
+    EXPECT_EQ(e.Text(), edited) << "seed " << seed;
+    e.m.SetHighlighter(nullptr);
+  }
 }
 
 }  // namespace
