@@ -591,7 +591,7 @@ TEST(EditorModel, RandomEditingUndoesAndRedoesExactly) {
       S | vk::Tab,  K | S | 'I',      K | S | 'U', K | 'N',     K | 'C',       K | 'V',
       K | 'X',      K | S | 'C',      K | S | 'L', K | S | 'N', vk::Insert,    K | 'Z',
   };
-  const char* typed[] = {"a", " ", "/*", "*/", "\"", "\t", "x\xC3\xA9", "\\"};
+  const char* typed[] = {"a", " ", "/*", "*/", "\"", "\t", "x\xC3\xA9", "\\", "\xE9"};
   for (unsigned seed = 1; seed <= 20; ++seed) {
     TCppHighlighter cpp;
     const char* original = "int a; /* c\n  still */ b\n\tx = \"s\";\n\n#define X \\\n  1\n";
