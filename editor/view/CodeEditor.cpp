@@ -564,6 +564,20 @@ void TCodeEditor::inputMethodEvent(QInputMethodEvent* e) {
   e->accept();
 }
 
+QVariant TCodeEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImCursorRectangle: {
+      // Input-method windows open at the caret.
+      QPoint c = PointOf(model_.CaretPos()) + viewport()->pos();
+      return QRect(c, QSize(2, rowHeight_));
+    }
+    case Qt::ImFont:
+      return fonts_[0];
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
 // ---- mouse --------------------------------------------------------------------------------
 
 void TCodeEditor::mousePressEvent(QMouseEvent* e) {
