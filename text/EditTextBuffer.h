@@ -125,7 +125,18 @@ class TEditStringList : public TStrings {
 
  private:
   struct LineRec;  // text pointer/length, object, state, expanded length, flags
-  // ... implementation fields
+  // Expands the tabs of a text (into out, when given) and returns the expanded length.
+  using TabExpander = size_t (*)(std::string_view text, int width, std::string* out);
+
+  void CheckIndex(int index, int limit) const;
+  void SetCapacity(int capacity);
+  void Grow();
+  void Measure(LineRec& line);
+  void ReleaseText(LineRec& line);
+  void ReleaseStorage();
+  int AppendOwned(std::string_view text, void* object);
+  void CutLoaded(char* data, size_t size, TLineBreakFormat& format);
+
   LineRec* lines_ = nullptr;
   int count_ = 0;
   int capacity_ = 0;
@@ -133,6 +144,10 @@ class TEditStringList : public TStrings {
   int tabWidth_ = 8;
   int longestIndex_ = -1;
   int updateDepth_ = 0;
+  TabExpander expander_;
+  // The buffer of the last load: loaded lines point into it until they are changed.
+  std::string adoptedText_;    // handed over to LoadBuffer
+  char* loadBlock_ = nullptr;  // read by LoadFile / LoadStream
 };
 
 }  // namespace quill

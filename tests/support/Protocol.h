@@ -63,7 +63,7 @@ inline LineResult ScanChecked(TCustomHighlighter& h, std::string_view bytes, uin
   const int limit = static_cast<int>(bytes.size()) * (maxEmptyRun + 1) + maxEmptyRun + 2;
   while (!h.AtLineEnd()) {
     int start = h.TokenStart();
-    std::string text = h.TokenText();
+    std::string_view text = h.TokenView();
     if (start != expected) {
       r.ok = false;
       r.problem =

@@ -1,0 +1,341 @@
+#include "editor/model/HighlightScanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+const TCharSet& NoHighlighterIdentChars() {
+  static const TCharSet set = TCharSet::Range(33, 255);
+  return set;
+}
+
+// The partner of a bracket character and whether it opens; 0 when `c` is no bracket.
+char BracketPartner(char c, bool& opens) {
+  switch (c) {
+    case '(':
+      opens = true;
+      return ')';
+    case '[':
+      opens = true;
+      return ']';
+    case '{':
+      opens = true;
+      return '}';
+    case '<':
+      opens = true;
+      return '>';
+    case ')':
+      opens = false;
+      return '(';
+    case ']':
+      opens = false;
+      return '[';
+    case '}':
+      opens = false;
+      return '{';
+    case '>':
+      opens = false;
+      return '<';
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+THighlightScanner::THighlightScanner(TEditStringList& lines) : lines_(lines) {
+  knownCount_ = lines_.LineCount();
+  UpdateWordChars();
+}
+
+// ---- the slot ------------------------------------------------------------------------------
+
+bool THighlightScanner::SetHighlighter(TCustomHighlighter* h) {
+  if (h == highlighter_) return false;
+  highlighter_ = h;
+  UpdateWordChars();
+  FullScan();
+  return true;
+}
+
+void THighlightScanner::FullScan() {
+  knownCount_ = lines_.LineCount();
+  if (!highlighter_) return;
+  lines_.BeginChange();
+  const int count = lines_.LineCount();
+  if (count > 0) highlighter_->ResetState();
+  for (int i = 0; i < count; ++i) {
+    lines_.SetLineState(i, highlighter_->LineEndState());
+    ScanLine(i);
+  }
+  lines_.EndChange();
+}
+
+void THighlightScanner::ScanLine(int i) {
+  highlighter_->StartLine(lines_.LineView(i), i);
+  highlighter_->ScanToLineEnd();
+  ++linesScanned_;
+}
+
+// ---- rescanning ----------------------------------------------------------------------------
+
+int THighlightScanner::RescanFrom(int k) {
+  return Rescan(k, k);
+}
+
+int THighlightScanner::Rescan(int k, int mustReach) {
+  const int count = lines_.LineCount();
+  // Nothing follows the last line, so no stored state can change.
+  if (!highlighter_ || k >= count - 1) return k;
+  ScanLine(k);
+  int i = k + 1;
+  for (; i < count; ++i) {
+    uint32_t state = highlighter_->LineEndState();
+    if (i > mustReach && state == lines_.GetLineState(i)) break;
+    lines_.SetLineState(i, state);
+    ScanLine(i);
+  }
+  return i - 1;
+}
+
+void THighlightScanner::NoteDirty(int from, int touched) {
+  dirtyFrom_ = std::min(dirtyFrom_, from);
+  dirtyTo_ = std::max(dirtyTo_, touched);
+}
+
+TLineRange THighlightScanner::ReactStructural(int index, int touched, bool removal) {
+  const int count = lines_.LineCount();
+  if (deferred_) {
+    NoteDirty(index <= 0 ? -1 : index - 1, touched);
+    return {std::max(index, 0), TLineRange::kToEnd};
+  }
+  if (count == 0 || !highlighter_) return {std::max(index, 0), TLineRange::kToEnd};
+  (void)removal;
+  if (index <= 0) {
+    highlighter_->ResetState();
+    lines_.SetLineState(0, highlighter_->LineEndState());
+    if (count >= 2) Rescan(0, touched);
+  } else {
+    highlighter_->RestoreState(lines_.GetLineState(index - 1));
+    Rescan(index - 1, touched);
+  }
+  return {std::max(index, 0), TLineRange::kToEnd};
+}
+
+TLineRange THighlightScanner::OnLineAdded(int index) {
+  // One notification may stand for several lines (empty lines, a whole list appended): every
+  // one of them is new text and must be scanned.
+  const int count = lines_.LineCount();
+  const int n = std::max(1, count - knownCount_);
+  if (deferred_ && dirtyTo_ >= index) dirtyTo_ += n;
+  knownCount_ = count;
+  return ReactStructural(index, index + n - 1, false);
+}
+
+TLineRange THighlightScanner::OnLineInserted(int index) {
+  const int count = lines_.LineCount();
+  const int n = std::max(1, count - knownCount_);
+  if (deferred_ && dirtyTo_ >= index) dirtyTo_ += n;
+  knownCount_ = count;
+  return ReactStructural(index, index + n - 1, false);
+}
+
+TLineRange THighlightScanner::OnLineRemoved(int index) {
+  const int count = lines_.LineCount();
+  const int n = std::max(1, knownCount_ - count);
+  if (deferred_) {
+    if (dirtyTo_ >= index + n)
+      dirtyTo_ -= n;
+    else if (dirtyTo_ >= index)
+      dirtyTo_ = index - 1;
+  }
+  knownCount_ = count;
+  return ReactStructural(index, std::max(index - 1, 0), true);
+}
+
+TLineRange THighlightScanner::OnLinePut(int index) {
+  if (deferred_) {
+    NoteDirty(index, index);
+    return {index, index};
+  }
+  if (!highlighter_ || index < 0 || index >= lines_.LineCount()) return {index, index};
+  highlighter_->RestoreState(lines_.GetLineState(index));
+  int last = RescanFrom(index);
+  return {index, last};
+}
+
+TLineRange THighlightScanner::OnLinesCleared() {
+  knownCount_ = lines_.LineCount();
+  if (deferred_) {
+    dirtyFrom_ = INT_MAX;
+    dirtyTo_ = -1;
+  }
+  return {0, TLineRange::kToEnd};
+}
+
+void THighlightScanner::AttachToLines() {
+  lines_.LineAdded = [this](int i, std::string_view) { OnLineAdded(i); };
+  lines_.LineInserted = [this](int i, std::string_view) { OnLineInserted(i); };
+  lines_.LinePut = [this](int i, std::string_view) { OnLinePut(i); };
+  lines_.LineRemoved = [this](int i) { OnLineRemoved(i); };
+  lines_.LinesCleared = [this](TEditStringList&) { OnLinesCleared(); };
+}
+
+void THighlightScanner::BeginDeferred() {
+  deferred_ = true;
+  dirtyFrom_ = INT_MAX;
+  dirtyTo_ = -1;
+  knownCount_ = lines_.LineCount();
+}
+
+TLineRange THighlightScanner::EndDeferred() {
+  deferred_ = false;
+  const int count = lines_.LineCount();
+  knownCount_ = count;
+  int from = dirtyFrom_, to = std::min(dirtyTo_, count - 1);
+  dirtyFrom_ = INT_MAX;
+  dirtyTo_ = -1;
+  if (from == INT_MAX) return {};
+  if (!highlighter_ || count == 0) return {std::max(from, 0), TLineRange::kToEnd};
+  int last;
+  if (from < 0) {
+    highlighter_->ResetState();
+    lines_.SetLineState(0, highlighter_->LineEndState());
+    last = count >= 2 ? Rescan(0, to) : 0;
+    from = 0;
+  } else {
+    from = std::min(from, count - 1);
+    highlighter_->RestoreState(lines_.GetLineState(from));
+    last = Rescan(from, to);
+  }
+  return {from, std::max(last, to)};
+}
+
+// ---- word boundaries -----------------------------------------------------------------------
+
+const TCharSet& THighlightScanner::IdentifierChars() const {
+  return highlighter_ ? highlighter_->IdentifierChars() : NoHighlighterIdentChars();
+}
+
+void THighlightScanner::UpdateWordChars() {
+  const TCharSet& breaks =
+      highlighter_ ? highlighter_->WordBreakChars() : TCustomHighlighter::BaseWordBreakChars();
+  wordChars_ = IdentifierChars().Minus(breaks);
+}
+
+std::pair<int, int> THighlightScanner::WordAt(TTextPos pos) const {
+  std::string_view text = lines_.LineView(pos.line);
+  const int n = static_cast<int>(text.size());
+  int col = std::clamp(pos.col, 0, n);
+  auto ident = [&](int i) { return IsIdentChar(static_cast<unsigned char>(text[i])); };
+  int at;
+  if (col < n && ident(col))
+    at = col;
+  else if (col > 0 && ident(col - 1))
+    at = col - 1;
+  else
+    return {col, col};
+  int start = at, end = at + 1;
+  while (start > 0 && ident(start - 1)) --start;
+  while (end < n && ident(end)) ++end;
+  return {start, end};
+}
+
+TTextPos THighlightScanner::NextWordStart(TTextPos pos) const {
+  std::string_view text = lines_.LineView(pos.line);
+  const int n = static_cast<int>(text.size());
+  if (pos.col >= n) {
+    if (pos.line + 1 < lines_.LineCount()) return {pos.line + 1, 0};
+    return {pos.line, std::max(pos.col, n)};
+  }
+  int i = std::max(pos.col, 0);
+  auto word = [&](int k) { return IsWordChar(static_cast<unsigned char>(text[k])); };
+  while (i < n && word(i)) ++i;
+  while (i < n && !word(i)) ++i;
+  return {pos.line, i};
+}
+
+TTextPos THighlightScanner::PrevWordStart(TTextPos pos) const {
+  std::string_view text = lines_.LineView(pos.line);
+  const int n = static_cast<int>(text.size());
+  int i = std::clamp(pos.col, 0, n);
+  if (i == 0) {
+    if (pos.line > 0) return {pos.line - 1, static_cast<int>(lines_.LineView(pos.line - 1).size())};
+    return {0, 0};
+  }
+  auto word = [&](int k) { return IsWordChar(static_cast<unsigned char>(text[k])); };
+  while (i > 0 && !word(i - 1)) --i;
+  while (i > 0 && word(i - 1)) --i;
+  return {pos.line, i};
+}
+
+// ---- bracket matching ----------------------------------------------------------------------
+
+void THighlightScanner::CollectBrackets(int line, char open, char close, std::vector<int>& out) {
+  out.clear();
+  std::string_view text = lines_.LineView(line);
+  if (text.empty()) return;
+  // Most lines hold no bracket of the pair; those need no scanning at all.
+  if (!std::memchr(text.data(), open, text.size()) && !std::memchr(text.data(), close, text.size()))
+    return;
+  auto collect = [&](int from, int to) {
+    for (int i = from; i < to; ++i)
+      if (text[i] == open || text[i] == close) out.push_back(i);
+  };
+  if (!highlighter_) {
+    collect(0, static_cast<int>(text.size()));
+    return;
+  }
+  THighlighterAttributes* stringAttr = highlighter_->DefaultAttribute(kRoleString);
+  THighlighterAttributes* commentAttr = highlighter_->DefaultAttribute(kRoleComment);
+  highlighter_->RestoreState(lines_.GetLineState(line));
+  highlighter_->StartLine(text, line);
+  while (!highlighter_->AtLineEnd()) {
+    THighlighterAttributes* attr = highlighter_->TokenAttribute();
+    bool ignored = attr != nullptr && (attr == stringAttr || attr == commentAttr);
+    if (!ignored) {
+      int start = highlighter_->TokenStart();
+      collect(start, start + static_cast<int>(highlighter_->TokenView().size()));
+    }
+    highlighter_->NextToken();
+  }
+}
+
+std::optional<TTextPos> THighlightScanner::MatchBracket(int line, int col) {
+  std::string_view text = lines_.LineView(line);
+  if (line < 0 || line >= lines_.LineCount() || col < 0 || col >= static_cast<int>(text.size()))
+    return std::nullopt;
+  const char c = text[col];
+  bool opens = false;
+  const char partner = BracketPartner(c, opens);
+  if (!partner) return std::nullopt;
+  const char open = opens ? c : partner, close = opens ? partner : c;
+  int depth = 1;
+  const int count = lines_.LineCount();
+  if (opens) {
+    for (int l = line; l < count; ++l) {
+      CollectBrackets(l, open, close, bracketBuf_);
+      for (int p : bracketBuf_) {
+        if (l == line && p <= col) continue;
+        depth += lines_.LineView(l)[p] == open ? 1 : -1;
+        if (depth == 0) return TTextPos{l, p};
+      }
+    }
+  } else {
+    for (int l = line; l >= 0; --l) {
+      CollectBrackets(l, open, close, bracketBuf_);
+      for (auto it = bracketBuf_.rbegin(); it != bracketBuf_.rend(); ++it) {
+        int p = *it;
+        if (l == line && p >= col) continue;
+        depth += lines_.LineView(l)[p] == close ? 1 : -1;
+        if (depth == 0) return TTextPos{l, p};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quill

@@ -1,0 +1,167 @@
+// quillpad-cli as a user runs it: exit status, stdout and stderr of whole runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quillpad-cli-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& bytes) {
+    fs::path p = dir_ / name;
+    std::ofstream(p, std::ios::binary) << bytes;
+    return p.string();
+  }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Runs the program with `args` (already shell-quoted where needed) and `input` on stdin.
+  CliRun Cli(const std::string& args, const std::string& input = "") {
+    fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+    std::ofstream(in, std::ios::binary) << input;
+    std::string cmd = std::string(QUILLPAD_CLI) + " " + args + " <" + in.string() + " >" +
+                      out.string() + " 2>" + err.string();
+    int rc = std::system(cmd.c_str());
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CliTest, TokensReportStatesKindsAndTexts) {
+  std::string f = Write("a.c", "int x; /* open\nstill */ \"\xE9\"\n");
+  CliRun r = Cli("tokens " + f);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"line\":0,\"state\":0,\"tokens\":[[0,4,\"Key\",\"int\"],[3,7,\"Space\",\" \"],"
+            "[4,3,\"Identifier\",\"x\"],[5,9,\"Symbol\",\";\"],[6,7,\"Space\",\" \"],"
+            "[7,1,\"Comment\",\"/* open\"]],\"end\":1}\n"
+            "{\"line\":1,\"state\":1,\"tokens\":[[0,1,\"Comment\",\"still */\"],"
+            "[8,7,\"Space\",\" \"],[9,8,\"String\",\"\\\"\xC3\xA9\\\"\"]],\"end\":0}\n");
+}
+
+TEST_F(CliTest, TokensFromStandardInputNeedALanguage) {
+  CliRun r = Cli("tokens --lang cpp -", "a\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "{\"line\":0,\"state\":0,\"tokens\":[[0,3,\"Identifier\",\"a\"]],\"end\":0}\n");
+  r = Cli("tokens", "a\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(r.err.find("--lang"), std::string::npos);
+}
+
+TEST_F(CliTest, BadUsageExitsTwoWithNothingOnStdout) {
+  std::string c = Write("a.c", "x\n");
+  const std::string cases[] = {
+      "",                                  // no command
+      "frobnicate",                        // unknown command
+      "tokens --lang klingon " + c,        // unknown language
+      "tokens " + Write("notes.xyz", "x"),  // no language for the name
+      "tokens " + (dir_ / "missing.c").string(),  // unreadable file
+      "tokens --set Nonsense=1 " + c,      // unknown setting
+      "tokens --set Enabled=maybe " + c,   // bad value
+      "tokens --bogus " + c,               // unknown option
+      "highlight --format pdf " + c,       // unknown format
+      "lines",                             // missing file
+      "copy " + c,                         // missing output
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args);
+    CliRun r = Cli(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(r.err.empty());
+  }
+}
+
+TEST_F(CliTest, HelpVersionAndLanguages) {
+  CliRun r = Cli("--help");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("tokens [--lang KEY]"), std::string::npos);
+  EXPECT_EQ(Cli("--version").out, "quillpad-cli 1.0\n");
+  r = Cli("languages");
+  ASSERT_EQ(r.status, 0);
+  std::istringstream lines(r.out);
+  std::string line, keys;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    keys += line.substr(0, line.find('\t')) + " ";
+    ++n;
+  }
+  EXPECT_EQ(n, 18);
+  EXPECT_EQ(keys,
+            "cpp pascal vb html java javascript php perl sql asm css ini xml bat python fortran "
+            "vbscript foxpro ");
+  EXPECT_NE(r.out.find("cpp\tC/C++\t*.cpp;*.c;*.h;*.hpp\n"), std::string::npos);
+}
+
+TEST_F(CliTest, LanguageFollowsTheFileNameIgnoringCase) {
+  CliRun r = Cli("tokens " + Write("MAIN.CPP", "x\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Cli("tokens " + Write("prog.ASM", "x\n"));
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(CliTest, LinesAndCopyKeepTheStoreFormat) {
+  std::string f = Write("a.txt", "a\nb\n");
+  CliRun r = Cli("lines " + f);
+  EXPECT_EQ(r.out, "{\"format\":\"Lf\",\"lines\":[\"a\",\"b\"]}\n");
+  r = Cli("lines " + Write("b.txt", "a\r\n\r\nc"));
+  EXPECT_EQ(r.out, "{\"format\":\"CrLf\",\"lines\":[\"a\",\"\",\"c\"]}\n");
+  std::string out = (dir_ / "copy.txt").string();
+  r = Cli("copy " + Write("c.txt", "x\ry") + " " + out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Slurp(out), "x\ry\r");
+}
+
+TEST_F(CliTest, HighlightAnsiUsesTheEditorColoursAndFallbacks) {
+  CliRun r = Cli("highlight " + Write("k.c", "int\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  // "Reserved word": bold, clPurple on the editor's window colour (the Space attribute sets no
+  // background); the row ends in the same background.
+  EXPECT_EQ(r.out,
+            "\x1b[0;1;38;2;128;0;128;48;2;255;255;255mint\x1b[K\x1b[0m\n");
+}
+
+TEST_F(CliTest, HighlightNeverPassesControlCharactersThrough) {
+  CliRun r = Cli("highlight --lang cpp -", "a\x1b[2Jb\t\n");
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(r.out.find("\xE2\x90\x9B"), std::string::npos);  // the picture of ESC
+}
+
+TEST_F(CliTest, HighlightHtmlEscapesAndDecodes) {
+  CliRun r = Cli("highlight --format html " + Write("a.c", "x = \"<&>\"; // caf\xC3\xA9\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("<!DOCTYPE html>"), std::string::npos);
+  EXPECT_NE(r.out.find("&quot;&lt;&amp;&gt;&quot;"), std::string::npos);
+  EXPECT_NE(r.out.find("caf\xC3\xA9"), std::string::npos);  // valid UTF-8 stays UTF-8
+  r = Cli("highlight --format html " + Write("b.c", "// caf\xE9\n"));
+  EXPECT_NE(r.out.find("caf\xC3\xA9"), std::string::npos);  // otherwise Latin-1
+}
+
+}  // namespace

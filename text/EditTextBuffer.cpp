@@ -1,0 +1,995 @@
+// The document's line store and the text-file reader and writer.
+//
+// Memory layout: one contiguous array of 32-byte line records. A loaded file is read into one
+// buffer that is cut in place: every break byte is overwritten with a NUL and the records of
+// the loaded lines point into that buffer, so loading allocates nothing per line. A line that
+// is changed afterwards gets a block of its own (length + 1 bytes, NUL-terminated). The
+// buffer is released with the last load's lines (ClearLines, the next load, destruction).
+
+#include "text/EditTextBuffer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <istream>
+#include <new>
+#include <ostream>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quill {
+
+struct TEditStringList::LineRec {
+  const char* text;        // NUL-terminated; nullptr for an empty line
+  uint32_t length;         // bytes of text, without the NUL
+  uint32_t state;          // scanner state at the start of the line
+  int32_t expandedLength;  // valid while kLengthUnknown is clear
+  uint8_t flags;           // kHasTabs / kNoTabs / kLengthUnknown
+  uint8_t owned;           // text is a malloc block of this line (else: load buffer or none)
+  void* object;            // the caller's attached object, never interpreted
+};
+
+namespace {
+
+const char kEmptyText[1] = {'\0'};
+constexpr uint32_t kNewLineState = 0xFFFFFFFFu;  // -1: not scanned yet
+// Line lengths and expanded lengths are published as int.
+constexpr size_t kMaxLineLength = INT32_MAX;
+
+std::string IndexMessage(int index) {
+  return "Invalid stringlist index " + std::to_string(index);
+}
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
+  throw EStreamError("Cannot open file \"" + path + "\". " + std::strerror(error));
+}
+
+[[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
+  throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(error));
+}
+
+[[noreturn]] void ThrowWriteError() {
+  throw EStreamError("Stream write error");
+}
+[[noreturn]] void ThrowReadError() {
+  throw EStreamError("Stream read error");
+}
+
+void CheckLineLength(size_t length) {
+  if (length > kMaxLineLength) throw std::length_error("line too long for the line store");
+}
+
+int32_t ClampLength(size_t length) {
+  return length > kMaxLineLength ? INT32_MAX : static_cast<int32_t>(length);
+}
+
+// Large blocks (a loaded file, the record array of a large document) are backed by huge pages
+// where the system offers them on request: a 100 MB file then costs a few dozen page faults
+// instead of some 25 000, which is most of the time a load would otherwise take.
+void AdviseHugePages(void* block, size_t size) {
+#if defined(MADV_HUGEPAGE)
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (size < 2 * kHuge) return;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
+}
+
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+using Block = std::unique_ptr<char, FreeDeleter>;
+
+// A line's own storage: length + 1 bytes with the trailing NUL. Empty text needs none.
+Block CopyText(std::string_view text) {
+  CheckLineLength(text.size());
+  if (text.empty()) return Block();
+  char* p = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!p) throw std::bad_alloc();
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\0';
+  return Block(p);
+}
+
+std::string_view BreakOf(TLineBreakFormat format) {
+  switch (format) {
+    case TLineBreakFormat::Lf:
+      return "\n";
+    case TLineBreakFormat::Cr:
+      return "\r";
+    case TLineBreakFormat::CrLf:
+      break;
+  }
+  return "\r\n";
+}
+
+// --- tab expanders ---------------------------------------------------------------------------
+// Each returns the expanded length and, when out is given, appends the expanded text to it.
+
+// Tab width 1 or less: a tab is one space.
+size_t ExpandToSpaces(std::string_view text, int, std::string* out) {
+  if (out) {
+    size_t start = out->size();
+    out->append(text);
+    std::replace(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(), '\t', ' ');
+  }
+  return text.size();
+}
+
+// A tab becomes the run of tab characters that reaches the next tab stop, so the expanded
+// line has the display width and a scanner still sees tabs as white space.
+template <bool kPowerOfTwo>
+size_t ExpandToStops(std::string_view text, int width, std::string* out) {
+  const size_t w = static_cast<size_t>(width);
+  size_t column = 0;
+  for (char c : text) {
+    if (c != '\t') {
+      if (out) out->push_back(c);
+      ++column;
+      continue;
+    }
+    size_t run = kPowerOfTwo ? w - (column & (w - 1)) : w - column % w;
+    if (out) out->append(run, '\t');
+    column += run;
+  }
+  return column;
+}
+
+using Expander = size_t (*)(std::string_view text, int width, std::string* out);
+
+Expander ExpanderFor(int width) {
+  if (width <= 1) return &ExpandToSpaces;
+  if ((width & (width - 1)) == 0) return &ExpandToStops<true>;
+  return &ExpandToStops<false>;
+}
+
+// --- line breaks -----------------------------------------------------------------------------
+
+inline bool IsBreakByte(char c) {
+  return c == '\r' || c == '\n' || c == '\0';
+}
+
+// Finds the break bytes (CR, LF, NUL) of a buffer 64 bytes at a time: one bit mask per block,
+// so the lines of a block cost a bit scan each instead of a fresh search.
+class BreakFinder {
+ public:
+  BreakFinder(const char* data, size_t size) : data_(data), size_(size) {}
+
+  // The first break byte at or after pos, or size. Positions must not decrease between calls.
+  size_t Next(size_t pos) {
+    while (pos < size_) {
+      const size_t base = pos & ~size_t{63};
+      if (base != base_) Load(base);
+      const uint64_t mask = mask_ & (~uint64_t{0} << (pos - base));
+      if (mask) return base + static_cast<size_t>(__builtin_ctzll(mask));
+      pos = base + 64;
+    }
+    return size_;
+  }
+
+ private:
+  void Load(size_t base) {
+    base_ = base;
+    mask_ = 0;
+    if (base + 64 <= size_) {
+#if defined(__SSE2__)
+      const __m128i cr = _mm_set1_epi8('\r');
+      const __m128i lf = _mm_set1_epi8('\n');
+      const __m128i nul = _mm_setzero_si128();
+      for (int part = 0; part < 4; ++part) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data_ + base + 16 * part));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                   _mm_cmpeq_epi8(v, nul));
+        mask_ |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(hit))} << (16 * part);
+      }
+      return;
+#endif
+    }
+    const size_t end = std::min(base + 64, size_);
+    for (size_t i = base; i < end; ++i) {
+      if (IsBreakByte(data_[i])) mask_ |= uint64_t{1} << (i - base);
+    }
+  }
+
+  const char* data_;
+  size_t size_;
+  size_t base_ = SIZE_MAX;
+  uint64_t mask_ = 0;
+};
+
+// The number of CR, LF and NUL bytes: every line of a loaded buffer but the last ends at one.
+size_t CountBreakBytes(const char* data, size_t size) {
+  size_t count = 0;
+  size_t pos = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i nul = _mm_setzero_si128();
+  while (pos + 16 <= size) {
+    // Byte counters: a hit is -1, subtracted; summed before any of them can wrap.
+    __m128i counters = _mm_setzero_si128();
+    for (int round = 0; round < 255 && pos + 16 <= size; ++round, pos += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+      __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                 _mm_cmpeq_epi8(v, nul));
+      counters = _mm_sub_epi8(counters, hit);
+    }
+    __m128i sums = _mm_sad_epu8(counters, nul);
+    count += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+  }
+#endif
+  for (; pos < size; ++pos) count += IsBreakByte(data[pos]);
+  return count;
+}
+
+// --- change bracket --------------------------------------------------------------------------
+
+// Every changing operation runs inside its own bracket; the bracket is closed on every path so
+// the editor's deferred repaint is never left pending.
+class ChangeBracket {
+ public:
+  explicit ChangeBracket(TEditStringList& store)
+      : store_(store), exceptions_(std::uncaught_exceptions()) {
+    store_.BeginChange();
+  }
+  ChangeBracket(const ChangeBracket&) = delete;
+  ChangeBracket& operator=(const ChangeBracket&) = delete;
+  ~ChangeBracket() noexcept(false) {
+    if (closed_) return;
+    if (std::uncaught_exceptions() > exceptions_) {
+      try {
+        store_.EndChange();
+      } catch (...) {
+        // Already unwinding: the first error is the one the caller sees.
+      }
+    } else {
+      store_.EndChange();
+    }
+  }
+  void Close() {
+    closed_ = true;
+    store_.EndChange();
+  }
+
+ private:
+  TEditStringList& store_;
+  int exceptions_;
+  bool closed_ = false;
+};
+
+// --- reading ---------------------------------------------------------------------------------
+
+// A loaded buffer: size bytes of text followed by one NUL.
+struct LoadedBytes {
+  Block block;
+  size_t size = 0;
+};
+
+void Reserve(LoadedBytes& bytes, size_t capacity) {
+  char* p = static_cast<char*>(std::realloc(bytes.block.get(), capacity));
+  if (!p) throw std::bad_alloc();
+  bytes.block.release();
+  bytes.block.reset(p);
+  AdviseHugePages(p, capacity);
+}
+
+// Shrinks to size + 1 and writes the trailing NUL.
+void Finish(LoadedBytes& bytes, size_t capacity) {
+  if (capacity != bytes.size + 1) Reserve(bytes, bytes.size + 1);
+  bytes.block.get()[bytes.size] = '\0';
+}
+
+constexpr size_t kReadChunk = 1 << 16;
+
+// Reads from the start of the stream to its end: one read of the stream's size when it can
+// seek, chunks otherwise (and for anything that appears beyond the size seen at first).
+LoadedBytes ReadStream(std::istream& stream) {
+  LoadedBytes bytes;
+  size_t capacity = kReadChunk;
+  stream.seekg(0, std::ios::end);
+  if (stream) {
+    std::streamoff end = stream.tellg();
+    stream.seekg(0, std::ios::beg);
+    if (stream && end >= 0) capacity = static_cast<size_t>(end) + 1;
+  }
+  if (stream.bad()) ThrowReadError();
+  stream.clear();  // an unseekable stream is read on from where it stands
+  Reserve(bytes, capacity);
+  for (;;) {
+    if (bytes.size + 1 == capacity) {
+      if (stream.peek() == std::char_traits<char>::eof()) break;
+      capacity = capacity + std::max(capacity / 2, kReadChunk);
+      Reserve(bytes, capacity);
+    }
+    stream.read(bytes.block.get() + bytes.size,
+                static_cast<std::streamsize>(capacity - 1 - bytes.size));
+    bytes.size += static_cast<size_t>(stream.gcount());
+    if (stream.bad()) ThrowReadError();
+    if (!stream) break;  // end of the stream
+  }
+  if (stream.bad()) ThrowReadError();
+  Finish(bytes, capacity);
+  return bytes;
+}
+
+LoadedBytes ReadFd(int fd, const struct stat& st) {
+  LoadedBytes bytes;
+  size_t capacity = kReadChunk;
+  if (S_ISREG(st.st_mode) && st.st_size >= 0) capacity = static_cast<size_t>(st.st_size) + 1;
+  Reserve(bytes, capacity);
+  for (;;) {
+    if (bytes.size + 1 == capacity) {
+      // The file may have grown since it was measured: look for more before finishing.
+      char probe;
+      ssize_t n = ::read(fd, &probe, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ThrowReadError();
+      if (n == 0) break;
+      capacity = capacity + std::max(capacity / 2, kReadChunk);
+      Reserve(bytes, capacity);
+      bytes.block.get()[bytes.size++] = probe;
+      continue;
+    }
+    ssize_t n = ::read(fd, bytes.block.get() + bytes.size, capacity - 1 - bytes.size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowReadError();
+    if (n == 0) break;
+    bytes.size += static_cast<size_t>(n);
+  }
+  Finish(bytes, capacity);
+  return bytes;
+}
+
+class FdCloser {
+ public:
+  explicit FdCloser(int fd) : fd_(fd) {}
+  FdCloser(const FdCloser&) = delete;
+  FdCloser& operator=(const FdCloser&) = delete;
+  ~FdCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// --- writing ---------------------------------------------------------------------------------
+
+constexpr size_t kWriteBuffer = 16384;
+
+// Writes every line followed by the break through one buffer of 16384 bytes, which grows to
+// hold a line and its break when one does not fit. flush(data, size) returns false on a
+// short write.
+template <typename Flush>
+void WriteLines(const TEditStringList& store, Flush&& flush) {
+  const std::string_view brk = BreakOf(store.Format());
+  std::unique_ptr<char[]> buffer(new char[kWriteBuffer]);
+  size_t capacity = kWriteBuffer;
+  size_t used = 0;
+  for (int i = 0, n = store.LineCount(); i < n; ++i) {
+    std::string_view text = store.LineView(i);
+    size_t need = text.size() + brk.size();
+    if (used + need > capacity) {
+      if (used > 0 && !flush(buffer.get(), used)) ThrowWriteError();
+      used = 0;
+      if (need > capacity) {
+        buffer.reset(new char[need]);
+        capacity = need;
+      }
+    }
+    std::memcpy(buffer.get() + used, text.data(), text.size());
+    std::memcpy(buffer.get() + used + text.size(), brk.data(), brk.size());
+    used += need;
+  }
+  if (used > 0 && !flush(buffer.get(), used)) ThrowWriteError();
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links to the file that a save really replaces, so that the link itself
+// stays a link. A link to a file that does not exist yet resolves to that (new) file.
+std::string ResolveLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (hops == 40) ThrowCannotCreate(path, ELOOP);
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0) ThrowCannotCreate(path, errno);
+    target.resize(static_cast<size_t>(n));
+    current = (!target.empty() && target[0] == '/') ? target : DirectoryOf(current) + "/" + target;
+  }
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// The temporary file of a save; removed unless the save committed it.
+class TempFile {
+ public:
+  TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(path_.c_str());
+  }
+  int Fd() const { return fd_; }
+  const std::string& Path() const { return path_; }
+  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
+  void Commit() { committed_ = true; }
+
+ private:
+  int fd_;
+  std::string path_;
+  bool committed_ = false;
+};
+
+}  // namespace
+
+// --- exceptions ----------------------------------------------------------------------------
+
+EEditStringList::EEditStringList(int index)
+    : std::out_of_range(IndexMessage(index)), index_(index) {}
+
+// --- construction ----------------------------------------------------------------------------
+
+TEditStringList::TEditStringList() : expander_(ExpanderFor(8)) {
+  static_assert(sizeof(void*) != 8 || sizeof(LineRec) == 32,
+                "a line record must stay at 32 bytes on 64-bit targets");
+}
+
+TEditStringList::~TEditStringList() {
+  for (int i = 0; i < count_; ++i) ReleaseText(lines_[i]);
+  ReleaseStorage();
+}
+
+// --- internals -------------------------------------------------------------------------------
+
+void TEditStringList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit) throw EEditStringList(index);
+}
+
+void TEditStringList::SetCapacity(int capacity) {
+  if (capacity == 0) {
+    std::free(lines_);
+    lines_ = nullptr;
+    capacity_ = 0;
+    return;
+  }
+  void* p = std::realloc(lines_, static_cast<size_t>(capacity) * sizeof(LineRec));
+  if (!p) throw std::bad_alloc();
+  lines_ = static_cast<LineRec*>(p);
+  capacity_ = capacity;
+}
+
+namespace {
+
+// The capacity after one growth step of a full array.
+int64_t GrownOnce(int64_t capacity) {
+  return std::min<int64_t>(capacity + (capacity <= 64 ? 16 : capacity / 4), INT_MAX);
+}
+
+}  // namespace
+
+void TEditStringList::Grow() {
+  int64_t capacity = GrownOnce(capacity_);
+  if (capacity <= capacity_) throw std::length_error("too many lines for the line store");
+  SetCapacity(static_cast<int>(capacity));
+}
+
+void TEditStringList::Measure(LineRec& line) {
+  if (line.length == 0) {
+    line.expandedLength = 0;
+    line.flags = kNoTabs;
+  } else if (!std::memchr(line.text, '\t', line.length)) {
+    line.expandedLength = static_cast<int32_t>(line.length);
+    line.flags = kNoTabs;
+  } else {
+    line.expandedLength = ClampLength(expander_({line.text, line.length}, tabWidth_, nullptr));
+    line.flags = kHasTabs;
+  }
+}
+
+void TEditStringList::ReleaseText(LineRec& line) {
+  if (line.owned) std::free(const_cast<char*>(line.text));
+  line.text = nullptr;
+  line.owned = 0;
+}
+
+// Frees the record array and the load buffer; the records' own texts must be released first.
+void TEditStringList::ReleaseStorage() {
+  SetCapacity(0);
+  std::free(loadBlock_);
+  loadBlock_ = nullptr;
+  std::string().swap(adoptedText_);
+}
+
+int TEditStringList::AppendOwned(std::string_view text, void* object) {
+  Block copy = CopyText(text);
+  if (count_ == capacity_) Grow();
+  LineRec& line = lines_[count_];
+  line.text = copy.release();
+  line.length = static_cast<uint32_t>(text.size());
+  line.state = kNewLineState;
+  line.expandedLength = -1;
+  line.flags = kLengthUnknown;
+  line.owned = line.text != nullptr;
+  line.object = object;
+  return count_++;
+}
+
+// Cuts the loaded buffer in place into lines: a line ends at CR, LF or NUL; the break then
+// consumes one CR, one LF and one NUL, in that order, if they follow. data[size] is the NUL
+// that ends the buffer. Each break byte is overwritten with a NUL that ends the line's text.
+void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& format) {
+  const bool notify = static_cast<bool>(LineAdded);
+  bool sawCr = false;
+  bool sawLf = false;
+
+  // The records of all lines are reserved at once, for at most one line per break byte plus
+  // the last, rounded up the way the array grows: growing it step by step would move it some
+  // fifty times in a large file. Records past the last line are never touched, so they cost
+  // address space only; afterwards the array is cut back (in place) to the capacity that
+  // adding the lines one by one reaches.
+  const int startCapacity = capacity_;
+  auto grownTo = [startCapacity](int64_t count) {
+    int64_t capacity = startCapacity;
+    while (capacity < count) capacity = GrownOnce(capacity);
+    return capacity;
+  };
+  if (size > 0) {
+    const int64_t bound =
+        grownTo(int64_t{count_} + 1 + static_cast<int64_t>(CountBreakBytes(data, size)));
+    if (bound > capacity_) {
+      const bool fresh = lines_ == nullptr;
+      SetCapacity(static_cast<int>(bound));
+      if (fresh) AdviseHugePages(lines_, static_cast<size_t>(bound) * sizeof(LineRec));
+    }
+  }
+  auto settle = [this, &grownTo] {
+    const int64_t capacity = grownTo(count_);
+    if (capacity != capacity_) SetCapacity(static_cast<int>(capacity));
+  };
+
+  BreakFinder breaks(data, size);
+  size_t pos = 0;
+  while (pos < size) {
+    size_t end = breaks.Next(pos);
+    CheckLineLength(end - pos);
+    size_t next = end;
+    if (next < size && data[next] == '\r') {
+      sawCr = true;
+      ++next;
+    }
+    if (next < size && data[next] == '\n') {
+      sawLf = true;
+      ++next;
+    }
+    if (data[next] == '\0') ++next;  // next <= size, and data[size] is the final NUL
+    data[end] = '\0';
+
+    if (count_ == capacity_) Grow();
+    LineRec& line = lines_[count_];
+    line.text = data + pos;
+    line.length = static_cast<uint32_t>(end - pos);
+    line.state = kNewLineState;
+    line.expandedLength = -1;
+    line.flags = kLengthUnknown;
+    line.owned = 0;
+    line.object = nullptr;
+    ++count_;
+    if (notify) {
+      try {
+        LineAdded(count_ - 1, std::string_view(line.text, line.length));
+      } catch (...) {
+        settle();
+        throw;
+      }
+    }
+    pos = next;
+  }
+  settle();
+  if (sawCr && !sawLf) {
+    format = TLineBreakFormat::Cr;
+  } else if (sawLf && !sawCr) {
+    format = TLineBreakFormat::Lf;
+  } else {
+    format = TLineBreakFormat::CrLf;
+  }
+}
+
+// --- line operations -----------------------------------------------------------------------
+
+std::string TEditStringList::GetLine(int index) const {
+  return std::string(LineView(index));
+}
+
+std::string_view TEditStringList::LineView(int index) const {
+  if (index < 0 || index >= count_ || lines_[index].length == 0) return {kEmptyText, 0};
+  return {lines_[index].text, lines_[index].length};
+}
+
+int TEditStringList::AddLine(std::string_view text) {
+  CheckLineLength(text.size());
+  ChangeBracket bracket(*this);
+  int index = AppendOwned(text, nullptr);
+  longestIndex_ = -1;
+  if (LineAdded) LineAdded(index, LineView(index));
+  return index;
+}
+
+void TEditStringList::InsertLineAt(int index, std::string_view text) {
+  CheckIndex(index, count_ + 1);
+  Block copy = CopyText(text);
+  ChangeBracket bracket(*this);
+  if (count_ == capacity_) Grow();
+  std::memmove(lines_ + index + 1, lines_ + index,
+               static_cast<size_t>(count_ - index) * sizeof(LineRec));
+  LineRec& line = lines_[index];
+  line.text = copy.release();
+  line.length = static_cast<uint32_t>(text.size());
+  line.state = kNewLineState;
+  line.expandedLength = -1;
+  line.flags = kLengthUnknown;
+  line.owned = line.text != nullptr;
+  line.object = nullptr;
+  ++count_;
+  longestIndex_ = -1;
+  if (LineInserted) LineInserted(index, LineView(index));
+}
+
+void TEditStringList::ReplaceLine(int index, std::string_view text) {
+  if (index == count_) {
+    AddLine(text);
+    return;
+  }
+  CheckIndex(index, count_);
+  // Copied before the old text is released: text may be a view of this very line.
+  Block copy = CopyText(text);
+  ChangeBracket bracket(*this);
+  LineRec& line = lines_[index];
+  ReleaseText(line);
+  line.text = copy.release();
+  line.length = static_cast<uint32_t>(text.size());
+  line.owned = line.text != nullptr;
+  line.flags = kLengthUnknown;
+  longestIndex_ = -1;
+  if (LinePut) LinePut(index, LineView(index));
+}
+
+void TEditStringList::RemoveLine(int index) {
+  CheckIndex(index, count_);
+  RemoveLines(index, 1);
+}
+
+void TEditStringList::ClearLines() {
+  const bool hadLines = count_ > 0;
+  if (!hadLines) {
+    ReleaseStorage();
+    longestIndex_ = -1;
+    return;
+  }
+  ChangeBracket bracket(*this);
+  for (int i = 0; i < count_; ++i) ReleaseText(lines_[i]);
+  count_ = 0;
+  ReleaseStorage();
+  longestIndex_ = -1;
+  if (LinesCleared) LinesCleared(*this);
+}
+
+void TEditStringList::InsertEmptyLines(int index, int n) {
+  if (n <= 0) return;
+  CheckIndex(index, count_ + 1);
+  if (n > INT_MAX - count_) throw std::length_error("too many lines for the line store");
+  ChangeBracket bracket(*this);
+  if (count_ + n > capacity_) SetCapacity(count_ + n);
+  std::memmove(lines_ + index + n, lines_ + index,
+               static_cast<size_t>(count_ - index) * sizeof(LineRec));
+  std::memset(static_cast<void*>(lines_ + index), 0, static_cast<size_t>(n) * sizeof(LineRec));
+  count_ += n;
+  longestIndex_ = -1;
+  if (LineAdded) LineAdded(index, std::string_view(kEmptyText, 0));
+}
+
+void TEditStringList::RemoveLines(int index, int n) {
+  if (n <= 0) return;
+  CheckIndex(index, count_ + 1);
+  n = std::min(n, count_ - index);
+  ChangeBracket bracket(*this);
+  for (int i = index; i < index + n; ++i) ReleaseText(lines_[i]);
+  if (n > 0 && count_ - index - n > 0) {
+    std::memmove(lines_ + index, lines_ + index + n,
+                 static_cast<size_t>(count_ - index - n) * sizeof(LineRec));
+  }
+  count_ -= n;
+  longestIndex_ = -1;
+  if (LineRemoved) LineRemoved(index);
+}
+
+void TEditStringList::SwapLines(int i, int j) {
+  CheckIndex(i, count_);
+  CheckIndex(j, count_);
+  ChangeBracket bracket(*this);
+  std::swap(lines_[i], lines_[j]);
+  if (longestIndex_ == i) {
+    longestIndex_ = j;
+  } else if (longestIndex_ == j) {
+    longestIndex_ = i;
+  }
+}
+
+void TEditStringList::AddLines(const TStrings& list) {
+  const int n = list.Count();
+  if (n <= 0) return;
+  if (n > INT_MAX - count_) throw std::length_error("too many lines for the line store");
+  // Another store hands over its attached objects too, and its texts without a copy.
+  const auto* store = dynamic_cast<const TEditStringList*>(&list);
+  ChangeBracket bracket(*this);
+  const int first = count_;
+  const int64_t needed = int64_t{count_} + n;
+  if (needed > capacity_)
+    SetCapacity(static_cast<int>(std::min<int64_t>((needed + 15) / 16 * 16, INT_MAX)));
+  for (int k = 0; k < n; ++k) {
+    if (store) {
+      AppendOwned(store->LineView(k), store->GetLineObject(k));
+    } else {
+      AppendOwned(list.Get(k), nullptr);
+    }
+  }
+  longestIndex_ = -1;
+  if (LineAdded) LineAdded(first, std::string_view(kEmptyText, 0));
+}
+
+void* TEditStringList::GetLineObject(int index) const {
+  if (index < 0 || index >= count_) return nullptr;
+  return lines_[index].object;
+}
+
+void TEditStringList::SetLineObject(int index, void* object) {
+  CheckIndex(index, count_);
+  lines_[index].object = object;
+}
+
+uint32_t TEditStringList::GetLineState(int index) const {
+  if (index < 0 || index >= count_) return 0;
+  return lines_[index].state;
+}
+
+void TEditStringList::SetLineState(int index, uint32_t state) {
+  CheckIndex(index, count_);
+  lines_[index].state = state;
+}
+
+std::string TEditStringList::GetExpandedLine(int index) {
+  if (index < 0 || index >= count_) return {};
+  LineRec& line = lines_[index];
+  std::string_view text = LineView(index);
+  if (line.flags & kNoTabs) return std::string(text);
+  if (text.empty() || !std::memchr(text.data(), '\t', text.size())) {
+    line.expandedLength = ClampLength(text.size());
+    line.flags = kNoTabs;
+    return std::string(text);
+  }
+  std::string expanded;
+  expanded.reserve(text.size() + 16);
+  line.expandedLength = ClampLength(expander_(text, tabWidth_, &expanded));
+  line.flags = kHasTabs;
+  return expanded;
+}
+
+int TEditStringList::LongestLineIndex() {
+  if (longestIndex_ < 0) {
+    int32_t longest = 0;
+    for (int i = 0; i < count_; ++i) {
+      LineRec& line = lines_[i];
+      if (line.flags & kLengthUnknown) Measure(line);
+      if (line.expandedLength > longest) {
+        longest = line.expandedLength;
+        longestIndex_ = i;
+      }
+    }
+  }
+  return longestIndex_;
+}
+
+int TEditStringList::LongestLineLength() {
+  int index = LongestLineIndex();
+  return index < 0 ? 0 : lines_[index].expandedLength;
+}
+
+uint8_t TEditStringList::LineFlags(int index) const {
+  if (index < 0 || index >= count_) return 0;
+  return lines_[index].flags;
+}
+
+void TEditStringList::BeginChange() {
+  if (++updateDepth_ == 1 && LinesChanging) {
+    try {
+      LinesChanging(*this);
+    } catch (...) {
+      --updateDepth_;
+      throw;
+    }
+  }
+}
+
+void TEditStringList::EndChange() {
+  if (updateDepth_ == 0) return;  // an unbalanced close must not wrap the depth
+  if (--updateDepth_ == 0 && LinesChanged) LinesChanged(*this);
+}
+
+void TEditStringList::SetTabWidth(int width) {
+  if (width == tabWidth_) return;
+  tabWidth_ = width;
+  expander_ = ExpanderFor(width);
+  longestIndex_ = -1;
+  for (int i = 0; i < count_; ++i) {
+    lines_[i].flags = static_cast<uint8_t>((lines_[i].flags & ~kNoTabs) | kLengthUnknown);
+  }
+}
+
+// --- files -----------------------------------------------------------------------------------
+
+void TEditStringList::LoadFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowCannotOpen(path, errno);
+  FdCloser closer(fd);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) ThrowCannotOpen(path, errno);
+  if (S_ISDIR(st.st_mode)) ThrowCannotOpen(path, EISDIR);
+
+  ChangeBracket bracket(*this);
+  LoadedBytes bytes = ReadFd(fd, st);
+  ClearLines();
+  loadBlock_ = bytes.block.release();
+  TLineBreakFormat format = format_;
+  CutLoaded(loadBlock_, bytes.size, format);
+  bracket.Close();
+  format_ = format;
+}
+
+void TEditStringList::LoadStream(std::istream& stream) {
+  ChangeBracket bracket(*this);
+  LoadedBytes bytes = ReadStream(stream);
+  ClearLines();
+  loadBlock_ = bytes.block.release();
+  TLineBreakFormat format = format_;
+  CutLoaded(loadBlock_, bytes.size, format);
+  bracket.Close();
+  format_ = format;
+}
+
+void TEditStringList::LoadBuffer(std::string buffer) {
+  ChangeBracket bracket(*this);
+  ClearLines();
+  // Moved in first: the lines point into the member's storage, which never moves again.
+  adoptedText_ = std::move(buffer);
+  TLineBreakFormat format = format_;
+  CutLoaded(adoptedText_.data(), adoptedText_.size(), format);
+  bracket.Close();
+  format_ = format;
+}
+
+std::string TEditStringList::SaveToString() const {
+  const std::string_view brk = BreakOf(format_);
+  size_t total = 0;
+  for (int i = 0; i < count_; ++i) total += lines_[i].length + brk.size();
+  std::string bytes(total, '\0');
+  char* out = bytes.data();
+  for (int i = 0; i < count_; ++i) {
+    std::string_view text = LineView(i);
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    std::memcpy(out, brk.data(), brk.size());
+    out += brk.size();
+  }
+  return bytes;
+}
+
+void TEditStringList::SaveStream(std::ostream& stream) const {
+  const std::string bytes = SaveToString();
+  stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!stream) ThrowWriteError();
+}
+
+void TEditStringList::SaveToSink(TByteSink& sink) const {
+  WriteLines(*this,
+             [&sink](const char* data, size_t size) { return sink.Write(data, size) == size; });
+}
+
+// Replaces the file atomically: the text goes to a temporary file beside the target, which is
+// synced and renamed over the target only when every byte is on disk. A failed save leaves the
+// old file as it was. The file keeps its permission bits (and its owner, where allowed); a
+// symbolic link is written through, so the link stays a link to the new text.
+void TEditStringList::SaveFile(const std::string& path) const {
+  const std::string target = ResolveLinks(path);
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
+  // Replacing the file needs only the right to write its directory; a file that may not be
+  // written stays as it is, as it would if it were rewritten in place.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    ThrowCannotCreate(path, errno);
+  }
+
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or a pipe cannot be replaced by a new file: write into it directly.
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) ThrowCannotCreate(path, errno);
+    FdCloser closer(fd);
+    WriteLines(*this, [fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
+    if (::close(closer.Release()) != 0) ThrowWriteError();
+    return;
+  }
+
+  // The temporary name stays within the file-name limit however long the target's name is.
+  std::string name = NameOf(target).substr(0, 200);
+  std::string tmpl = DirectoryOf(target) + "/." + name + ".XXXXXX";
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) ThrowCannotCreate(path, errno);
+  TempFile temp(fd, tmpl);
+
+  // The replaced file keeps its owner where the saver may set it; otherwise the saver owns
+  // the new file, as with any newly created file. Set before the mode: chown clears set-id bits.
+  if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
+  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+  if (::fchmod(fd, mode) != 0) ThrowCannotCreate(path, errno);
+
+  WriteLines(*this, [fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
+  if (::fsync(fd) != 0) ThrowWriteError();
+  if (!temp.Close()) ThrowWriteError();
+  if (::rename(temp.Path().c_str(), target.c_str()) != 0) ThrowCannotCreate(path, errno);
+  temp.Commit();
+
+  // Make the rename itself durable; the new text is complete either way.
+  int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+}  // namespace quill
