@@ -182,15 +182,17 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
   const int n = std::max(0, count - knownCount_);
   knownCount_ = count;
   if (!applying_) externalChange_ = true;
-  std::vector<uint8_t> flags(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k) {
-    flags[k] = LineIsUtf8(lines_.LineView(index + k)) ? 0 : 1;
-    invalidUtf8Lines_ += flags[k];
-  }
-  if (index >= static_cast<int>(notUtf8_.size()))
-    notUtf8_.insert(notUtf8_.end(), flags.begin(), flags.end());
+  // Loading appends one line at a time: keep that path free of extra work.
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), notUtf8_.size());
+  if (at == notUtf8_.size())
+    notUtf8_.resize(at + static_cast<size_t>(n));
   else
-    notUtf8_.insert(notUtf8_.begin() + index, flags.begin(), flags.end());
+    notUtf8_.insert(notUtf8_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(n), 0);
+  for (int k = 0; k < n; ++k) {
+    uint8_t bad = LineIsUtf8(lines_.LineView(index + k)) ? 0 : 1;
+    notUtf8_[at + k] = bad;
+    invalidUtf8Lines_ += bad;
+  }
   for (auto& b : bookmarks_)
     if (b && b->line >= index) b->line += n;
   if (n > kBulkLines) {

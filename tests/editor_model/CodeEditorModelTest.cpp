@@ -67,8 +67,8 @@ TEST(KeystrokeTable, HoldsTheEightyTwoRowsWithTheirChords) {
 }
 
 TEST(EditorModel, CaretMovementByCharacterWordLineAndDocument) {
+  TCppHighlighter cpp;  // outlives the editor that refers to it
   Editor e("int foo(bar);\n  x\nlast line", TEditorOptions{});
-  TCppHighlighter cpp;
   e.m.SetHighlighter(&cpp);
   struct Step {
     uint16_t chord;
@@ -246,8 +246,8 @@ TEST(EditorModel, BookmarksToggleJumpAndFollowTheirLine) {
 }
 
 TEST(EditorModel, MatchBracketMovesTheCaretToThePartner) {
-  Editor e("f(a, \")\", b) {\n  /* } */\n}");
   TCppHighlighter cpp;
+  Editor e("f(a, \")\", b) {\n  /* } */\n}");
   e.m.SetHighlighter(&cpp);
   e.m.SetCaretPos({0, 1});
   e.Keys({K | S | 'B'});
