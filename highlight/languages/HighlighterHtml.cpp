@@ -212,34 +212,34 @@ THTMLHighlighter::THTMLHighlighter() : fKeywords(kSlotCount, UndefKey) {
   fKeywords.Finish();
 
   for (int c = 0; c < 256; ++c) {
-    Proc p = &THTMLHighlighter::WordProc;
+    Proc p = &Run<&THTMLHighlighter::WordProc>;
     switch (c) {
       case 0:
-        p = &THTMLHighlighter::NullProc;
+        p = &Run<&THTMLHighlighter::NullProc>;
         break;
       case 10:
-        p = &THTMLHighlighter::LineFeedProc;
+        p = &Run<&THTMLHighlighter::LineFeedProc>;
         break;
       case 13:
-        p = &THTMLHighlighter::CarriageReturnProc;
+        p = &Run<&THTMLHighlighter::CarriageReturnProc>;
         break;
       case '"':
-        p = &THTMLHighlighter::StringProc;
+        p = &Run<&THTMLHighlighter::StringProc>;
         break;
       case '&':
-        p = &THTMLHighlighter::AmpersandProc;
+        p = &Run<&THTMLHighlighter::AmpersandProc>;
         break;
       case '<':
-        p = &THTMLHighlighter::TagOpenProc;
+        p = &Run<&THTMLHighlighter::TagOpenProc>;
         break;
       case '=':
-        p = &THTMLHighlighter::EqualsProc;
+        p = &Run<&THTMLHighlighter::EqualsProc>;
         break;
       case '>':
-        p = &THTMLHighlighter::TagCloseProc;
+        p = &Run<&THTMLHighlighter::TagCloseProc>;
         break;
       default:
-        if (c <= 32) p = &THTMLHighlighter::SpaceProc;
+        if (c <= 32) p = &Run<&THTMLHighlighter::SpaceProc>;
         break;
     }
     fProcTable[c] = p;

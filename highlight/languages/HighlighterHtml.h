@@ -75,11 +75,17 @@ class THTMLHighlighter : public TCustomHighlighter {
   static int32_t KeywordHash(const char* word, int limit, int& comparedLength);
 
  private:
-  using Proc = void (THTMLHighlighter::*)();
+  // A dispatch entry is a plain function that runs one of the member routines below: the
+  // routine is inlined into it, and the call through the table needs no member-pointer step.
+  using Proc = void (*)(THTMLHighlighter&);
+  template <void (THTMLHighlighter::*Routine)()>
+  static void Run(THTMLHighlighter& h) {
+    (h.*Routine)();
+  }
 
   int KeywordKind(int wordStart);
   int MatchEntity(int pos) const;
-  void Dispatch() { (this->*fProcTable[CharAt(fRun)])(); }
+  void Dispatch() { fProcTable[CharAt(fRun)](*this); }
 
   // Character dispatch routines.
   void NullProc();

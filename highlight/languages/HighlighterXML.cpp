@@ -119,19 +119,19 @@ TXMLHighlighter::TXMLHighlighter() {
   BindAttributes();
 
   for (int c = 0; c < 256; ++c) {
-    Proc p = &TXMLHighlighter::WordProc;
+    Proc p = &Run<&TXMLHighlighter::WordProc>;
     if (c == 0)
-      p = &TXMLHighlighter::NullProc;
+      p = &Run<&TXMLHighlighter::NullProc>;
     else if (c == 10)
-      p = &TXMLHighlighter::LineFeedProc;
+      p = &Run<&TXMLHighlighter::LineFeedProc>;
     else if (c == 13)
-      p = &TXMLHighlighter::CarriageReturnProc;
+      p = &Run<&TXMLHighlighter::CarriageReturnProc>;
     else if (c <= 32)
-      p = &TXMLHighlighter::SpaceProc;
+      p = &Run<&TXMLHighlighter::SpaceProc>;
     else if (c == '<')
-      p = &TXMLHighlighter::TagOpenProc;
+      p = &Run<&TXMLHighlighter::TagOpenProc>;
     else if (c == '>')
-      p = &TXMLHighlighter::TagCloseProc;
+      p = &Run<&TXMLHighlighter::TagCloseProc>;
     fProcTable[c] = p;
   }
   fState = InText;

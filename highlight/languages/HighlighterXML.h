@@ -99,9 +99,15 @@ class TXMLHighlighter : public TCustomHighlighter {
   THighlighterAttributes* TextAttri() const { return fTextAttri; }
 
  private:
-  using Proc = void (TXMLHighlighter::*)();
+  // A dispatch entry is a plain function that runs one of the member routines below: the
+  // routine is inlined into it, and the call through the table needs no member-pointer step.
+  using Proc = void (*)(TXMLHighlighter&);
+  template <void (TXMLHighlighter::*Routine)()>
+  static void Run(TXMLHighlighter& h) {
+    (h.*Routine)();
+  }
 
-  void Dispatch() { (this->*fProcTable[CharAt(fRun)])(); }
+  void Dispatch() { fProcTable[CharAt(fRun)](*this); }
   // Whether `word` stands at `pos` on the line.
   bool Follows(int pos, std::string_view word) const;
 
