@@ -102,6 +102,41 @@ TEST(CodeEditorView, ANoneBackgroundFallsBackToWhitespaceThenWindow) {
   EXPECT_EQ(View::Count(img, strip, ToQColor(clLime)), strip.width());
 }
 
+TEST(CodeEditorView, GutterNumbersBookmarksCaretAndRightEdge) {
+  View v("a\nb\nc\n");
+  v.editor.Model().SetCaretPos({1, 0});
+  v.editor.Model().ToggleBookmark(4);
+  QImage img = v.Render();
+  const int rh = v.editor.RowHeight();
+  QRect mark(0, rh, 14, rh);  // the bookmark box of line 2
+  EXPECT_GT(View::Count(img, mark, ToQColor(clNavy)), 20);
+  EXPECT_EQ(View::Count(img, QRect(0, 0, 14, rh), ToQColor(clNavy)), 0);
+  QRect numbers(14, 0, v.editor.GutterWidth() - 14, rh);
+  int ink = 0;  // the digit "1", antialiased: count its dark pixels
+  for (int y = numbers.top(); y <= numbers.bottom(); ++y)
+    for (int x = numbers.left(); x <= numbers.right(); ++x) ink += qGray(img.pixel(x, y)) < 100;
+  EXPECT_GT(ink, 3);
+  // The right edge at column 80 (the window is wide enough to show it).
+  v.editor.resize(1000, 200);
+  img = v.Render();
+  const int edge = v.editor.TextLeft() + 80 * v.editor.CharWidth();
+  EXPECT_EQ(View::Count(img, QRect(edge, 0, 1, rh * 3), ToQColor(clSilver)), rh * 3);
+
+  v.editor.activateWindow();
+  (void)QTest::qWaitForWindowActive(&v.editor, 1000);
+  v.editor.setFocus();
+  if (!v.editor.hasFocus()) GTEST_SKIP() << "no keyboard focus on this platform";
+  img = v.Render();
+  QPoint c = v.editor.PointOf({1, 0});
+  // Insert mode: a vertical bar; overwrite mode: a block over the whole cell.
+  EXPECT_EQ(View::Count(img, QRect(c.x(), c.y(), 2, rh), ToQColor(clWindowText)), 2 * rh);
+  EXPECT_EQ(View::Count(img, QRect(c.x() + 4, c.y(), 1, rh), ToQColor(clWindowText)) < rh, true);
+  v.editor.Model().SetInsertMode(false);
+  img = v.Render();
+  QRect block(c.x() + v.editor.CharWidth() - 2, c.y(), 1, rh);
+  EXPECT_EQ(View::Count(img, block, ToQColor(clWindow)), 0);
+}
+
 TEST(CodeEditorView, FontsAndTheCharacterCell) {
   View v("int a;\n");
   EXPECT_EQ(v.editor.EditorFont().pixelSize(), 13);
