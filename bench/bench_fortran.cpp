@@ -143,7 +143,7 @@ void BM_ScanFortran(benchmark::State& state) {
   static const std::vector<std::string> lines = LoadCorpus(realBytes);
   static const size_t total = [] {
     size_t n = 0;
-    for (const auto& l : lines) n += l.size();
+    for (const auto& l : lines) n += l.size() + 1;  // and its line break, as in the file
     return n;
   }();
   auto h = quill::CreateHighlighterByKey("fortran");

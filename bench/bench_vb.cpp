@@ -39,7 +39,7 @@ std::vector<std::string> GeneratedCorpus() {
       "    End Select",
       "    While Not EOF(1): Line Input #1, s: Wend",
       "Failed:",
-      "    Debug.Print Err.Number, Err.Description ! ? @ [x] ~ \xE9",
+      "    Debug.Print Err.Number, Err.Source ! ? @ [x] ~ \xE9",
       "End Sub",
   };
   std::vector<std::string> lines;

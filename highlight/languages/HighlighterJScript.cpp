@@ -448,7 +448,10 @@ void TJScriptHighlighter::CommentContinueProc() {
   if (c == 10 || c == 13) {
     // A line break inside the comment is white space; the comment goes on after it. (Taking
     // it as an empty comment token would never get past it.)
-    (this->*fProcTable[c])();
+    if (c == 10)
+      LFProc();
+    else
+      CRProc();
     return;
   }
   fTokenID = Comment;

@@ -418,7 +418,10 @@ void TJavaHighlighter::CommentContinueProc() {
   unsigned char c = static_cast<unsigned char>(fLine[fRun]);
   if (c == 10 || c == 13) {
     // A line break inside the comment is white space; the comment goes on after it.
-    (this->*fProcTable[c])();
+    if (c == 10)
+      LFProc();
+    else
+      CRProc();
     return;
   }
   fTokenID = fState == InComment ? Comment : Documentation;

@@ -384,7 +384,10 @@ void TPHPHighlighter::StringContinueProc(unsigned char quote) {
   unsigned char c = static_cast<unsigned char>(fLine[fRun]);
   if (c == 10 || c == 13) {
     // A line break inside the string is white space; the string goes on after it.
-    (this->*fProcTable[c])();
+    if (c == 10)
+      LFProc();
+    else
+      CRProc();
     return;
   }
   fTokenID = String;
@@ -458,7 +461,10 @@ void TPHPHighlighter::CommentContinueProc() {
   unsigned char c = static_cast<unsigned char>(fLine[fRun]);
   if (c == 10 || c == 13) {
     // A line break inside the comment is white space; the comment goes on after it.
-    (this->*fProcTable[c])();
+    if (c == 10)
+      LFProc();
+    else
+      CRProc();
     return;
   }
   fTokenID = Comment;

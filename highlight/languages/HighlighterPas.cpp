@@ -1,5 +1,7 @@
 #include "highlight/languages/HighlighterPas.h"
 
+#include <array>
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -173,6 +175,15 @@ TLetterTables MakeTables() {
 
 const TLetterTables gTables = MakeTables();
 
+// The letter values of letters only (0 for every other byte), so that the hash walk needs
+// one lookup per character to both test and sum it.
+const std::array<uint8_t, 256> gLetterSum = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    if (IsLetter(c)) t[c] = static_cast<uint8_t>(gTables.LetterValues[c]);
+  return t;
+}();
+
 const TCharSet& PasIdentifierChars() {
   static const TCharSet set = TCharSet("_")
                                   .AddRange('0', '9')
@@ -221,8 +232,10 @@ int32_t TPasHighlighter::KeywordHash(const char* word, int length, int& compared
   const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
   int32_t hash = 0;
   int i = 0;
-  while (i < length && IsLetter(p[i])) {
-    hash += gTables.LetterValues[p[i]];
+  while (i < length) {
+    int v = gLetterSum[p[i]];
+    if (v == 0) break;
+    hash += v;
     ++i;
   }
   // A digit or "_" right after the letters belongs to the compared word, so that "End1" or
@@ -539,7 +552,7 @@ int TPasHighlighter::KeywordKind(int wordStart) {
   int32_t h = KeywordHash(word, LineLength() - wordStart, fStringLen);
   if (h < 0 || h >= kSlotCount) return Identifier;
   for (const TKeywordEntry& e : fKeywords.Slot(h)) {
-    if (!ConditionHolds(e.tag)) continue;
+    if (e.length != fStringLen || !ConditionHolds(e.tag)) continue;
     if (!TKeywordTable::Matches(e, word, fStringLen, TKeywordCompare::Value,
                                 gTables.LetterValues.data()))
       continue;
@@ -580,8 +593,9 @@ void TPasHighlighter::NullProc() {
 void TPasHighlighter::SpaceProc() {
   fTokenID = Space;
   ++fRun;
-  for (;;) {
-    unsigned char c = CharAt(fRun);
+  const int len = LineLength();
+  while (fRun < len) {
+    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
     if (c == 0 || c == 10 || c == 13 || c > 32) break;
     ++fRun;
   }

@@ -570,7 +570,14 @@ void TPerlHighlighter::StartLine(std::string_view line, int lineIndex) {
 
 void TPerlHighlighter::NextToken() {
   fTokenPos = fRun;
-  (this->*fProcTable[CharAt(fRun)])();
+  Proc p = fProcTable[CharAt(fRun)];
+  // The most frequent routines are called directly, so that they are inlined here.
+  if (p == &P::WordProc)
+    WordProc();
+  else if (p == &P::SpaceProc)
+    SpaceProc();
+  else
+    (this->*p)();
 }
 
 int TPerlHighlighter::LineBreakFrom(int pos) const {

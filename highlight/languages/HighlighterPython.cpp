@@ -256,9 +256,19 @@ void TPythonHighlighter::NextToken() {
     case InTripleDoubleQuoted:
       TripleStringEndProc('"');
       break;
-    default:
-      (this->*fProcTable[CharAt(fRun)])();
+    default: {
+      Proc p = fProcTable[CharAt(fRun)];
+      // The most frequent routines are called directly, so that they are inlined here.
+      if (p == &Y::IdentProc)
+        IdentProc();
+      else if (p == &Y::SpaceProc)
+        SpaceProc();
+      else if (p == &Y::SingleSymbolProc)
+        SingleSymbolProc();
+      else
+        (this->*p)();
       break;
+    }
   }
 }
 
