@@ -10,7 +10,12 @@ if [ "${1:-}" = "--asan" ]; then
   dir=build-asan
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLPAD_SANITIZE=ON)
 fi
+# One compile job per core, but no more than one per 3 GB of memory: sanitized builds of the
+# large keyword tables need over 2 GB each.
 jobs=$(nproc)
+mem_jobs=$(( $(awk '/MemTotal/ { print int($2 / 1048576) }' /proc/meminfo) / 3 ))
+[ "$mem_jobs" -lt 1 ] && mem_jobs=1
+[ "$jobs" -gt "$mem_jobs" ] && jobs=$mem_jobs
 cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 cmake --build "$dir" -j"$jobs"
 export QT_QPA_PLATFORM=offscreen

@@ -274,7 +274,7 @@ void TCssHighlighter::NextToken() {
 
 // A hash outside the table (below zero with enough dashes, or past the last slot) is an
 // identifier without any comparison.
-int TCssHighlighter::KeywordKind(int wordStart) {
+inline int TCssHighlighter::KeywordKind(int wordStart) {
   fToIdent = wordStart;
   // The same sum as KeywordHash; the NUL after the line ends the word.
   const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data() + wordStart);

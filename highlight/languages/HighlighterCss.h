@@ -70,7 +70,7 @@ class TCssHighlighter : public TCustomHighlighter {
     (h.*Routine)();
   }
 
-  int KeywordKind(int wordStart);
+  inline int KeywordKind(int wordStart);
 
   // Character dispatch routines.
   void NullProc();

@@ -75,7 +75,8 @@ constexpr const char* kEntities[] = {
 };
 // clang-format on
 
-// Letter values of the tag-name hash: letters 1..26 in either case, "!" 123, "/" 122.
+// The scanner's tables, filled once when the source is initialised and shared by every
+// instance. Letter values of the tag-name hash: letters 1..26 in either case, "!" 123, "/" 122.
 struct TTagTables {
   std::array<int32_t, 256> LetterValues{};
   std::array<bool, 256> NameChar{};  // letters, "!" and "/": the first run of a tag name

@@ -162,7 +162,7 @@ TEST(HtmlScanning, TextAndEntities) {
              {{"Text", "&foo; &#169"}, {"Text", " &#"}, {"Text", "x41;"}},
              H::InText}}},
           {"an entity needs its semicolon", {{"a &amp b", {{"Text", "a &amp b"}}}}},
-          {"the longest Greek name comes first",
+          {"entities side by side",
            {{"x&sigmaf;&sigma;",
              {{"Text", "x"}, {"Ampersand", "&sigmaf;"}, {"Text", ""}, {"Ampersand", "&sigma;"}}}}},
           {"an entity ends a tag",
