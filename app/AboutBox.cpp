@@ -78,8 +78,8 @@ TAboutBox::TAboutBox(QAction* webSiteAction, QAction* emailAction) : QDialog(nul
       {152, "Made in", QString::fromUtf8(AboutTown), nullptr},
   };
   // The OK button comes first in the tab order.
-  auto* ok = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                             QStringLiteral("OK"), this);
+  auto* ok =
+      new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), this);
   ok->setGeometry(136, 200, 145, 25);
   ok->setDefault(true);
   ok->setAutoDefault(true);
@@ -89,8 +89,8 @@ TAboutBox::TAboutBox(QAction* webSiteAction, QAction* emailAction) : QDialog(nul
     auto* left = new QLabel(QString::fromUtf8(row.left), this);
     left->move(8, row.top);
     left->adjustSize();
-    QLabel* right = row.link ? new TLinkLabel(row.right, row.link, this)
-                             : new QLabel(row.right, this);
+    QLabel* right =
+        row.link ? new TLinkLabel(row.right, row.link, this) : new QLabel(row.right, this);
     right->move(184, row.top);
     right->adjustSize();
   }

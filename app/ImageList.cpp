@@ -79,8 +79,7 @@ const std::function<void(QPainter&)> kPictures[kImageCount] = {
       p.drawPolygon(f);
       p.setBrush(kYellow.lighter(120));
       QPolygonF lid;
-      lid << QPointF(3.5, 7.5) << QPointF(15.5, 7.5) << QPointF(13.5, 13.5)
-          << QPointF(1.5, 13.5);
+      lid << QPointF(3.5, 7.5) << QPointF(15.5, 7.5) << QPointF(13.5, 13.5) << QPointF(1.5, 13.5);
       p.drawPolygon(lid);
     },
     // 1 save: a floppy disk

@@ -65,6 +65,8 @@ class TQtPrintService : public TPrintService {
 
 }  // namespace
 
-std::unique_ptr<TPrintService> CreatePrintService() { return std::make_unique<TQtPrintService>(); }
+std::unique_ptr<TPrintService> CreatePrintService() {
+  return std::make_unique<TQtPrintService>();
+}
 
 }  // namespace quill

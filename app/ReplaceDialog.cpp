@@ -57,15 +57,35 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }
 
-QString TReplaceDialog::FindText() const { return find_->text(); }
-void TReplaceDialog::SetFindText(const QString& text) { find_->setText(text); }
-QString TReplaceDialog::ReplaceText() const { return with_->text(); }
-void TReplaceDialog::SetReplaceText(const QString& text) { with_->setText(text); }
-bool TReplaceDialog::MatchCase() const { return matchCase_->isChecked(); }
-void TReplaceDialog::SetMatchCase(bool on) { matchCase_->setChecked(on); }
-bool TReplaceDialog::WholeWord() const { return wholeWord_->isChecked(); }
-void TReplaceDialog::SetWholeWord(bool on) { wholeWord_->setChecked(on); }
-QString TReplaceDialog::Status() const { return status_->text(); }
-void TReplaceDialog::SetStatus(const QString& text) { status_->setText(text); }
+QString TReplaceDialog::FindText() const {
+  return find_->text();
+}
+void TReplaceDialog::SetFindText(const QString& text) {
+  find_->setText(text);
+}
+QString TReplaceDialog::ReplaceText() const {
+  return with_->text();
+}
+void TReplaceDialog::SetReplaceText(const QString& text) {
+  with_->setText(text);
+}
+bool TReplaceDialog::MatchCase() const {
+  return matchCase_->isChecked();
+}
+void TReplaceDialog::SetMatchCase(bool on) {
+  matchCase_->setChecked(on);
+}
+bool TReplaceDialog::WholeWord() const {
+  return wholeWord_->isChecked();
+}
+void TReplaceDialog::SetWholeWord(bool on) {
+  wholeWord_->setChecked(on);
+}
+QString TReplaceDialog::Status() const {
+  return status_->text();
+}
+void TReplaceDialog::SetStatus(const QString& text) {
+  status_->setText(text);
+}
 
 }  // namespace quill

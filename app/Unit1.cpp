@@ -78,35 +78,37 @@ struct TCommandRow {
   const char* menuName;
   const char* caption;
   QKeyCombination shortcut;
-  int menuImage;  // -1 for none
+  int menuImage;          // -1 for none
   const char* popupName;  // nullptr for none
   const char* popupCaption;
 };
 
 constexpr QKeyCombination kNoKey{};
-constexpr QKeyCombination Ctrl(Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); }
+constexpr QKeyCombination Ctrl(Qt::Key key) {
+  return QKeyCombination(Qt::ControlModifier, key);
+}
 
 const TCommandRow kCommands[] = {
-    {&TForm1::ToolButton1Click, 1, "New", 2, TMenuName::mnFile, "New1", "New",
-     Ctrl(Qt::Key_N), 2, "Open2", "New"},
-    {&TForm1::ToolButton2Click, 2, "Open", 0, TMenuName::mnFile, "Open1", "Open",
-     Ctrl(Qt::Key_O), 0, "Open3", "Open"},
-    {&TForm1::ToolButton3Click, 3, "Save", 1, TMenuName::mnFile, "Save1", "Save",
-     Ctrl(Qt::Key_S), 1, "Save2", "Save"},
+    {&TForm1::ToolButton1Click, 1, "New", 2, TMenuName::mnFile, "New1", "New", Ctrl(Qt::Key_N), 2,
+     "Open2", "New"},
+    {&TForm1::ToolButton2Click, 2, "Open", 0, TMenuName::mnFile, "Open1", "Open", Ctrl(Qt::Key_O),
+     0, "Open3", "Open"},
+    {&TForm1::ToolButton3Click, 3, "Save", 1, TMenuName::mnFile, "Save1", "Save", Ctrl(Qt::Key_S),
+     1, "Save2", "Save"},
     {&TForm1::SaveAs1Click, 0, nullptr, -1, TMenuName::mnFile, "SaveAs1", "Save As...",
      Ctrl(Qt::Key_W), 15, nullptr, nullptr},
     {&TForm1::ToolButton4Click, 4, "Print", 6, TMenuName::mnFile, "Print1", "Print",
      Ctrl(Qt::Key_P), 6, "Print2", "Print"},
     {&TForm1::Close1Click, 0, nullptr, -1, TMenuName::mnFile, "Close1", "Close",
      QKeyCombination(Qt::Key_Escape), 16, nullptr, nullptr},
-    {&TForm1::ToolButton5Click, 5, "Undo", 8, TMenuName::mnEdit, "Undo1", "Undo",
-     Ctrl(Qt::Key_Z), 8, "Undo2", "Undo"},
-    {&TForm1::ToolButton6Click, 6, "Redo", 7, TMenuName::mnEdit, "Redo1", "Redo",
-     Ctrl(Qt::Key_Y), 7, "Redo2", "Redo"},
-    {&TForm1::ToolButton7Click, 7, "Copy", 3, TMenuName::mnEdit, "Copy1", "Copy",
-     Ctrl(Qt::Key_C), 3, "Copy2", "Copy"},
-    {&TForm1::ToolButton8Click, 8, "Cut", 4, TMenuName::mnEdit, "Cut1", "Cut",
-     Ctrl(Qt::Key_X), 4, "Cut2", "Cut"},
+    {&TForm1::ToolButton5Click, 5, "Undo", 8, TMenuName::mnEdit, "Undo1", "Undo", Ctrl(Qt::Key_Z),
+     8, "Undo2", "Undo"},
+    {&TForm1::ToolButton6Click, 6, "Redo", 7, TMenuName::mnEdit, "Redo1", "Redo", Ctrl(Qt::Key_Y),
+     7, "Redo2", "Redo"},
+    {&TForm1::ToolButton7Click, 7, "Copy", 3, TMenuName::mnEdit, "Copy1", "Copy", Ctrl(Qt::Key_C),
+     3, "Copy2", "Copy"},
+    {&TForm1::ToolButton8Click, 8, "Cut", 4, TMenuName::mnEdit, "Cut1", "Cut", Ctrl(Qt::Key_X), 4,
+     "Cut2", "Cut"},
     {&TForm1::ToolButton9Click, 9, "Paste", 5, TMenuName::mnEdit, "Paste1", "Paste",
      Ctrl(Qt::Key_V), 5, "Paste2", "Paste"},
     {&TForm1::ToolButton10Click, 10, "Replace", 11, TMenuName::mnEdit, "Replace1", "Replace",
@@ -115,8 +117,8 @@ const TCommandRow kCommands[] = {
      QKeyCombination(Qt::Key_Delete), 12, "Delete2", "Delete"},
     {&TForm1::ToolButton12Click, 12, "Select all", 14, TMenuName::mnEdit, "SelectAll1",
      "Select All", Ctrl(Qt::Key_A), 14, "SelectAll2", "Select All"},
-    {&TForm1::ToolButton13Click, 13, "About", 13, TMenuName::mnNone, "About1", "&About",
-     kNoKey, -1, "About2", "About"},
+    {&TForm1::ToolButton13Click, 13, "About", 13, TMenuName::mnNone, "About1", "&About", kNoKey, -1,
+     "About2", "About"},
 };
 
 }  // namespace
@@ -200,9 +202,9 @@ void TForm1::BuildCommands() {
   ToolBar1->layout()->setSpacing(0);
   ToolBar1->layout()->setContentsMargins(0, 0, 0, 0);
 
-  QAction** menuItems[] = {&New1,    &Open1,  &Save1,    &SaveAs1,  &Print1,
-                           &Close1,  &Undo1,  &Redo1,    &Copy1,    &Cut1,
-                           &Paste1,  &Replace1, &Delete1, &SelectAll1, &About1};
+  QAction** menuItems[] = {&New1,   &Open1,    &Save1,   &SaveAs1,    &Print1,
+                           &Close1, &Undo1,    &Redo1,   &Copy1,      &Cut1,
+                           &Paste1, &Replace1, &Delete1, &SelectAll1, &About1};
   int row = 0;
   for (const TCommandRow& c : kCommands) {
     const THandler handler = c.handler;
@@ -346,9 +348,13 @@ void TForm1::ToolButton2Click() {
   setWindowTitle(CaptionFor(path));
 }
 
-void TForm1::ToolButton3Click() { SaveDocument(); }
+void TForm1::ToolButton3Click() {
+  SaveDocument();
+}
 
-void TForm1::SaveAs1Click() { SaveDocumentAs(); }
+void TForm1::SaveAs1Click() {
+  SaveDocumentAs();
+}
 
 bool TForm1::WriteLines(const QString& path) {
   try {
@@ -395,8 +401,8 @@ void TForm1::ToolButton4Click() {
                           this))
       return;
     if (!dialogs_.Execute(PdfDialog, this)) return;
-    outcome = printing_.PrintToPdf(QFile::encodeName(PdfDialog.FileName).toStdString(), lines,
-                                   nullptr);
+    outcome =
+        printing_.PrintToPdf(QFile::encodeName(PdfDialog.FileName).toStdString(), lines, nullptr);
   }
   switch (outcome.Result) {
     case TPrintServiceResult::psrPrinted:
@@ -407,13 +413,14 @@ void TForm1::ToolButton4Click() {
     case TPrintServiceResult::psrNoPrinter:
     case TPrintServiceResult::psrFailed:
       dialogs_.ShowError(
-          QStringLiteral("Printing failed. %1").arg(QString::fromLocal8Bit(outcome.Message)),
-          this);
+          QStringLiteral("Printing failed. %1").arg(QString::fromLocal8Bit(outcome.Message)), this);
       break;
   }
 }
 
-void TForm1::Close1Click() { close(); }
+void TForm1::Close1Click() {
+  close();
+}
 
 void TForm1::closeEvent(QCloseEvent* e) {
   if (!QuerySaveChanges()) {
@@ -434,15 +441,29 @@ void TForm1::ToolButton6Click() {
   if (CodeEditor1->CanRedo()) CodeEditor1->Redo();
 }
 
-void TForm1::ToolButton7Click() { CodeEditor1->CopyToClipboard(); }
-void TForm1::ToolButton8Click() { CodeEditor1->CutToClipboard(); }
-void TForm1::ToolButton9Click() { CodeEditor1->PasteFromClipboard(); }
-void TForm1::ToolButton11Click() { CodeEditor1->DeleteSelection(); }
-void TForm1::ToolButton12Click() { CodeEditor1->SelectAll(); }
+void TForm1::ToolButton7Click() {
+  CodeEditor1->CopyToClipboard();
+}
+void TForm1::ToolButton8Click() {
+  CodeEditor1->CutToClipboard();
+}
+void TForm1::ToolButton9Click() {
+  CodeEditor1->PasteFromClipboard();
+}
+void TForm1::ToolButton11Click() {
+  CodeEditor1->DeleteSelection();
+}
+void TForm1::ToolButton12Click() {
+  CodeEditor1->SelectAll();
+}
 
-void TForm1::ToolButton13Click() { ShowAboutBox(Action1, Action2); }
+void TForm1::ToolButton13Click() {
+  ShowAboutBox(Action1, Action2);
+}
 
-void TForm1::Action1Execute() { dialogs_.OpenUrl(QUrl(QString::fromUtf8(AboutWebSite))); }
+void TForm1::Action1Execute() {
+  dialogs_.OpenUrl(QUrl(QString::fromUtf8(AboutWebSite)));
+}
 
 void TForm1::Action2Execute() {
   dialogs_.OpenUrl(QUrl(QStringLiteral("mailto:") + QString::fromUtf8(AboutEmail)));
@@ -451,8 +472,7 @@ void TForm1::Action2Execute() {
 // ---- replace ----------------------------------------------------------------------------------
 
 std::string TForm1::ToDocumentBytes(const QString& text) const {
-  const QByteArray bytes =
-      CodeEditor1->Model().IsUtf8() ? text.toUtf8() : text.toLatin1();
+  const QByteArray bytes = CodeEditor1->Model().IsUtf8() ? text.toUtf8() : text.toLatin1();
   return bytes.toStdString();
 }
 
@@ -478,8 +498,7 @@ void TForm1::ReplaceDialog1Find() {
   const TSearchOptions options{ReplaceDialog1->MatchCase(), ReplaceDialog1->WholeWord(), true,
                                false};
   const bool found = CodeEditor1->Model().FindNext(ToDocumentBytes(what), options);
-  ReplaceDialog1->SetStatus(found ? QString()
-                                  : QStringLiteral("Cannot find \"%1\".").arg(what));
+  ReplaceDialog1->SetStatus(found ? QString() : QStringLiteral("Cannot find \"%1\".").arg(what));
 }
 
 void TForm1::ReplaceDialog1Replace(bool all) {
@@ -492,23 +511,21 @@ void TForm1::ReplaceDialog1Replace(bool all) {
                                false};
   if (all) {
     const int n = m.ReplaceAll(whatBytes, withBytes, options);
-    ReplaceDialog1->SetStatus(n == 0 ? QStringLiteral("Cannot find \"%1\".").arg(what)
-                                     : QStringLiteral("Replaced %1 occurrence%2.")
-                                           .arg(n)
-                                           .arg(n == 1 ? "" : "s"));
+    ReplaceDialog1->SetStatus(
+        n == 0 ? QStringLiteral("Cannot find \"%1\".").arg(what)
+               : QStringLiteral("Replaced %1 occurrence%2.").arg(n).arg(n == 1 ? "" : "s"));
     return;
   }
   // Replace puts the text in place of the selected match only, then moves on to the next.
   if (m.HasSelection()) {
     const QString selected = FromDocumentBytes(m.SelectedText());
     const bool matches =
-        selected.compare(what, ReplaceDialog1->MatchCase() ? Qt::CaseSensitive
-                                                           : Qt::CaseInsensitive) == 0;
+        selected.compare(
+            what, ReplaceDialog1->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
     if (matches) m.ReplaceSelection(withBytes);
   }
   const bool found = m.FindNext(whatBytes, options);
-  ReplaceDialog1->SetStatus(found ? QString()
-                                  : QStringLiteral("Cannot find \"%1\".").arg(what));
+  ReplaceDialog1->SetStatus(found ? QString() : QStringLiteral("Cannot find \"%1\".").arg(what));
 }
 
 // ---- selector and view ------------------------------------------------------------------------

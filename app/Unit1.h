@@ -71,8 +71,8 @@ class TForm1 : public QMainWindow {
   QMenu* View1 = nullptr;
   QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *SaveAs1 = nullptr,
           *Print1 = nullptr, *Close1 = nullptr;
-  QAction *Undo1 = nullptr, *Redo1 = nullptr, *Copy1 = nullptr, *Cut1 = nullptr,
-          *Paste1 = nullptr, *Replace1 = nullptr, *Delete1 = nullptr, *SelectAll1 = nullptr;
+  QAction *Undo1 = nullptr, *Redo1 = nullptr, *Copy1 = nullptr, *Cut1 = nullptr, *Paste1 = nullptr,
+          *Replace1 = nullptr, *Delete1 = nullptr, *SelectAll1 = nullptr;
   QAction *oolbar1 = nullptr, *Statusbar2 = nullptr, *About1 = nullptr;
   // ActionList1: the About box's two links.
   QAction* Action1 = nullptr;

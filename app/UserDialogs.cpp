@@ -81,6 +81,8 @@ class TQtUserDialogs : public TUserDialogs {
 
 }  // namespace
 
-std::unique_ptr<TUserDialogs> CreateQtUserDialogs() { return std::make_unique<TQtUserDialogs>(); }
+std::unique_ptr<TUserDialogs> CreateQtUserDialogs() {
+  return std::make_unique<TQtUserDialogs>();
+}
 
 }  // namespace quill

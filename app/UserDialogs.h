@@ -15,7 +15,7 @@ namespace quill {
 // path of the last confirmed use; a cancelled use leaves it as it was.
 struct TFileDialog {
   QString Title;
-  QString Filter;  // "description|patterns|description|patterns|..."
+  QString Filter;      // "description|patterns|description|patterns|..."
   QString DefaultExt;  // added (after a dot) to a typed name without extension; empty: none
   QString InitialDir;
   QString FileName;

@@ -75,18 +75,27 @@ TEST_F(WindowTest, IsBuiltFromItsDesignValues) {
   for (QAction* a : form->File1->actions()) EXPECT_FALSE(a->icon().isNull());
 
   // Pop-up menu: no shortcuts, no images.
-  ExpectItems(form->PopupMenu1->actions(),
-              {{"New", ""}, {"Open", ""}, {"Save", ""}, {"Print", ""}, {"Undo", ""},
-               {"Redo", ""}, {"Copy", ""}, {"Cut", ""}, {"Paste", ""}, {"Replace", ""},
-               {"Delete", ""}, {"Select All", ""}, {"About", ""}});
+  ExpectItems(form->PopupMenu1->actions(), {{"New", ""},
+                                            {"Open", ""},
+                                            {"Save", ""},
+                                            {"Print", ""},
+                                            {"Undo", ""},
+                                            {"Redo", ""},
+                                            {"Copy", ""},
+                                            {"Cut", ""},
+                                            {"Paste", ""},
+                                            {"Replace", ""},
+                                            {"Delete", ""},
+                                            {"Select All", ""},
+                                            {"About", ""}});
   for (QAction* a : form->PopupMenu1->actions()) EXPECT_TRUE(a->icon().isNull());
   EXPECT_EQ(form->CodeEditor1->PopupMenu(), form->PopupMenu1);
 
   // Thirteen tool buttons, left to right, each with its hint and picture.
   form->show();
   QApplication::processEvents();
-  const char* hints[] = {"New",   "Open", "Save",  "Print",   "Undo",   "Redo",      "Copy",
-                         "Cut",   "Paste", "Replace", "Delete", "Select all", "About"};
+  const char* hints[] = {"New", "Open",  "Save",    "Print",  "Undo",       "Redo", "Copy",
+                         "Cut", "Paste", "Replace", "Delete", "Select all", "About"};
   int lastLeft = -1;
   for (size_t i = 0; i < form->ToolButtons.size(); ++i) {
     QToolButton* b = form->ToolButtons[i];

@@ -131,10 +131,9 @@ TEST_F(WindowTest, AboutBoxShowsItsTextsAndLeavesNothingBehind) {
       EXPECT_EQ(box.windowTitle(), "About Quillpad 1.0");
       EXPECT_EQ(box.size(), QSize(430, 260));
       EXPECT_EQ(box.pos(), QPoint(400, 300));
-      const char* texts[] = {"Program",  "Quillpad",     "Developer", AboutDeveloper,
-                             "Version",  "1.0",          "Release date", "06.04.2003",
-                             "Web-site", AboutWebSite,   "E-mail",    AboutEmail,
-                             "Made in",  AboutTown};
+      const char* texts[] = {"Program", "Quillpad",     "Developer",  AboutDeveloper, "Version",
+                             "1.0",     "Release date", "06.04.2003", "Web-site",     AboutWebSite,
+                             "E-mail",  AboutEmail,     "Made in",    AboutTown};
       for (const char* t : texts) EXPECT_NE(LabelWithText(box, QString::fromUtf8(t)), nullptr) << t;
       EXPECT_EQ(box.findChildren<QLabel*>().size(), 14);
       QLabel* web = LabelWithText(box, QString::fromUtf8(AboutWebSite));
