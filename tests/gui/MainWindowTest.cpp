@@ -199,7 +199,18 @@ TEST_F(WindowTest, MenuShortcutsWinOverTheKeystrokeTable) {
   QTest::keyClick(ed, Qt::Key_Backspace);
   EXPECT_EQ(Text(), "xy");
 
-  // Esc closes the window when nothing is unsaved.
+  // Menu shortcuts apply whichever control has the focus.
+  form->ComboBox1->setFocus();
+  ASSERT_TRUE(form->ComboBox1->hasFocus());
+  QTest::keyClick(form->ComboBox1, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(Model().SelectedText(), "xy");
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 0);
+
+  // Esc is Close: with unsaved changes it asks first, and Cancel keeps the window.
+  dialogs.saveAnswers.push_back(TSaveChangesAnswer::scCancel);
+  QTest::keyClick(ed, Qt::Key_Escape);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(dialogs.saveQuestions.size(), 1u);
   Editor().SetModified(false);
   QTest::keyClick(ed, Qt::Key_Escape);
   EXPECT_FALSE(form->isVisible());
