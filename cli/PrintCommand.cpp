@@ -9,7 +9,9 @@
 #include "print/EditPrint.h"
 
 #ifdef QUILLPAD_HAVE_QT
+#include <QtCore/QtGlobal>
 #include <QtGui/QGuiApplication>
+#include <cstdio>
 
 #include "platform/qt/QtPrinting.h"
 #endif
@@ -69,6 +71,15 @@ PrintOptions ParsePrintOptions(const std::vector<std::string>& args) {
   return o;
 }
 
+#ifdef QUILLPAD_HAVE_QT
+// Qt's own notes about the offscreen session (a missing runtime directory, debug output) are
+// no concern of someone printing a file; its warnings still reach stderr.
+void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg || message.contains("XDG_RUNTIME_DIR")) return;
+  std::fprintf(stderr, "quillpad-cli print: %s\n", message.toLocal8Bit().constData());
+}
+#endif
+
 std::string BaseName(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -104,6 +115,7 @@ int RunPrint(std::vector<std::string>& args) {
 #ifdef QUILLPAD_HAVE_QT
   // Fonts and printers need a GUI application; the offscreen platform needs no display.
   std::unique_ptr<QGuiApplication> app;
+  qInstallMessageHandler(QuietQtNotes);
   if (!QCoreApplication::instance()) {
     static int argc = 3;
     static char arg0[] = "quillpad-cli", arg1[] = "-platform", arg2[] = "offscreen";
