@@ -73,6 +73,7 @@ class TQtCanvas : public TCanvas {
  public:
   void Begin(QPainter* painter, int dpi) {
     painter_ = painter;
+    havePen_ = false;
     dpi_ = dpi;
     cache_.clear();
     current_ = nullptr;
@@ -206,6 +207,11 @@ class TQtCanvas : public TCanvas {
 
   void Draw(int x, int y, std::string_view text, const int* advances) {
     if (text.empty()) return;
+    const bool lined = Font().Style.Contains(fsUnderline) || Font().Style.Contains(fsStrikeOut);
+    // Blanks over a clear background leave no mark: the page is spared the glyphs.
+    if (Brush().Style == TBrushStyle::bsClear && !lined &&
+        text.find_first_not_of(' ') == std::string_view::npos)
+      return;
     Entry& e = Current();
     const double baseline = TextAlign() == TTextAlign::taBaseline ? y : y + e.ascent;
     const QColor color = ToQColor(Font().Color);
@@ -218,7 +224,11 @@ class TQtCanvas : public TCanvas {
       painter_->fillRect(QRectF(x, baseline - e.ascent, width, e.metrics.Height),
                          ToQColor(Brush().Color));
     }
-    painter_->setPen(color);
+    if (!havePen_ || color != penColor_) {
+      painter_->setPen(color);
+      penColor_ = color;
+      havePen_ = true;
+    }
     if (UsesTable(text) && e.raw.isValid()) {
       glyphs_.resize(static_cast<qsizetype>(text.size()));
       positions_.resize(static_cast<qsizetype>(text.size()));
@@ -263,6 +273,9 @@ class TQtCanvas : public TCanvas {
   int dpi_ = 300;
   std::vector<std::unique_ptr<Entry>> cache_;
   Entry* current_ = nullptr;
+  // The text colour last given to the painter (Rectangle and Line put it back when done).
+  QColor penColor_;
+  bool havePen_ = false;
   QList<quint32> glyphs_;
   QList<QPointF> positions_;
 };
