@@ -56,6 +56,14 @@ class PrintCliTest : public ::testing::Test {
     return std::system(
                "command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") == 0;
   }
+  // Whether this quillpad-cli was built with the Qt adapters that print and write PDF files.
+  bool CanPrint() {
+    static const bool can = [this] {
+      PrintRun r = Cli("print --pdf " + (dir_ / "probe.pdf").string() + " " + Write("p.c", "x\n"));
+      return r.err.find("built with Qt") == std::string::npos;
+    }();
+    return can;
+  }
   int PdfPages(const std::string& pdf) {
     PrintRun r = Shell("pdfinfo " + pdf);
     size_t at = r.out.find("Pages:");
@@ -74,6 +82,7 @@ std::string WithoutBlanks(const std::string& s) {
 }
 
 TEST_F(PrintCliTest, EveryLineOfALongFileReachesThePdfInOrder) {
+  if (!CanPrint()) GTEST_SKIP() << "quillpad-cli was built without Qt";
   if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are not installed";
   std::string text;
   std::vector<std::string> lines;
@@ -128,6 +137,7 @@ TEST_F(PrintCliTest, EveryLineOfALongFileReachesThePdfInOrder) {
 }
 
 TEST_F(PrintCliTest, HeaderAndFooterTakeThePageMacros) {
+  if (!CanPrint()) GTEST_SKIP() << "quillpad-cli was built without Qt";
   if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are not installed";
   std::string text;
   for (int i = 0; i < 150; ++i) text += "x\n";
@@ -150,6 +160,7 @@ TEST_F(PrintCliTest, HeaderAndFooterTakeThePageMacros) {
 }
 
 TEST_F(PrintCliTest, WithoutAPrinterItSaysSoAndSuggestsAPdf) {
+  if (!CanPrint()) GTEST_SKIP() << "quillpad-cli was built without Qt";
   PrintRun r = Cli("print " + Write("a.c", "int x;\n"));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
@@ -158,6 +169,7 @@ TEST_F(PrintCliTest, WithoutAPrinterItSaysSoAndSuggestsAPdf) {
 }
 
 TEST_F(PrintCliTest, AnUnwritablePdfIsAFailureAndLeavesNoFile) {
+  if (!CanPrint()) GTEST_SKIP() << "quillpad-cli was built without Qt";
   std::string pdf = (dir_ / "missing-dir" / "x.pdf").string();
   PrintRun r = Cli("print --pdf " + pdf + " " + Write("a.c", "int x;\n"));
   EXPECT_EQ(r.status, 1);
