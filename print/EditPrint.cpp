@@ -188,9 +188,19 @@ int TEditPrint::LayoutRows(std::string_view text) {
       FindWrapPositions(text, BreakSetB(), columnsPerRow_, wrapPositions_)) {
     for (const TWrapPos& p : wrapPositions_) rowStarts_.push_back(p.WrapIndex);
   } else {
-    for (size_t k = static_cast<size_t>(columnsPerRow_); k < text.size();
-         k += static_cast<size_t>(columnsPerRow_))
-      rowStarts_.push_back(static_cast<int>(k));
+    // Rows of ColumnsPerRow characters; a row ends early rather than split the bytes of a
+    // UTF-8 character, so each row reaches the device as whole characters.
+    const int length = static_cast<int>(text.size());
+    auto continuation = [&](int k) {
+      return (static_cast<unsigned char>(text[static_cast<size_t>(k)]) & 0xC0) == 0x80;
+    };
+    for (int start = 0; length - start > columnsPerRow_;) {
+      int k = start + columnsPerRow_, lead = k;
+      while (lead > start + 1 && k - lead < 3 && continuation(lead)) --lead;
+      if (!continuation(lead)) k = lead;
+      rowStarts_.push_back(k);
+      start = k;
+    }
   }
   return static_cast<int>(rowStarts_.size());
 }
