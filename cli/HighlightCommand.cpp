@@ -325,12 +325,17 @@ int RunHighlight(std::vector<std::string>& args) {
   const int tabWidth = lines.TabWidth();
   // Blanks look the same in any style with the same background and no line through or under
   // them, so they do not switch the style.
+  const size_t n = styles.size();
+  std::vector<uint8_t> blankAlike(n * n);
+  for (size_t a = 0; a < n; ++a) {
+    for (size_t b = 0; b < n; ++b) {
+      auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
+      blankAlike[a * n + b] =
+          styles[a].bg == styles[b].bg && !marks(styles[a].font) && !marks(styles[b].font);
+    }
+  }
   auto sameBlank = [&](int a, int b) {
-    if (a < 0 || a >= static_cast<int>(styles.size())) return false;
-    const Style& x = styles[static_cast<size_t>(a)];
-    const Style& y = styles[static_cast<size_t>(b)];
-    auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
-    return x.bg == y.bg && !marks(x.font) && !marks(y.font);
+    return a >= 0 && a < static_cast<int>(n) && blankAlike[static_cast<size_t>(a) * n + b];
   };
   if (lines.LineCount() > 0) h->ResetState();
   for (int i = 0; i < lines.LineCount(); ++i) {
@@ -353,9 +358,9 @@ int RunHighlight(std::vector<std::string>& args) {
           next = bytes.Write(out, text, next, k);
           if (next >= end) return;
         }
-        bool blank = true;
-        for (size_t k = next; k < end && blank; ++k) blank = p[k] == ' ' || p[k] == '\t';
-        if (!(blank && sameBlank(current, style))) {
+        bool keep = sameBlank(current, style);
+        for (size_t k = next; k < end && keep; ++k) keep = p[k] == ' ' || p[k] == '\t';
+        if (!keep) {
           r->Switch(out, current, style);
           current = style;
         }

@@ -1,11 +1,390 @@
-// Stand-in until the Assembler scanner is written: the selector entry works with plain text.
-#include "highlight/PlainHighlighter.h"
+#include "highlight/languages/HighlighterAsm.h"
+
+#include <array>
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
 
+namespace {
+
+constexpr const char* kFilter = "x86 Assembly Files (*.asm)|*.ASM";
+
+// The mnemonics as they are loaded; the blank before "movs" only separates.
+constexpr std::string_view kKeywords =
+    "aaa,aad,aam,adc,add,and,arpl,bound,bsf,bsr,bswap,bt,btc,btr,bts,call,cbw,cdq,clc,cld,cli,"
+    "clts,cmc,cmp,cmps,cmpsb,cmpsd,cmpsw,cmpxchg,cwd,cwde,daa,das,dec,div,emms,enter,f2xm1,fabs,"
+    "fadd,faddp,fbld,fbstp,fchs,fclex,fcmovb,fcmovbe,fcmove,fcmovnb,fcmovnbe,fcmovne,fcmovnu,"
+    "fcmovu,fcom,fcomi,fcomip,fcomp,fcompp,fcos,fdecstp,fdiv,fdivp,fdivr,fdivrp,femms,ffree,"
+    "fiadd,ficom,ficomp,fidiv,fidivr,fild,fimul,fincstp,finit,fist,fistp,fisub,fisubr,fld,fld1,"
+    "fldcw,fldenv,fldl2e,fldl2t,fldlg2,fldln2,fldpi,fldz,fmul,fmulp,fnclex,fninit,fnop,fnsave,"
+    "fnstcw,fnstenv,fnstsw,fpatan,fprem1,fptan,frndint,frstor,fsave,fscale,fsin,fsincos,fsqrt,"
+    "fst,fstcw,fstenv,fstp,fstsw,fsub,fsubp,fsubr,fsubrp,ftst,fucom,fucomi,fucomip,fucomp,"
+    "fucompp,fwait,fxch,fxtract,fyl2xp1,hlt,idiv,imul,in,inc,ins,insb,insd,insw,int,into,invd,"
+    "invlpg,iret,iretd,iretw,ja,jae,jb,jbe,jc,jcxz,je,jecxz,jg,jge,jl,jle,jmp,jna,jnae,jnb,jnbe,"
+    "jnc,jne,jng,jnge,jnl,jnle,jno,jnp,jns,jnz,jo,jp,jpe,jpo,js,jz,lahf,lar,lds,lea,leave,les,"
+    "lfs,lgdt,lgs,lidt,lldt,lmsw,lock,lods,lodsb,lodsd,lodsw,loop,loope,loopne,loopnz,loopz,lsl,"
+    "lss,ltr,mov,movd,movq, movs,movsb,movsd,movsw,movsx,movzx,mul,neg,nop,not,or,out,outs,outsb,"
+    "outsd,outsw,packssdw,packsswb,packuswb,paddb,paddd,paddsb,paddsw,paddusb,paddusw,paddw,pand,"
+    "pandn,pavgusb,pcmpeqb,pcmpeqd,pcmpeqw,pcmpgtb,pcmpgtd,pcmpgtw,pf2id,pfacc,pfadd,pfcmpeq,"
+    "pfcmpge,pfcmpgt,pfmax,pfmin,pfmul,pfrcp,pfrcpit1,pfrcpit2,pfrsqit1,pfrsqrt,pfsub,pfsubr,"
+    "pi2fd,pmaddwd,pmulhrw,pmulhw,pmullw,pop,popa,popad,popaw,popf,popfd,popfw,por,prefetch,"
+    "prefetchw,pslld,psllq,psllw,psrad,psraw,psrld,psrlq,psrlw,psubb,psubd,psubsb,psubsw,psubusb,"
+    "psubusw,psubw,punpckhbw,punpckhdq,punpckhwd,punpcklbw,punpckldq,punpcklwd,push,pusha,pushad,"
+    "pushaw,pushf,pushfd,pushfw,pxor,rcl,rcr,rep,repe,repne,repnz,repz,ret,rol,ror,sahf,sal,sar,"
+    "sbb,scas,scasb,scasd,scasw,seta,setae,setb,setbe,setc,sete,setg,setge,setl,setle,setna,"
+    "setnae,setnb,setnbe,setnc,setne,setng,setnge,setnl,setnle,setno,setnp,setns,setnz,seto,setp,"
+    "setpo,sets,setz,sgdt,shl,shld,shr,shrd,sidt,sldt,smsw,stc,std,sti,stos,stosb,stosd,stosw,"
+    "str,sub,test,verr,verw,wait,wbinvd,xadd,xchg,xlat,xlatb,xor";
+
+constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
+                                           "Space",   "String",     "Symbol", "Unknown"};
+
+struct TAsmTables {
+  std::array<bool, 256> identifier{};  // characters of an identifier
+  std::array<int32_t, 256> value{};    // each character's contribution to the hash
+};
+
+TAsmTables MakeTables() {
+  TAsmTables t;
+  for (int c = 0; c < 256; ++c) {
+    t.identifier[c] =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+    if (c >= 'A' && c <= 'Z')
+      t.value[c] = c - 'A' + 1;
+    else if (c >= 'a' && c <= 'z')
+      t.value[c] = c - 'a' + 1;
+    else if (c >= '0' && c <= '9')
+      t.value[c] = c - '0' + 27;
+  }
+  return t;
+}
+
+const TAsmTables gTables = MakeTables();
+
+const TCharSet& AsmIdentifierChars() {
+  static const TCharSet set = TCharSet("_")
+                                  .AddRange('0', '9')
+                                  .AddRange('A', 'Z')
+                                  .AddRange('a', 'z')
+                                  .AddRange(192, 214)
+                                  .AddRange(216, 246)
+                                  .AddRange(248, 255);
+  return set;
+}
+
+bool IsRunSpace(unsigned char c) {
+  return c != 0 && c != 10 && c != 13 && c <= 32;
+}
+
+bool IsNumberChar(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '.' ||
+         c == 'H' || c == 'h';
+}
+
+std::unique_ptr<TCustomHighlighter> CreateDefault() {
+  return std::make_unique<TAsmHighlighter>();
+}
+
+const THighlighterClass kClass = {"TAsmHighlighter", &TAsmHighlighter::ClassLanguageName,
+                                  &CreateDefault};
+const bool gRegistered = (RegisterHighlighter(&kClass), true);
+
+}  // namespace
+
+std::string_view TAsmHighlighter::KeywordList() {
+  return kKeywords;
+}
+
+int TAsmHighlighter::KeywordHash(const char* word, int& length) {
+  // Unsigned, so that a long identifier wraps instead of overflowing; only the low 10 bits
+  // are kept.
+  uint32_t h = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+  int i = 0;
+  while (gTables.identifier[p[i]]) {
+    h = 7 * h + static_cast<uint32_t>(gTables.value[p[i]]);
+    ++i;
+  }
+  length = i;
+  return static_cast<int>(h & 1023u);
+}
+
+TAsmHighlighter::TAsmHighlighter() {
+  (void)gRegistered;
+  fCommentAttri = AddAttribute("Comment");
+  fCommentAttri->SetStyle(fsItalic);
+  fIdentifierAttri = AddAttribute("Identifier");
+  fKeyAttri = AddAttribute("Reserved word");
+  fKeyAttri->SetStyle(fsBold);
+  fNumberAttri = AddAttribute("Number");
+  fSpaceAttri = AddAttribute("Space");
+  fStringAttri = AddAttribute("String");
+  fSymbolAttri = AddAttribute("Symbol");
+
+  for (int c = 0; c < 256; ++c) {
+    Proc p = &TAsmHighlighter::IdentCharProc;
+    if (c == 0)
+      p = &TAsmHighlighter::NullProc;
+    else if (c == 10)
+      p = &TAsmHighlighter::LFProc;
+    else if (c == 13)
+      p = &TAsmHighlighter::CRProc;
+    else if (c <= 32)
+      p = &TAsmHighlighter::SpaceProc;
+    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+      p = &TAsmHighlighter::IdentProc;
+    else if (c >= '0' && c <= '9')
+      p = &TAsmHighlighter::NumberProc;
+    else {
+      switch (c) {
+        case ';':
+        case '#':
+          p = &TAsmHighlighter::CommentProc;
+          break;
+        case '/':
+          p = &TAsmHighlighter::SlashProc;
+          break;
+        case '"':
+        case '\'':
+          p = &TAsmHighlighter::StringProc;
+          break;
+        case '<':
+          p = &TAsmHighlighter::LowerProc;
+          break;
+        case '>':
+          p = &TAsmHighlighter::GreaterProc;
+          break;
+        case '&':
+        case '(':
+        case ')':
+        case '*':
+        case '+':
+        case '-':
+        case '.':
+        case ':':
+        case '=':
+        case '^':
+        case '{':
+        case '}':
+          p = &TAsmHighlighter::SymbolProc;
+          break;
+        default:
+          break;  // ! $ % , ? @ [ \ ] ` | ~ 127..255
+      }
+    }
+    fProcTable[c] = p;
+  }
+
+  THashEntryList::ForEachKeyword(
+      Key, kKeywords, AsmIdentifierChars(),
+      [this](std::string_view word, int kind) { AddKeyword(word, kind); });
+  BindAttributes();
+  SetDefaultFilter(kFilter);
+}
+
+TAsmHighlighter::~TAsmHighlighter() {
+  fKeywords.Clear();
+}
+
+void TAsmHighlighter::AddKeyword(std::string_view word, int kind) {
+  std::string text(word);  // NUL-terminated, so the hash stops at its end
+  int length = 0;
+  int bucket = KeywordHash(text.c_str(), length);
+  fKeywords.Put(bucket, std::make_unique<THashEntry>(std::move(text), kind));
+}
+
+THighlighterAttributes* TAsmHighlighter::DefaultAttribute(int role) const {
+  switch (role) {
+    case kRoleComment:
+      return fCommentAttri;
+    case kRoleIdentifier:
+      return fIdentifierAttri;
+    case kRoleKeyword:
+      return fKeyAttri;
+    case kRoleString:
+      return fStringAttri;
+    case kRoleWhitespace:
+      return fSpaceAttri;
+    case kRoleSymbol:
+      return fSymbolAttri;
+    default:
+      return nullptr;
+  }
+}
+
+const TCharSet& TAsmHighlighter::IdentifierChars() const {
+  return AsmIdentifierChars();
+}
+
+std::string TAsmHighlighter::SampleText() const {
+  return "; copy a block of words\n"
+         "start:  mov   esi, offset src   # source\n"
+         "        mov   ecx, 0FFh\n"
+         "        rep   movsw             // and go\n"
+         "msg     db    'done', 0\n";
+}
+
+bool TAsmHighlighter::DefaultFilterStored() const {
+  return DefaultFilter() != kFilter;
+}
+
+std::string_view TAsmHighlighter::TokenKindName(int kind) const {
+  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+}
+
+THighlighterAttributes* TAsmHighlighter::TokenAttribute() const {
+  switch (fTokenID) {
+    case Comment:
+      return fCommentAttri;
+    case Identifier:
+    case Unknown:
+      return fIdentifierAttri;
+    case Key:
+      return fKeyAttri;
+    case Number:
+      return fNumberAttri;
+    case Space:
+      return fSpaceAttri;
+    case String:
+      return fStringAttri;
+    case Symbol:
+      return fSymbolAttri;
+    default:
+      return nullptr;
+  }
+}
+
+void TAsmHighlighter::StartLine(std::string_view line, int lineIndex) {
+  fLine = line;
+  fLineIndex = lineIndex;
+  fRun = 0;
+  NextToken();
+}
+
+void TAsmHighlighter::NextToken() {
+  fTokenPos = fRun;
+  (this->*fProcTable[CharAt(fRun)])();
+}
+
+void TAsmHighlighter::SkipToLineEnd() {
+  const int len = LineLength();
+  while (fRun < len) {
+    char c = fLine[fRun];
+    if (c == 10 || c == 13) break;
+    ++fRun;
+  }
+}
+
+void TAsmHighlighter::NullProc() {
+  if (AtEnd(fRun)) {
+    fTokenID = Null;  // the position stays
+    return;
+  }
+  // A NUL byte inside a line is not its end; it is a character no rule claims.
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+void TAsmHighlighter::SpaceProc() {
+  fTokenID = Space;
+  ++fRun;
+  while (IsRunSpace(CharAt(fRun))) ++fRun;
+}
+
+void TAsmHighlighter::LFProc() {
+  fTokenID = Space;
+  ++fRun;
+}
+
+void TAsmHighlighter::CRProc() {
+  fTokenID = Space;
+  ++fRun;
+  if (CharAt(fRun) == 10) ++fRun;
+}
+
+void TAsmHighlighter::IdentProc() {
+  // The identifier is the run the hash takes; the line's NUL terminator ends the run, and
+  // an embedded NUL is no identifier character either.
+  fToIdent = fLine.data() + fRun;
+  int bucket = KeywordHash(fToIdent, fStringLen);
+  fTokenID = fKeywords.Lookup(bucket, fToIdent, fStringLen, gTables.value.data(), Identifier);
+  fRun += fStringLen;
+}
+
+void TAsmHighlighter::NumberProc() {
+  fTokenID = Number;
+  ++fRun;
+  while (IsNumberChar(CharAt(fRun))) ++fRun;
+}
+
+void TAsmHighlighter::CommentProc() {
+  fTokenID = Comment;
+  ++fRun;
+  SkipToLineEnd();
+}
+
+void TAsmHighlighter::SlashProc() {
+  ++fRun;
+  if (CharAt(fRun) == '/') {
+    fTokenID = Comment;
+    SkipToLineEnd();
+  } else {
+    fTokenID = Symbol;
+  }
+}
+
+// A quoted string; the quote that opens it closes it, and one opened by three quotes runs
+// to the first quote after them. No escapes; it never leaves its line.
+void TAsmHighlighter::StringProc() {
+  fTokenID = String;
+  const char q = fLine[fRun];
+  if (CharAt(fRun + 1) == static_cast<unsigned char>(q) &&
+      CharAt(fRun + 2) == static_cast<unsigned char>(q))
+    fRun += 2;
+  const int len = LineLength();
+  while (fRun < len) {
+    char c = fLine[fRun];
+    if (c == 10 || c == 13) break;
+    ++fRun;
+    if (fRun < len && fLine[fRun] == q) break;
+  }
+  if (fRun < len) ++fRun;
+}
+
+void TAsmHighlighter::LowerProc() {
+  fTokenID = Symbol;
+  ++fRun;
+  unsigned char c = CharAt(fRun);
+  if (c == '=' || c == '>') ++fRun;
+}
+
+void TAsmHighlighter::GreaterProc() {
+  fTokenID = Symbol;
+  ++fRun;
+  if (CharAt(fRun) == '=') ++fRun;
+}
+
+void TAsmHighlighter::SymbolProc() {
+  fTokenID = Symbol;
+  ++fRun;
+}
+
+void TAsmHighlighter::IdentCharProc() {
+  fTokenID = Identifier;
+  ++fRun;
+}
+
+// ---- the main window's assembler highlighter ---------------------------------------------
+
 std::unique_ptr<TCustomHighlighter> CreateASSM() {
-  return std::make_unique<TPlainHighlighter>("Assembler", "x86 Assembly Files (*.asm)|*.ASM");
+  auto h = std::make_unique<TAsmHighlighter>();
+  h->CommentAttri()->SetForeground(clGray);
+  h->IdentifierAttri()->SetForeground(clMaroon);
+  h->KeyAttri()->SetForeground(clBlue);
+  h->SymbolAttri()->SetForeground(clTeal);
+  h->SetDefaultFilter(kFilter);
+  return h;
 }
 
 }  // namespace quill

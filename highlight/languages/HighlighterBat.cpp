@@ -1,11 +1,332 @@
-// Stand-in until the Batch scanner is written: the selector entry works with plain text.
-#include "highlight/PlainHighlighter.h"
+#include "highlight/languages/HighlighterBat.h"
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
 
+namespace {
+
+using B = TBatHighlighter;
+
+// Each keyword in the slot its letters sum to; they compare without regard to case.
+constexpr B::SlotKeyword kKeywords[] = {
+    {7, "cd"},     {15, "if"},    {19, "do"},          {21, "del"},   {23, "in"},    {27, "off"},
+    {28, "call"},  {29, "on"},    {31, "echo"},        {34, "cls"},   {39, "for"},   {44, "set"},
+    {49, "not"},   {57, "goto"},  {59, "copy"},        {62, "shift"}, {62, "pause"}, {66, "title"},
+    {77, "exist"}, {78, "start"}, {130, "errorlevel"},
+};
+
+constexpr std::string_view kKindNames[] = {
+    "Comment", "Identifier", "Key", "Null", "Number", "Space", "Unknown", "Variable",
+};
+
+TLetterTables MakeTables() {
+  TLetterTables t;
+  for (int c = 0; c < 256; ++c) {
+    t.IdentifierTable[c] =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+    if (c >= 'A' && c <= 'Z')
+      t.LetterValues[c] = c - 'A' + 1;
+    else if (c >= 'a' && c <= 'z')
+      t.LetterValues[c] = c - 'a' + 1;
+    else if (c == '_')
+      t.LetterValues[c] = 31;
+    else
+      t.LetterValues[c] = 0;
+  }
+  return t;
+}
+
+const TLetterTables gTables = MakeTables();
+
+// Character classes of the scanner, filled once with the letter tables.
+struct TBatClasses {
+  std::array<bool, 256> Blank{};       // 1..9, 11, 12, 14..32
+  std::array<bool, 256> LineBreak{};   // NUL, LF, CR
+  std::array<bool, 256> NumberTail{};  // 0..9 and "."
+  std::array<bool, 256> Digit{};
+};
+
+TBatClasses MakeClasses() {
+  TBatClasses k;
+  for (int c = 0; c < 256; ++c) {
+    k.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
+    k.LineBreak[c] = c == 0 || c == 10 || c == 13;
+    k.Digit[c] = c >= '0' && c <= '9';
+    k.NumberTail[c] = k.Digit[c] || c == '.';
+  }
+  return k;
+}
+
+const TBatClasses gClasses = MakeClasses();
+
+const TCharSet& BatIdentifierChars() {
+  static const TCharSet set = TCharSet("_")
+                                  .AddRange('0', '9')
+                                  .AddRange('A', 'Z')
+                                  .AddRange('a', 'z')
+                                  .AddRange(192, 214)
+                                  .AddRange(216, 246)
+                                  .AddRange(248, 255);
+  return set;
+}
+
+std::unique_ptr<TCustomHighlighter> CreateDefault() {
+  return std::make_unique<TBatHighlighter>();
+}
+
+const THighlighterClass kClass = {"TBatHighlighter", &TBatHighlighter::ClassLanguageName,
+                                  &CreateDefault};
+const bool gRegistered = (RegisterHighlighter(&kClass), true);
+
+}  // namespace
+
+const TLetterTables& TBatHighlighter::Tables() {
+  return gTables;
+}
+
+std::span<const TBatHighlighter::SlotKeyword> TBatHighlighter::Keywords() {
+  return kKeywords;
+}
+
+int32_t TBatHighlighter::KeywordHash(const char* word, int limit, int& comparedLength) {
+  // A 64-bit sum cannot overflow for any line length; past the last slot the word cannot be
+  // a keyword.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+  int64_t hash = 0;
+  int i = 0;
+  while (i < limit && gTables.IdentifierTable[p[i]]) hash += gTables.LetterValues[p[i++]];
+  comparedLength = i;
+  return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
+}
+
+TBatHighlighter::TBatHighlighter() : fKeywords(kSlotCount, Identifier) {
+  (void)gRegistered;
+  fCommentAttri = AddAttribute("Comment");
+  fCommentAttri->SetForeground(clNavy);
+  fCommentAttri->SetStyle(fsItalic);
+  fIdentifierAttri = AddAttribute("Identifier");
+  fKeyAttri = AddAttribute("Key");
+  fKeyAttri->SetStyle(fsBold);
+  fNumberAttri = AddAttribute("Number");
+  fNumberAttri->SetForeground(clBlue);
+  fSpaceAttri = AddAttribute("Space");
+  fVariableAttri = AddAttribute("Variable");
+  fVariableAttri->SetForeground(clGreen);
+  BindAttributes();
+
+  for (const SlotKeyword& k : kKeywords) fKeywords.Add(k.slot, k.word, Key);
+  fKeywords.Finish();
+
+  for (int c = 0; c < 256; ++c) {
+    Proc p = &B::UnknownProc;  // punctuation, 127..255
+    if (c == 0)
+      p = &B::NullProc;
+    else if (c == 10)
+      p = &B::LineFeedProc;
+    else if (c == 13)
+      p = &B::CarriageReturnProc;
+    else if (c <= 32)
+      p = &B::SpaceProc;
+    else if (c == 'R' || c == 'r')
+      p = &B::RemProc;
+    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+      p = &B::IdentProc;
+    else if (c >= '0' && c <= '9')
+      p = &B::NumberProc;
+    else if (c == '%')
+      p = &B::VariableProc;
+    else if (c == ':')
+      p = &B::ColonProc;
+    fProcTable[c] = p;
+  }
+  SetDefaultFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
+}
+
+THighlighterAttributes* TBatHighlighter::DefaultAttribute(int role) const {
+  // Batch files have no strings and no symbols.
+  switch (role) {
+    case kRoleComment:
+      return fCommentAttri;
+    case kRoleIdentifier:
+      return fIdentifierAttri;
+    case kRoleKeyword:
+      return fKeyAttri;
+    case kRoleWhitespace:
+      return fSpaceAttri;
+    default:
+      return nullptr;
+  }
+}
+
+const TCharSet& TBatHighlighter::IdentifierChars() const {
+  return BatIdentifierChars();
+}
+
+std::string_view TBatHighlighter::TokenKindName(int kind) const {
+  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+}
+
+bool TBatHighlighter::IsLanguageKeyword(std::string_view word) const {
+  int len = 0;
+  int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
+  if (len != static_cast<int>(word.size())) return false;
+  return fKeywords.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
+         nullptr;
+}
+
+THighlighterAttributes* TBatHighlighter::TokenAttribute() const {
+  switch (fTokenID) {
+    case Comment:
+      return fCommentAttri;
+    case Identifier:
+    case Unknown:
+      return fIdentifierAttri;
+    case Key:
+      return fKeyAttri;
+    case Number:
+      return fNumberAttri;
+    case Space:
+      return fSpaceAttri;
+    case Variable:
+      return fVariableAttri;
+    default:
+      return nullptr;
+  }
+}
+
+void TBatHighlighter::StartLine(std::string_view line, int lineIndex) {
+  fLine = line;
+  fLineIndex = lineIndex;
+  fRun = 0;
+  NextToken();
+}
+
+void TBatHighlighter::NextToken() {
+  fTokenPos = fRun;
+  Proc p = fProcTable[CharAt(fRun)];
+  // The most frequent routines are called directly, so that they are inlined here.
+  if (p == &B::UnknownProc)
+    UnknownProc();
+  else if (p == &B::SpaceProc)
+    SpaceProc();
+  else if (p == &B::IdentProc)
+    IdentProc();
+  else
+    (this->*p)();
+}
+
+int TBatHighlighter::KeywordKind(int wordStart) {
+  fToIdent = wordStart;
+  // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
+  const unsigned char* p = At(wordStart);
+  const unsigned char* q = p;
+  int64_t hash = 0;
+  while (gTables.IdentifierTable[*q]) hash += gTables.LetterValues[*q++];
+  fStringLen = static_cast<int>(q - p);
+  if (hash >= kSlotCount) return Identifier;
+  const TKeywordEntry* e =
+      fKeywords.Find(static_cast<int>(hash), fLine.data() + wordStart, fStringLen,
+                     TKeywordCompare::Value, gTables.LetterValues.data());
+  return e ? e->kind : Identifier;
+}
+
+int TBatHighlighter::LineBreakFrom(int pos) const {
+  const unsigned char* p = At(pos);
+  const unsigned char* end = At(LineLength());
+  for (;;) {
+    while (!gClasses.LineBreak[*p]) ++p;
+    if (*p != 0 || p == end) return PosOf(p);
+    ++p;  // a NUL byte inside the line is an ordinary character here
+  }
+}
+
+// ---- character dispatch ------------------------------------------------------------------
+
+void TBatHighlighter::NullProc() {
+  if (AtEnd(fRun)) {
+    fTokenID = Null;  // the position stays
+    return;
+  }
+  // A NUL byte inside a line is no line end: it is an unknown character like any other.
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+void TBatHighlighter::LineFeedProc() {
+  fTokenID = Space;
+  ++fRun;
+}
+
+void TBatHighlighter::CarriageReturnProc() {
+  fTokenID = Space;
+  ++fRun;
+  if (CharAt(fRun) == 10) ++fRun;
+}
+
+void TBatHighlighter::SpaceProc() {
+  fTokenID = Space;
+  const unsigned char* p = At(fRun + 1);
+  while (gClasses.Blank[*p]) ++p;  // the line's final NUL is no blank
+  fRun = PosOf(p);
+}
+
+void TBatHighlighter::UnknownProc() {
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+void TBatHighlighter::IdentProc() {
+  fTokenID = KeywordKind(fRun);
+  fRun += fStringLen;
+}
+
+void TBatHighlighter::RemProc() {
+  // "REM" in any case, followed by a blank, a control character or the line's end.
+  const unsigned char e = CharAt(fRun + 1);
+  const unsigned char m = CharAt(fRun + 2);
+  if ((e == 'E' || e == 'e') && (m == 'M' || m == 'm') && CharAt(fRun + 3) < 33) {
+    fTokenID = Comment;
+    fRun = LineBreakFrom(fRun + 3);
+    return;
+  }
+  IdentProc();
+}
+
+void TBatHighlighter::NumberProc() {
+  fTokenID = Number;
+  const unsigned char* p = At(fRun + 1);
+  while (gClasses.NumberTail[*p]) ++p;
+  fRun = PosOf(p);
+}
+
+void TBatHighlighter::VariableProc() {
+  fTokenID = Variable;  // %1; each "%" of %PATH% or %%a on its own
+  const unsigned char* p = At(fRun + 1);
+  while (gClasses.Digit[*p]) ++p;
+  fRun = PosOf(p);
+}
+
+void TBatHighlighter::ColonProc() {
+  ++fRun;
+  if (CharAt(fRun) == ':') {
+    fTokenID = Comment;
+    fRun = LineBreakFrom(fRun + 1);
+    return;
+  }
+  fTokenID = Identifier;  // the ":" of a label; the label's name is a word of its own
+}
+
+// ---- the main window's batch-file highlighter --------------------------------------------
+
 std::unique_ptr<TCustomHighlighter> CreateBAT() {
-  return std::make_unique<TPlainHighlighter>("Batch", "Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
+  auto h = std::make_unique<TBatHighlighter>();
+  h->CommentAttri()->SetForeground(clGray);
+  h->IdentifierAttri()->SetForeground(clBlue);
+  h->KeyAttri()->SetForeground(clPurple);
+  h->NumberAttri()->SetForeground(clBlack);
+  h->SetDefaultFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
+  return h;
 }
 
 }  // namespace quill

@@ -1,5 +1,8 @@
 #include "highlight/languages/HighlighterCpp.h"
 
+#include <array>
+#include <cstring>
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -50,6 +53,15 @@ TLetterTables MakeTables() {
 }
 
 const TLetterTables gTables = MakeTables();
+
+// The letter value of each word character, -1 for characters that end a word: one load per
+// character in the hot identifier loop.
+const std::array<int16_t, 256> gWordValues = [] {
+  std::array<int16_t, 256> v{};
+  for (int c = 0; c < 256; ++c)
+    v[c] = gTables.IdentifierTable[c] ? static_cast<int16_t>(gTables.LetterValues[c]) : -1;
+  return v;
+}();
 
 const TCharSet& CppIdentifierChars() {
   static const TCharSet set = TCharSet("_")
@@ -326,8 +338,17 @@ void TCppHighlighter::NextToken() {
 
 int TCppHighlighter::KeywordKind(int wordStart) {
   fToIdent = wordStart;
-  int32_t h = LetterSumHash(fLine.data() + wordStart, LineLength() - wordStart,
-                            gTables.IdentifierTable, gTables.LetterValues, fStringLen);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+  const unsigned char* q = p + wordStart;
+  const unsigned char* end = p + fLine.size();
+  int32_t h = 0;
+  while (q < end) {
+    int v = gWordValues[*q];
+    if (v < 0) break;
+    h += v;
+    ++q;
+  }
+  fStringLen = static_cast<int>(q - (p + wordStart));
   if (h < 0 || h >= kSlotCount) return Identifier;
   const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
                                           TKeywordCompare::Exact, gTables.LetterValues.data());
@@ -490,15 +511,12 @@ void TCppHighlighter::SlashProc() {
                                             : InComment;
     uint8_t after = fState == InAsm ? InAsm : fState == InAsmBlock ? InAsmBlock : InCode;
     fState = inside;
-    fRun += 2;
-    int len = LineLength();
-    while (fRun < len) {
-      if (fLine[fRun] == '*' && CharAt(fRun + 1) == '/') {
-        fRun += 2;
-        fState = after;
-        return;
-      }
-      ++fRun;
+    int close = FindCommentEnd(fRun + 2);
+    if (close < 0) {
+      fRun = LineLength();
+    } else {
+      fRun = close + 2;
+      fState = after;
     }
     return;
   }
@@ -730,24 +748,28 @@ void TCppHighlighter::DirectiveProc() {
   }
   fTokenID = Directive;
   ++fRun;
-  int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == '/' && CharAt(fRun + 1) == '/') {
-      fState = InCode;
+  ScanDirectiveBody();
+}
+
+// The rest of a preprocessor line: up to "//" (state InCode) or "/*" (InDirectiveComment),
+// else to the end of the line, where a final backslash continues it.
+void TCppHighlighter::ScanDirectiveBody() {
+  const char* data = fLine.data();
+  const char* from = data + fRun;
+  const char* end = data + fLine.size();
+  while (from < end) {
+    const char* slash = static_cast<const char*>(std::memchr(from, '/', end - from));
+    if (!slash) break;
+    if (slash + 1 < end && (slash[1] == '/' || slash[1] == '*')) {
+      fRun = static_cast<int>(slash - data);
+      fState = slash[1] == '/' ? InCode : InDirectiveComment;
       return;
     }
-    if (c == '/' && CharAt(fRun + 1) == '*') {
-      fState = InDirectiveComment;
-      return;
-    }
-    if (c == '\\' && fRun + 1 == len) {
-      ++fRun;
-      fState = InMultiLineDirective;
-      return;
-    }
-    ++fRun;
+    from = slash + 1;
   }
+  int len = LineLength();
+  if (len > fRun && fLine[len - 1] == '\\') fState = InMultiLineDirective;
+  fRun = len;
 }
 
 void TCppHighlighter::DirectiveEndProc() {
@@ -757,24 +779,7 @@ void TCppHighlighter::DirectiveEndProc() {
   }
   fTokenID = Directive;
   fState = InCode;
-  int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == '/' && CharAt(fRun + 1) == '*') {
-      fState = InDirectiveComment;
-      return;
-    }
-    if (c == '/' && CharAt(fRun + 1) == '/') {
-      fState = InCode;
-      return;
-    }
-    if (c == '\\' && fRun + 1 == len) {
-      ++fRun;
-      fState = InMultiLineDirective;
-      return;
-    }
-    ++fRun;
-  }
+  ScanDirectiveBody();
 }
 
 void TCppHighlighter::BlockCommentProc() {
@@ -784,27 +789,40 @@ void TCppHighlighter::BlockCommentProc() {
   }
   fTokenID = Comment;
   int len = LineLength();
-  while (fRun < len) {
-    if (fLine[fRun] == '*' && CharAt(fRun + 1) == '/') {
-      fRun += 2;
-      switch (fState) {
-        case InAsmComment:
-          fState = InAsm;
-          break;
-        case InAsmBlockComment:
-          fState = InAsmBlock;
-          break;
-        case InDirectiveComment:
-          fState = fRun < len ? InMultiLineDirective : InCode;
-          break;
-        default:
-          fState = InCode;
-          break;
-      }
-      return;
-    }
-    ++fRun;
+  int close = FindCommentEnd(fRun);
+  if (close < 0) {
+    fRun = len;
+    return;
   }
+  fRun = close + 2;
+  switch (fState) {
+    case InAsmComment:
+      fState = InAsm;
+      break;
+    case InAsmBlockComment:
+      fState = InAsmBlock;
+      break;
+    case InDirectiveComment:
+      fState = fRun < len ? InMultiLineDirective : InCode;
+      break;
+    default:
+      fState = InCode;
+      break;
+  }
+}
+
+// The position of the first "*/" at or after `from`, or -1.
+int TCppHighlighter::FindCommentEnd(int from) const {
+  const char* data = fLine.data();
+  const char* p = data + from;
+  const char* end = data + fLine.size();
+  while (p < end) {
+    const char* star = static_cast<const char*>(std::memchr(p, '*', end - p));
+    if (!star || star + 1 >= end) return -1;
+    if (star[1] == '/') return static_cast<int>(star - data);
+    p = star + 1;
+  }
+  return -1;
 }
 
 // ---- the main window's C/C++ highlighter -------------------------------------------------

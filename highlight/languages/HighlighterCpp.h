@@ -118,6 +118,8 @@ class TCppHighlighter : public TCustomHighlighter {
   void DirectiveEndProc();
 
   void ScanNumber(int first);
+  void ScanDirectiveBody();
+  int FindCommentEnd(int from) const;
   void ScanStringBody();
   // Consumes "c" plus the longest of the `seconds` that follows (each a single character).
   void SymbolWithSecond(std::string_view seconds);

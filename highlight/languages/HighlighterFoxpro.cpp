@@ -1,11 +1,476 @@
-// Stand-in until the FoxPro scanner is written: the selector entry works with plain text.
-#include "highlight/PlainHighlighter.h"
+#include "highlight/languages/HighlighterFoxpro.h"
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
 
+namespace {
+
+constexpr int kSlotCount = 161;
+constexpr const char* kFilter = "Foxpro Files (*.prg)|*.prg";
+
+// Each word in the slot of its letter sum. Abbreviations ("dele", "repl", "repla" ...) are
+// words of their own, so only the listed lengths are reserved.
+constexpr TFoxproHighlighter::TSlotKeyword kKeywords[] = {
+    {15, "if"},          {19, "do"},         {19, "and"},         {21, "at"},
+    {21, "bar"},         {21, "of"},         {22, "go"},          {22, "abs"},
+    {23, "bof"},         {23, "asc"},        {25, "all"},         {26, "dele"},
+    {26, "eof"},         {26, "dim"},        {27, "rgb"},         {27, "off"},
+    {28, "tag"},         {28, "read"},       {28, "call"},        {28, "case"},
+    {29, "on"},          {29, "blan"},       {29, "chr"},         {30, "date"},
+    {31, "echo"},        {31, "bell"},       {32, "get"},         {32, "again"},
+    {32, "file"},        {33, "acti"},       {33, "or"},          {35, "val"},
+    {35, "to"},          {36, "para"},       {36, "gath"},        {36, "rela"},
+    {36, "field"},       {36, "atan"},       {37, "begin"},       {37, "scan"},
+    {38, "appe"},        {38, "endif"},      {38, "cancel"},      {38, "near"},
+    {38, "edit"},        {39, "fill"},       {39, "for"},         {39, "clear"},
+    {39, "debug"},       {40, "table"},      {40, "blank"},       {40, "seek"},
+    {41, "else"},        {41, "help"},       {41, "modi"},        {41, "box"},
+    {41, "lock"},        {41, "key"},        {41, "sele"},        {42, "enddo"},
+    {42, "alias"},       {43, "define"},     {43, "scat"},        {43, "local"},
+    {43, "mark"},        {43, "ansi"},       {44, "set"},         {44, "clock"},
+    {44, "func"},        {44, "comm"},       {44, "talk"},        {44, "space"},
+    {45, "modal"},       {45, "use"},        {45, "say"},         {45, "path"},
+    {46, "memo"},        {48, "blink"},      {48, "accept"},      {48, "build"},
+    {48, "device"},      {48, "fixed"},      {49, "escape"},      {49, "not"},
+    {49, "year"},        {49, "clos"},       {51, "top"},         {51, "repl"},
+    {51, "delete"},      {51, "files"},      {51, "endcase"},     {52, "create"},
+    {52, "from"},        {52, "repla"},      {52, "proc"},        {53, "wait"},
+    {53, "exact"},       {53, "menu"},       {53, "scheme"},      {53, "database"},
+    {54, "class"},       {54, "close"},      {55, "recno"},       {55, "deleted"},
+    {55, "skip"},        {55, "fields"},     {56, "index"},       {56, "append"},
+    {56, "fopen"},       {56, "this"},       {56, "locate"},      {57, "while"},
+    {57, "bott"},        {57, "str"},        {58, "machelp"},     {58, "mackey"},
+    {58, "brow"},        {58, "into"},       {58, "fcreate"},     {59, "view"},
+    {59, "copy"},        {59, "gather"},     {60, "with"},        {60, "endscan"},
+    {60, "order"},       {60, "fclose"},     {60, "replace"},     {60, "step"},
+    {61, "proced"},      {61, "atline"},     {62, "endfor"},      {62, "border"},
+    {62, "margin"},      {63, "color"},      {63, "array"},       {63, "command"},
+    {63, "topic"},       {63, "next"},       {63, "scatt"},       {63, "public"},
+    {64, "retu"},        {64, "select"},     {64, "screen"},      {64, "push"},
+    {65, "carry"},       {65, "release"},    {65, "relati"},      {66, "decimals"},
+    {66, "event"},       {67, "quit"},       {67, "headings"},    {68, "collate"},
+    {68, "region"},      {69, "message"},    {69, "default"},     {69, "text"},
+    {70, "filter"},      {72, "modify"},     {72, "schemes"},     {72, "memvar"},
+    {72, "databases"},   {73, "functi"},     {73, "curdir"},      {73, "mouse"},
+    {73, "format"},      {74, "between"},    {74, "point"},       {75, "endproc"},
+    {76, "safety"},      {76, "xcmdfile"},   {77, "classlib"},    {77, "store"},
+    {77, "delimite"},    {78, "confirm"},    {78, "caption"},     {79, "empty"},
+    {79, "refresh"},     {79, "fcount"},     {79, "palette"},     {80, "capslock"},
+    {80, "backcolor"},   {81, "hours"},      {81, "fwrite"},      {81, "activate"},
+    {81, "regional"},    {82, "commands"},   {82, "fputs"},       {82, "nowait"},
+    {82, "browse"},      {83, "console"},    {85, "library"},     {85, "bottom"},
+    {85, "events"},      {85, "typeahead"},  {85, "insert"},      {85, "alltrim"},
+    {86, "display"},     {86, "scatter"},    {87, "unique"},      {87, "sticky"},
+    {88, "aplabout"},    {88, "keycomp"},    {88, "volume"},      {88, "window"},
+    {89, "notify"},      {89, "shadows"},    {90, "readborder"},  {91, "private"},
+    {94, "barcount"},    {94, "cursor"},     {94, "relation"},    {95, "odometer"},
+    {95, "_screen"},     {96, "compatible"}, {96, "alternate"},   {96, "fullpath"},
+    {96, "return"},      {97, "parameter"},  {98, "udfparms"},    {98, "prompt"},
+    {100, "scoreboard"}, {100, "status"},    {100, "printer"},    {101, "pdsetup"},
+    {102, "dimension"},  {102, "function"},  {102, "blocksize"},  {104, "autosave"},
+    {104, "resource"},   {105, "procedure"}, {106, "century"},    {107, "macdesktop"},
+    {107, "currency"},   {108, "thisform"},  {110, "memowidth"},  {111, "helpfilter"},
+    {111, "ansitooem"},  {112, "trbetween"}, {113, "separator"},  {113, "optimize"},
+    {114, "delimiters"}, {116, "sysmenu"},   {116, "parameters"}, {117, "textmerge"},
+    {118, "reprocess"},  {119, "barprompt"}, {120, "brstatus"},   {120, "nocptrans"},
+    {120, "exclusive"},  {122, "otherwise"}, {127, "logerrors"},  {131, "development"},
+    {133, "dohistory"},  {135, "intensity"}, {135, "multilocks"}, {160, "_msysmenu"},
+};
+
+constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
+                                           "Space",   "String",     "Symbol", "Unknown"};
+
+TLetterTables MakeTables() {
+  TLetterTables t;
+  for (int c = 0; c < 256; ++c) {
+    t.IdentifierTable[c] =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+    if (c >= 'A' && c <= 'Z')
+      t.LetterValues[c] = c - 'A' + 1;
+    else if (c >= 'a' && c <= 'z')
+      t.LetterValues[c] = c - 'a' + 1;
+    else if (c == '_')
+      t.LetterValues[c] = 31;
+  }
+  return t;
+}
+
+const TLetterTables gTables = MakeTables();
+
+const TCharSet& FoxproIdentifierChars() {
+  static const TCharSet set = TCharSet("_")
+                                  .AddRange('0', '9')
+                                  .AddRange('A', 'Z')
+                                  .AddRange('a', 'z')
+                                  .AddRange(192, 214)
+                                  .AddRange(216, 246)
+                                  .AddRange(248, 255);
+  return set;
+}
+
+bool IsRunSpace(unsigned char c) {
+  return c != 0 && c != 10 && c != 13 && c <= 32;
+}
+
+unsigned char Upper(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
+}
+
+std::unique_ptr<TCustomHighlighter> CreateDefault() {
+  return std::make_unique<TFoxproHighlighter>();
+}
+
+const THighlighterClass kClass = {"TFoxproHighlighter", &TFoxproHighlighter::ClassLanguageName,
+                                  &CreateDefault};
+const bool gRegistered = (RegisterHighlighter(&kClass), true);
+
+}  // namespace
+
+std::span<const TFoxproHighlighter::TSlotKeyword> TFoxproHighlighter::Keywords() {
+  return kKeywords;
+}
+
+const TLetterTables& TFoxproHighlighter::Tables() {
+  return gTables;
+}
+
+int32_t TFoxproHighlighter::KeywordHash(const char* word, int& length) {
+  return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues, length);
+}
+
+TFoxproHighlighter::TFoxproHighlighter() : fKeywordSlots(kSlotCount, Identifier) {
+  (void)gRegistered;
+  // The constructor sets no colour and no style: the main window gives them all.
+  fCommentAttri = AddAttribute("Comment");
+  fIdentifierAttri = AddAttribute("Identifier");
+  fKeyAttri = AddAttribute("Reserved word");
+  fNumberAttri = AddAttribute("Number");
+  fSpaceAttri = AddAttribute("Space");
+  fStringAttri = AddAttribute("String");
+  fSymbolAttri = AddAttribute("Symbol");
+  BindAttributes();
+
+  for (const TSlotKeyword& k : kKeywords) fKeywordSlots.Add(k.slot, k.word, Key);
+  fKeywordSlots.Finish();
+
+  for (int c = 0; c < 256; ++c) {
+    Proc p = &TFoxproHighlighter::UnknownProc;
+    if (c == 0)
+      p = &TFoxproHighlighter::NullProc;
+    else if (c == 10)
+      p = &TFoxproHighlighter::LFProc;
+    else if (c == 13)
+      p = &TFoxproHighlighter::CRProc;
+    else if (c <= 32)
+      p = &TFoxproHighlighter::SpaceProc;
+    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+      p = &TFoxproHighlighter::IdentProc;
+    else if (c >= '0' && c <= '9')
+      p = &TFoxproHighlighter::NumberProc;
+    else {
+      switch (c) {
+        case '*':
+          p = &TFoxproHighlighter::StarProc;
+          break;
+        case '&':
+          p = &TFoxproHighlighter::AndProc;
+          break;
+        case '@':
+          p = &TFoxproHighlighter::AtProc;
+          break;
+        case '\'':
+        case '"':
+        case '{':
+          p = &TFoxproHighlighter::StringProc;
+          break;
+        case '.':
+          p = &TFoxproHighlighter::DotProc;
+          break;
+        case '=':
+          p = &TFoxproHighlighter::EqualProc;
+          break;
+        case '<':
+          p = &TFoxproHighlighter::LowerProc;
+          break;
+        case '>':
+          p = &TFoxproHighlighter::GreaterProc;
+          break;
+        case '!':
+        case '%':
+        case '(':
+        case ')':
+        case '+':
+        case ',':
+        case '-':
+        case '/':
+        case ':':
+        case ';':
+        case '?':
+        case '[':
+        case ']':
+        case '^':
+        case '|':
+        case '~':
+          p = &TFoxproHighlighter::SymbolProc;
+          break;
+        default:
+          break;  // # $ \ ` } 127..255
+      }
+    }
+    fProcTable[c] = p;
+  }
+  SetDefaultFilter(kFilter);
+}
+
+THighlighterAttributes* TFoxproHighlighter::DefaultAttribute(int role) const {
+  switch (role) {
+    case kRoleComment:
+      return fCommentAttri;
+    case kRoleIdentifier:
+      return fIdentifierAttri;
+    case kRoleKeyword:
+      return fKeyAttri;
+    case kRoleString:
+      return fStringAttri;
+    case kRoleWhitespace:
+      return fSpaceAttri;
+    case kRoleSymbol:
+      return fSymbolAttri;
+    default:
+      return nullptr;
+  }
+}
+
+const TCharSet& TFoxproHighlighter::IdentifierChars() const {
+  return FoxproIdentifierChars();
+}
+
+std::string_view TFoxproHighlighter::TokenKindName(int kind) const {
+  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+}
+
+THighlighterAttributes* TFoxproHighlighter::TokenAttribute() const {
+  switch (fTokenID) {
+    case Comment:
+      return fCommentAttri;
+    case Identifier:
+    case Unknown:
+      return fIdentifierAttri;
+    case Key:
+      return fKeyAttri;
+    case Number:
+      return fNumberAttri;
+    case Space:
+      return fSpaceAttri;
+    case String:
+      return fStringAttri;
+    case Symbol:
+      return fSymbolAttri;
+    default:
+      return nullptr;
+  }
+}
+
+void TFoxproHighlighter::StartLine(std::string_view line, int lineIndex) {
+  fLine = line;
+  fLineIndex = lineIndex;
+  fRun = 0;
+  NextToken();
+}
+
+void TFoxproHighlighter::NextToken() {
+  fTokenPos = fRun;
+  (this->*fProcTable[CharAt(fRun)])();
+}
+
+int TFoxproHighlighter::KeywordKind(int wordStart) {
+  fToIdent = fLine.data() + wordStart;
+  int32_t h = LetterSumHash(fToIdent, LineLength() - wordStart, gTables.IdentifierTable,
+                            gTables.LetterValues, fStringLen);
+  if (h < 0 || h >= kSlotCount) return Identifier;
+  const TKeywordEntry* e = fKeywordSlots.Find(h, fToIdent, fStringLen, TKeywordCompare::Value,
+                                              gTables.LetterValues.data());
+  return e ? e->kind : fKeywordSlots.DefaultKind();
+}
+
+void TFoxproHighlighter::SkipToLineEnd() {
+  const int len = LineLength();
+  while (fRun < len) {
+    char c = fLine[fRun];
+    if (c == 10 || c == 13) break;
+    ++fRun;
+  }
+}
+
+void TFoxproHighlighter::NullProc() {
+  if (AtEnd(fRun)) {
+    fTokenID = Null;  // the position stays
+    return;
+  }
+  // A NUL byte inside a line is not its end; it is a character no rule claims.
+  UnknownProc();
+}
+
+void TFoxproHighlighter::SpaceProc() {
+  fTokenID = Space;
+  ++fRun;
+  while (IsRunSpace(CharAt(fRun))) ++fRun;
+}
+
+void TFoxproHighlighter::LFProc() {
+  fTokenID = Space;
+  ++fRun;
+}
+
+void TFoxproHighlighter::CRProc() {
+  fTokenID = Space;
+  ++fRun;
+  if (CharAt(fRun) == 10) ++fRun;
+}
+
+void TFoxproHighlighter::IdentProc() {
+  fTokenID = KeywordKind(fRun);
+  fRun += fStringLen;
+  while (gTables.IdentifierTable[CharAt(fRun)]) ++fRun;
+}
+
+void TFoxproHighlighter::NumberProc() {
+  fTokenID = Number;
+  ++fRun;
+  for (;;) {
+    unsigned char c = CharAt(fRun);
+    if ((c >= '0' && c <= '9') || c == 'E' || c == 'F' || c == 'X' || c == 'e' || c == 'f' ||
+        c == 'x')
+      ++fRun;
+    else if (c == '.' && CharAt(fRun + 1) != '.')
+      ++fRun;
+    else
+      break;
+  }
+}
+
+// "*" starts a comment line only as the line's very first character.
+void TFoxproHighlighter::StarProc() {
+  if (fRun == 0) {
+    fTokenID = Comment;
+    SkipToLineEnd();
+  } else {
+    SymbolProc();
+  }
+}
+
+void TFoxproHighlighter::AndProc() {
+  if (CharAt(fRun + 1) == '&') {
+    fTokenID = Comment;
+    fRun += 2;
+    SkipToLineEnd();
+  } else {
+    SymbolProc();
+  }
+}
+
+// The at sign of screen commands ("@ 1,1 SAY") is drawn as a reserved word.
+void TFoxproHighlighter::AtProc() {
+  fTokenID = Key;
+  ++fRun;
+}
+
+// A string in quotes, or a date literal in braces, without escapes; one opened by three
+// double quotes runs to the first double quote after them. It never leaves its line.
+void TFoxproHighlighter::StringProc() {
+  fTokenID = String;
+  const char open = fLine[fRun];
+  const char close = open == '{' ? '}' : open;
+  if (open == '"' && CharAt(fRun + 1) == '"' && CharAt(fRun + 2) == '"') fRun += 2;
+  const int len = LineLength();
+  while (fRun < len) {
+    char c = fLine[fRun];
+    if (c == 10 || c == 13) break;
+    ++fRun;
+    if (fRun < len && fLine[fRun] == close) break;
+  }
+  if (fRun < len) ++fRun;
+}
+
+bool TFoxproHighlighter::DottedWordFollows(std::string_view word) const {
+  int p = fRun + 1;
+  for (char w : word) {
+    if (Upper(CharAt(p)) != static_cast<unsigned char>(w)) return false;
+    ++p;
+  }
+  return CharAt(p) == '.';
+}
+
+void TFoxproHighlighter::DotProc() {
+  fTokenID = Symbol;
+  const unsigned char next = Upper(CharAt(fRun + 1));
+  if (next >= 'A' && next <= 'Z') {
+    // The operator words, in the order they are tried, with the token length each gives.
+    static constexpr struct {
+      std::string_view word;
+      int length;
+    } kOperators[] = {{"T", 3}, {"F", 3}, {"AND", 5}, {"NOT", 5}, {"OR", 4}};
+    for (const auto& op : kOperators)
+      if (DottedWordFollows(op.word)) {
+        fRun += op.length;
+        return;
+      }
+  }
+  ++fRun;
+}
+
+void TFoxproHighlighter::EqualProc() {
+  fTokenID = Symbol;
+  ++fRun;
+  if (CharAt(fRun) == '=') ++fRun;
+}
+
+void TFoxproHighlighter::LowerProc() {
+  fTokenID = Symbol;
+  ++fRun;
+  if (CharAt(fRun) == '<') {
+    ++fRun;
+    if (CharAt(fRun) == '=') ++fRun;
+  } else if (CharAt(fRun) == '=') {
+    ++fRun;
+  }
+}
+
+// ">" takes a following "=", then a following ">" with its own "=" (so ">=>=" is one
+// symbol, as is ">>=").
+void TFoxproHighlighter::GreaterProc() {
+  fTokenID = Symbol;
+  ++fRun;
+  if (CharAt(fRun) == '=') ++fRun;
+  if (CharAt(fRun) == '>') {
+    ++fRun;
+    if (CharAt(fRun) == '=') ++fRun;
+  }
+}
+
+void TFoxproHighlighter::SymbolProc() {
+  fTokenID = Symbol;
+  ++fRun;
+}
+
+void TFoxproHighlighter::UnknownProc() {
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+// ---- the main window's FoxPro highlighter ------------------------------------------------
+
 std::unique_ptr<TCustomHighlighter> CreateFOX() {
-  return std::make_unique<TPlainHighlighter>("FoxPro", "FoxPro Files (*.prg)|*.prg");
+  auto h = std::make_unique<TFoxproHighlighter>();
+  h->CommentAttri()->SetForeground(clGray);
+  h->IdentifierAttri()->SetForeground(clBlue);
+  h->KeyAttri()->SetForeground(cl3DDkShadow);
+  h->NumberAttri()->SetForeground(clFuchsia);
+  h->SpaceAttri()->SetForeground(clLime);
+  h->SymbolAttri()->SetForeground(clTeal);
+  h->SetDefaultFilter(kFilter);
+  return h;
 }
 
 }  // namespace quill

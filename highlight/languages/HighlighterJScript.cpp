@@ -1,11 +1,515 @@
-// Stand-in until the JavaScript scanner is written: the selector entry works with plain text.
-#include "highlight/PlainHighlighter.h"
+#include "highlight/languages/HighlighterJScript.h"
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
 
+namespace {
+
+constexpr int kSlotCount = 253;
+
+// Case matters in all three lists ("null" is reserved, "Null" is not); no word is in two.
+// Reserved words.
+constexpr const char* kKeyWords[] = {
+    "abstract",  "boolean",    "break",        "byte",        "callee",     "case",     "catch",
+    "char",      "class",      "const",        "constructor", "continue",   "debugger", "default",
+    "delete",    "do",         "double",       "else",        "enum",       "export",   "extends",
+    "false",     "final",      "finally",      "float",       "for",        "function", "goto",
+    "if",        "implements", "import",       "in",          "instanceof", "int",      "interface",
+    "long",      "NaN",        "native",       "new",         "null",       "package",  "private",
+    "protected", "prototype",  "public",       "return",      "short",      "start",    "static",
+    "super",     "switch",     "synchronized", "this",        "throw",      "throws",   "transient",
+    "true",      "try",        "typeof",       "var",         "void",       "while",    "with",
+};
+
+// Predefined objects, properties, methods and constants of the browser object model.
+// clang-format off
+constexpr const char* kNonReservedKeyWords[] = {
+    "abs", "acos", "action", "alert", "align", "alinkColor", "All", "all", "Anchor", "anchor",
+    "anchors", "appCodeName", "Applet", "applets", "appName", "appVersion", "Area", "Arguments",
+    "arguments", "Array", "asin", "atan", "atan2", "back", "background", "bgColor", "big", "blink",
+    "blur", "body", "bold", "Boolean", "border", "bottom", "Button", "call", "caller",
+    "captureEvents", "ceil", "charAt", "charCodeAt", "Checkbox", "checked", "clear",
+    "clearInterval", "clearTimeout", "click", "close", "closed", "color", "complete", "concat",
+    "confirm", "cookie", "cos", "current", "Date", "defaultChecked", "defaultSelected",
+    "defaultStatus", "defaultValue", "description", "display", "document", "domain", "E",
+    "elements", "Embed", "embeds", "enabledPlugin", "encoding", "escape", "eval", "event", "exp",
+    "fgColor", "filename", "FileUpload", "find", "fixed", "Float", "floor", "focus", "fontcolor",
+    "fontsize", "Form", "form", "forms", "forward", "Frame", "frames", "fromCharCode", "Function",
+    "getDate", "getDay", "getElementById", "getFullYear", "getHours", "getMilliseconds",
+    "getMinutes", "getMonth", "getSeconds", "getTime", "getTimezoneOffset", "getUTCDate",
+    "getUTCDay", "getUTCFullYear", "getUTCHours", "getUTCMilliseconds", "getUTCMinutes",
+    "getUTCMonth", "getUTCSeconds", "getYear", "Global", "go", "handleEvent", "hash", "height",
+    "Hidden", "History", "history", "home", "host", "hostname", "href", "hspace", "Image", "images",
+    "index", "indexOf", "Infinity", "innerHeight", "innerWidth", "input", "isFinite", "isNaN",
+    "italics", "java", "javaEnabled", "join", "lastIndexOf", "lastModified", "Layer", "layers",
+    "left", "length", "Link", "link", "linkColor", "links", "LN10", "LN2", "Location", "location",
+    "locationbar", "log", "LOG10E", "LOG2E", "logon", "lowsrc", "match", "Math", "max", "MAX_VALUE",
+    "menubar", "method", "MimeType", "mimeTypes", "min", "MIN_VALUE", "moveBy", "moveTo", "name",
+    "Navigator", "navigator", "NEGATIVE_INFINITY", "netscape", "next", "Null", "Number", "Object",
+    "open", "opener", "Option", "options", "outerHeight", "outerWidth", "Packages", "pageX",
+    "pageXOffset", "pageY", "pageYOffset", "parent", "parse", "parseFloat", "parseInt", "Password",
+    "pathname", "personalbar", "PI", "platform", "Plugin", "plugins", "port", "POSITIVE_INFINITY",
+    "pow", "previous", "print", "prompt", "protocol", "Radio", "random", "referrer", "refresh",
+    "RegExp", "releaseEvents", "reload", "replace", "Reset", "reset", "resizeBy", "resizeTo",
+    "reverse", "right", "round", "routeEvent", "screen", "scroll", "scrollbars", "scrollBy",
+    "scrollTo", "search", "Select", "select", "selected", "selectedIndex", "self", "setDate",
+    "setFullYear", "setHours", "setInterval", "setMilliseconds", "setMinutes", "setMonth",
+    "setSeconds", "setTime", "setTimeout", "setUTCDate", "setUTCFullYear", "setUTCHours",
+    "setUTCMilliseconds", "setUTCMinutes", "setUTCMonth", "setUTCSeconds", "setYear", "sin",
+    "slice", "small", "sort", "split", "sqrt", "SQRT1_2", "SQRT2", "src", "status", "statusbar",
+    "stop", "strike", "String", "style", "sub", "Submit", "submit", "substr", "substring",
+    "suffixes", "sup", "tags", "taint", "taintEnabled", "tan", "target", "Text", "text", "Textarea",
+    "title", "toGMTString", "toLocaleString", "toLowerCase", "toolbar", "top", "toSource",
+    "toString", "toUpperCase", "toUTCString", "type", "Undefined", "undefined", "unescape",
+    "untaint", "unwatch", "URL", "userAgent", "UTC", "value", "valueOf", "visibility", "vlinkColor",
+    "vspace", "watch", "width", "Window", "window", "write", "writeln", "zIndex",
+};
+// clang-format on
+
+// Event-handler names.
+constexpr const char* kEventWords[] = {
+    "onAbort",     "onBlur",     "onChange", "onClick",  "onDblClick",  "onError",     "onFocus",
+    "onKeyDown",   "onKeyPress", "onKeyUp",  "onLoad",   "onMouseDown", "onMouseMove", "onMouseOut",
+    "onMouseOver", "onMouseUp",  "onReset",  "onSelect", "onSubmit",    "onUnload",
+};
+
+TLetterTables MakeTables() {
+  TLetterTables t;
+  for (int c = 0; c < 256; ++c) {
+    t.IdentifierTable[c] =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
+    if (c >= 'A' && c <= 'Z')
+      t.LetterValues[c] = c - 64;
+    else if (c >= 'a' && c <= 'z')
+      t.LetterValues[c] = c - 96;
+    else if (c == '_')
+      t.LetterValues[c] = 31;
+    else
+      t.LetterValues[c] = 0;
+  }
+  return t;
+}
+
+const TLetterTables gTables = MakeTables();
+
+const TCharSet& JScriptIdentifierChars() {
+  static const TCharSet set = TCharSet("_")
+                                  .AddRange('0', '9')
+                                  .AddRange('A', 'Z')
+                                  .AddRange('a', 'z')
+                                  .AddRange(192, 214)
+                                  .AddRange(216, 246)
+                                  .AddRange(248, 255);
+  return set;
+}
+
+constexpr std::string_view kKindNames[] = {"Comment", "Identifier",     "Key",    "Null",
+                                           "Number",  "Space",          "String", "Symbol",
+                                           "Unknown", "NonReservedKey", "Event"};
+
+bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsHexDigit(unsigned char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+// The blanks a space run is made of: every control character and the space, except the
+// line breaks and NUL.
+bool IsBlank(unsigned char c) {
+  return c >= 1 && c <= 32 && c != 10 && c != 13;
+}
+
+std::unique_ptr<TCustomHighlighter> CreateDefault() {
+  return std::make_unique<TJScriptHighlighter>();
+}
+
+const THighlighterClass kClass = {"TJScriptHighlighter", &TJScriptHighlighter::ClassLanguageName,
+                                  &CreateDefault};
+const bool gRegistered = (RegisterHighlighter(&kClass), true);
+
+}  // namespace
+
+const TLetterTables& TJScriptHighlighter::Tables() {
+  return gTables;
+}
+
+int32_t TJScriptHighlighter::KeywordHash(const char* word, int& comparedLength) {
+  return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues,
+                       comparedLength);
+}
+
+std::span<const char* const> TJScriptHighlighter::KeyWords() {
+  return kKeyWords;
+}
+std::span<const char* const> TJScriptHighlighter::NonReservedKeyWords() {
+  return kNonReservedKeyWords;
+}
+std::span<const char* const> TJScriptHighlighter::EventWords() {
+  return kEventWords;
+}
+
+TJScriptHighlighter::TJScriptHighlighter() : fKeywords(kSlotCount, Identifier) {
+  (void)gRegistered;
+  fCommentAttri = AddAttribute("Comment");
+  fCommentAttri->SetStyle(fsItalic);
+  fIdentifierAttri = AddAttribute("Identifier");
+  fKeyAttri = AddAttribute("Reserved word");
+  fKeyAttri->SetStyle(fsBold);
+  fNonReservedKeyAttri = AddAttribute("Non-reserved keyword");
+  fEventAttri = AddAttribute("Event");
+  fNumberAttri = AddAttribute("Number");
+  fSpaceAttri = AddAttribute("Space");
+  fStringAttri = AddAttribute("String");
+  fSymbolAttri = AddAttribute("Symbol");
+  BindAttributes();
+
+  auto add = [this](std::span<const char* const> words, int kind) {
+    for (const char* k : words) {
+      int len = 0;
+      fKeywords.Add(KeywordHash(k, len), k, kind);
+    }
+  };
+  add(kKeyWords, Key);
+  add(kNonReservedKeyWords, NonReservedKey);
+  add(kEventWords, Event);
+  fKeywords.Finish();
+
+  for (int c = 0; c < 256; ++c) {
+    Proc p = &TJScriptHighlighter::UnknownProc;  // # $ @ \ ^ ` 127..255
+    if (c == 0)
+      p = &TJScriptHighlighter::NullProc;
+    else if (c == 10)
+      p = &TJScriptHighlighter::LFProc;
+    else if (c == 13)
+      p = &TJScriptHighlighter::CRProc;
+    else if (c <= 32)
+      p = &TJScriptHighlighter::SpaceProc;
+    else if ((c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
+      p = &TJScriptHighlighter::IdentProc;
+    else if (c >= '0' && c <= '9')
+      p = &TJScriptHighlighter::NumberProc;
+    else {
+      switch (c) {
+        case '"':
+        case '\'':
+          p = &TJScriptHighlighter::StringProc;
+          break;
+        case '/':
+          p = &TJScriptHighlighter::SlashProc;
+          break;
+        case '&':
+          p = &TJScriptHighlighter::AndProc;
+          break;
+        case '|':
+          p = &TJScriptHighlighter::OrProc;
+          break;
+        case '+':
+          p = &TJScriptHighlighter::PlusProc;
+          break;
+        case '-':
+          p = &TJScriptHighlighter::MinusProc;
+          break;
+        case '*':
+        case '%':
+          p = &TJScriptHighlighter::SymbolEqualProc;
+          break;
+        case '.':
+          p = &TJScriptHighlighter::PointProc;
+          break;
+        case '!':
+        case '(':
+        case ')':
+        case ',':
+        case ':':
+        case ';':
+        case '<':
+        case '=':
+        case '>':
+        case '?':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '~':
+          p = &TJScriptHighlighter::SingleSymbolProc;
+          break;
+        default:
+          break;
+      }
+    }
+    fProcTable[c] = p;
+  }
+  SetDefaultFilter("Javascript Files (*.js)|*.js");
+  fState = InCode;
+}
+
+THighlighterAttributes* TJScriptHighlighter::DefaultAttribute(int role) const {
+  switch (role) {
+    case kRoleComment:
+      return fCommentAttri;
+    case kRoleIdentifier:
+      return fIdentifierAttri;
+    case kRoleKeyword:
+      return fKeyAttri;
+    case kRoleString:
+      return fStringAttri;
+    case kRoleWhitespace:
+      return fSpaceAttri;
+    case kRoleSymbol:
+      return fSymbolAttri;
+    default:
+      return nullptr;
+  }
+}
+
+const TCharSet& TJScriptHighlighter::IdentifierChars() const {
+  return JScriptIdentifierChars();
+}
+
+std::string_view TJScriptHighlighter::TokenKindName(int kind) const {
+  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+}
+
+THighlighterAttributes* TJScriptHighlighter::TokenAttribute() const {
+  switch (fTokenID) {
+    case Comment:
+      return fCommentAttri;
+    case Identifier:
+      return fIdentifierAttri;
+    case Key:
+      return fKeyAttri;
+    case Number:
+      return fNumberAttri;
+    case Space:
+      return fSpaceAttri;
+    case String:
+      return fStringAttri;
+    case Symbol:
+      return fSymbolAttri;
+    case NonReservedKey:
+      return fNonReservedKeyAttri;
+    case Event:
+      return fEventAttri;
+    default:
+      return nullptr;  // the line end, and unknown characters in the editor's own colours
+  }
+}
+
+void TJScriptHighlighter::StartLine(std::string_view line, int lineIndex) {
+  fLine = line;
+  fLineIndex = lineIndex;
+  fRun = 0;
+  NextToken();
+}
+
+void TJScriptHighlighter::NextToken() {
+  fTokenPos = fRun;
+  if (fState == InComment)
+    CommentContinueProc();
+  else
+    (this->*fProcTable[RunChar()])();
+}
+
+int TJScriptHighlighter::KeywordKind(int wordStart) {
+  fToIdent = wordStart;
+  int32_t h = LetterSumHash(fLine.data() + wordStart, LineLength() - wordStart,
+                            gTables.IdentifierTable, gTables.LetterValues, fStringLen);
+  if (h < 0 || h >= kSlotCount) return Identifier;
+  const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
+                                          TKeywordCompare::Exact, gTables.LetterValues.data());
+  return e ? e->kind : fKeywords.DefaultKind();
+}
+
+// ---- character dispatch ------------------------------------------------------------------
+
+void TJScriptHighlighter::NullProc() {
+  if (AtEnd(fRun)) {
+    fTokenID = Null;  // the position stays
+    return;
+  }
+  // A NUL byte inside a line is no line end but a character without a rule.
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+void TJScriptHighlighter::LFProc() {
+  fTokenID = Space;
+  ++fRun;
+}
+
+void TJScriptHighlighter::CRProc() {
+  fTokenID = Space;
+  ++fRun;
+  if (CharAt(fRun) == 10) ++fRun;
+}
+
+void TJScriptHighlighter::SpaceProc() {
+  fTokenID = Space;
+  ++fRun;
+  while (IsBlank(RunChar())) ++fRun;
+}
+
+void TJScriptHighlighter::IdentProc() {
+  fTokenID = KeywordKind(fRun);
+  fRun += fStringLen;
+  while (gTables.IdentifierTable[RunChar()]) ++fRun;
+}
+
+// Decimal digits and dots, or "0x" and hexadecimal digits; no exponents and no suffixes, so
+// "1e5" is a number and a word. ".." ends a number.
+void TJScriptHighlighter::NumberProc() {
+  fTokenID = Number;
+  const int start = fRun;
+  ++fRun;
+  bool hex = false;
+  for (;;) {
+    unsigned char c = CharAt(fRun);
+    if (IsDigit(c)) {
+      ++fRun;
+    } else if (c == '.') {
+      if (CharAt(fRun + 1) == '.') return;
+      ++fRun;
+    } else if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) {
+      if (!hex) return;
+      ++fRun;
+    } else if (c == 'X' || c == 'x') {
+      if (fRun != start + 1 || fLine[start] != '0' || !IsHexDigit(CharAt(fRun + 1))) return;
+      hex = true;
+      ++fRun;
+    } else {
+      return;
+    }
+  }
+}
+
+// A string ends at its closing quote or at the line break; a backslash escapes the character
+// after it. An opening of three quotes is taken as one quote.
+void TJScriptHighlighter::StringProc() {
+  fTokenID = String;
+  const unsigned char quote = static_cast<unsigned char>(fLine[fRun]);
+  if (CharAt(fRun + 1) == quote && CharAt(fRun + 2) == quote) fRun += 2;
+  for (;;) {
+    if (AtEnd(fRun)) break;
+    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+    if (c == 10 || c == 13) break;
+    if (c == '\\') ++fRun;
+    if (!AtEnd(fRun)) ++fRun;
+    if (CharAt(fRun) == quote) break;
+  }
+  if (!AtEnd(fRun)) ++fRun;
+}
+
+void TJScriptHighlighter::ScanCommentBody() {
+  while (!AtEnd(fRun)) {
+    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+    if (c == 10 || c == 13) return;
+    if (c == '*' && CharAt(fRun + 1) == '/') {
+      fRun += 2;
+      fState = InCode;
+      return;
+    }
+    ++fRun;
+  }
+}
+
+void TJScriptHighlighter::SlashProc() {
+  ++fRun;
+  unsigned char next = CharAt(fRun);
+  if (next == '*') {
+    // The search for "*/" starts after "/*", so "/*/" stays open.
+    fTokenID = Comment;
+    fState = InComment;
+    ++fRun;
+    ScanCommentBody();
+  } else if (next == '/') {
+    fTokenID = Comment;
+    ++fRun;
+    for (;;) {
+      if (AtEnd(fRun)) return;
+      unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+      if (c == 10 || c == 13) return;
+      ++fRun;
+    }
+  } else if (next == '=') {
+    fTokenID = Symbol;
+    ++fRun;
+  } else {
+    fTokenID = Symbol;
+  }
+}
+
+void TJScriptHighlighter::CommentContinueProc() {
+  if (AtEnd(fRun)) {
+    fTokenID = Null;
+    return;
+  }
+  unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+  if (c == 10 || c == 13) {
+    // A line break inside the comment is white space; the comment goes on after it. (Taking
+    // it as an empty comment token would never get past it.)
+    if (c == 10)
+      LFProc();
+    else
+      CRProc();
+    return;
+  }
+  fTokenID = Comment;
+  ScanCommentBody();
+}
+
+void TJScriptHighlighter::SymbolWithSecond(std::string_view seconds) {
+  fTokenID = Symbol;
+  ++fRun;
+  unsigned char c = CharAt(fRun);
+  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++fRun;
+}
+
+void TJScriptHighlighter::AndProc() {
+  SymbolWithSecond("&=");
+}
+void TJScriptHighlighter::OrProc() {
+  SymbolWithSecond("|=");
+}
+void TJScriptHighlighter::PlusProc() {
+  SymbolWithSecond("+=");
+}
+void TJScriptHighlighter::MinusProc() {
+  SymbolWithSecond("-=>");
+}
+void TJScriptHighlighter::SymbolEqualProc() {
+  SymbolWithSecond("=");
+}
+
+// "..." is one token; a single or a double dot is one token per dot.
+void TJScriptHighlighter::PointProc() {
+  fTokenID = Symbol;
+  ++fRun;
+  if (CharAt(fRun) == '.' && CharAt(fRun + 1) == '.') fRun += 2;
+}
+
+void TJScriptHighlighter::SingleSymbolProc() {
+  fTokenID = Symbol;
+  ++fRun;
+}
+
+void TJScriptHighlighter::UnknownProc() {
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+// ---- the main window's JavaScript highlighter --------------------------------------------
+
 std::unique_ptr<TCustomHighlighter> CreateJS() {
-  return std::make_unique<TPlainHighlighter>("JavaScript", "JavaScript Files (*.js)|*.js");
+  auto h = std::make_unique<TJScriptHighlighter>();
+  h->CommentAttri()->SetForeground(clGray);
+  h->IdentifierAttri()->SetForeground(clMaroon);
+  h->IdentifierAttri()->SetStyle(fsBold);
+  h->KeyAttri()->SetForeground(clRed);
+  h->EventAttri()->SetForeground(clBlue);
+  h->SymbolAttri()->SetForeground(clNavy);
+  h->SetDefaultFilter("Javascript Files (*.js)|*.js");
+  return h;
 }
 
 }  // namespace quill

@@ -1,12 +1,819 @@
-// Stand-in until the Perl scanner is written: the selector entry works with plain text.
-#include "highlight/PlainHighlighter.h"
+#include "highlight/languages/HighlighterPerl.h"
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
 
+namespace {
+
+using P = TPerlHighlighter;
+
+constexpr const char* kKeys[] = {
+    "abs",
+    "accept",
+    "alarm",
+    "atan2",
+    "bind",
+    "binmode",
+    "bless",
+    "caller",
+    "chdir",
+    "chmod",
+    "chomp",
+    "chop",
+    "chown",
+    "chr",
+    "chroot",
+    "close",
+    "closedir",
+    "connect",
+    "cos",
+    "crypt",
+    "dbmclose",
+    "dbmopen",
+    "defined",
+    "delete",
+    "die",
+    "do",
+    "dump",
+    "each",
+    "else",
+    "elsif",
+    "endgrent",
+    "endhostent",
+    "endnetent",
+    "endprotoent",
+    "endpwent",
+    "endservent",
+    "eof",
+    "eval",
+    "exec",
+    "exists",
+    "exit",
+    "exp",
+    "fcntl",
+    "fileno",
+    "flock",
+    "for",
+    "foreach",
+    "fork",
+    "format",
+    "formline",
+    "getc",
+    "getgrent",
+    "getgrgid",
+    "getgrnam",
+    "gethostbyaddr",
+    "gethostbyname",
+    "gethostent",
+    "getlogin",
+    "getnetbyaddr",
+    "getnetbyname",
+    "getnetent",
+    "getpeername",
+    "getpgrp",
+    "getppid",
+    "getpriority",
+    "getprotobyname",
+    "getprotobynumber",
+    "getprotoent",
+    "getpwent",
+    "getpwnam",
+    "getpwuid",
+    "getservbyname",
+    "getservbyport",
+    "getservent",
+    "getsockname",
+    "getsockopt",
+    "glob",
+    "gmtime",
+    "goto",
+    "grep",
+    "hex",
+    "if",
+    "import",
+    "index",
+    "int",
+    "ioctl",
+    "join",
+    "keys",
+    "kill",
+    "last",
+    "lc",
+    "lcfirst",
+    "length",
+    "link",
+    "listen",
+    "local",
+    "localtime",
+    "log",
+    "lstat",
+    "m",
+    "map",
+    "mkdir",
+    "msgctl",
+    "msgget",
+    "msgrcv",
+    "msgsnd",
+    "my",
+    "next",
+    "no",
+    "oct",
+    "open",
+    "opendir",
+    "ord",
+    "pack",
+    "package",
+    "pipe",
+    "pop",
+    "pos",
+    "print",
+    "push",
+    "q",
+    "qq",
+    "quotemeta",
+    "qw",
+    "qx",
+    "rand",
+    "read",
+    "readdir",
+    "readlink",
+    "recv",
+    "redo",
+    "ref",
+    "rename",
+    "require",
+    "reset",
+    "return",
+    "reverse",
+    "rewinddir",
+    "rindex",
+    "rmdir",
+    "scalar",
+    "seek",
+    "seekdir",
+    "select",
+    "semctl",
+    "semget",
+    "semop",
+    "send",
+    "setgrent",
+    "sethostent",
+    "setnetent",
+    "setpgrp",
+    "setpriority",
+    "setprotoent",
+    "setpwent",
+    "setservent",
+    "setsockopt",
+    "shift",
+    "shmctl",
+    "shmget",
+    "shmread",
+    "shmwrite",
+    "shutdown",
+    "sin",
+    "sleep",
+    "socket",
+    "socketpair",
+    "sort",
+    "splice",
+    "split",
+    "sprintf",
+    "sqrt",
+    "srand",
+    "stat",
+    "study",
+    "sub",
+    "substr",
+    "symlink",
+    "syscall",
+    "sysread",
+    "system",
+    "syswrite",
+    "tell",
+    "telldir",
+    "tie",
+    "time",
+    "times",
+    "tr",
+    "truncate",
+    "uc",
+    "ucfirst",
+    "umask",
+    "undef",
+    "unless",
+    "unlink",
+    "unpack",
+    "unshift",
+    "untie",
+    "use",
+    "utime",
+    "values",
+    "vec",
+    "wait",
+    "waitpid",
+    "wantarray",
+    "warn",
+    "while",
+    "write",
+};
+
+constexpr const char* kOperators[] = {
+    "and", "cmp", "eq", "ge", "gt", "le", "lt", "ne", "not", "or", "xor",
+};
+
+constexpr const char* kPragmas[] = {
+    "constant", "diagnostics", "integer", "less", "locale", "sigtrap", "strict", "subs", "vars",
+};
+
+constexpr const char* kVariables[] = {
+    "$ACCUMULATOR",
+    "$ARG",
+    "$ARGV",
+    "@ARGV",
+    "$BASETIME",
+    "$CHILD_ERROR",
+    "$DEBUGGING",
+    "$EFFECTIVE_GROUP_ID",
+    "$EFFECTIVE_USER_ID",
+    "$EGID",
+    "$ENV",
+    "$ERRNO",
+    "$EUID",
+    "$EVAL_ERROR",
+    "$EXECUTABLE_NAME",
+    "$FORMAT_FORMFEED",
+    "$FORMAT_LINE_BREAK_CHARACTERS",
+    "$FORMAT_LINES_LEFT",
+    "$FORMAT_LINES_PER_PAGE",
+    "$FORMAT_NAME",
+    "$FORMAT_PAGE_NUMBER",
+    "$FORMAT_TOP_NAME",
+    "$GID",
+    "%INC",
+    "@INC",
+    "$INPLACE_EDIT",
+    "$INPUT_LINE_NUMBER",
+    "$INPUT_RECORD_SEPARATOR",
+    "$LAST_PAREN_MATCH",
+    "$LIST_SEPARATOR",
+    "$MATCH",
+    "$MULTILINE_MATCHING",
+    "$NR",
+    "$OFMT",
+    "$ORS",
+    "$OS_ERROR",
+    "$OUTPUT_AUTOFLUSH",
+    "$OUTPUT_FIELD_SEPARATOR",
+    "$PERL_VERSION",
+    "$PERLDB",
+    "$PID",
+    "$POSTMATCH",
+    "$PREMATCH",
+    "$PROCESS_ID",
+    "$PROGRAM_NAME",
+    "$REAL_GROUP_ID",
+    "$REAL_USER_ID",
+    "$RS",
+    "$SIG",
+    "$SUBSCRIPT_SEPARATOR",
+    "$SUBSEP",
+    "$SYSTEM_FD_MAX",
+    "$UID",
+    "$WARNING",
+};
+
+constexpr P::KeywordList kLists[] = {
+    {P::Key, kKeys, static_cast<int>(std::size(kKeys))},
+    {P::Operator, kOperators, static_cast<int>(std::size(kOperators))},
+    {P::Pragma, kPragmas, static_cast<int>(std::size(kPragmas))},
+    {P::Variable, kVariables, static_cast<int>(std::size(kVariables))},
+};
+
+constexpr std::string_view kKindNames[] = {
+    "Comment", "Identifier", "Key",    "Null",   "Number",  "Operator",
+    "Pragma",  "Space",      "String", "Symbol", "Unknown", "Variable",
+};
+
+// The character classes of the scanner, filled once when this source is initialised.
+struct TPerlTables {
+  // "$", "%", "@", digits, letters and "_": what a word (and its hash) takes.
+  std::array<bool, 256> WordChars{};
+  // Digits, ".", "-", "_", hexadecimal letters and "x"/"X": what continues a number.
+  std::array<bool, 256> NumberChars{};
+  // The characters after "$" that make a two-character punctuation variable ("$_", "$0").
+  std::array<bool, 256> PunctuationVariable{};
+  // The characters after "$^" that make a three-character control variable ("$^W").
+  std::array<bool, 256> ControlVariable{};
+  // Blanks and control characters that a space run takes (not LF, CR or NUL).
+  std::array<bool, 256> Blank{};
+  // NUL, LF and CR: where a comment or string stops (a NUL only at the line's end).
+  std::array<bool, 256> LineBreak{};
+};
+
+TPerlTables MakeTables() {
+  TPerlTables t;
+  for (int c = 0; c < 256; ++c) {
+    bool digit = c >= '0' && c <= '9';
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    t.WordChars[c] = digit || letter || c == '_' || c == '$' || c == '%' || c == '@';
+    t.NumberChars[c] = digit || c == '.' || c == '-' || c == '_' || (c >= 'A' && c <= 'F') ||
+                       (c >= 'a' && c <= 'f') || c == 'X' || c == 'x';
+    t.PunctuationVariable[c] = (c >= 33 && c <= 43) || (c >= 45 && c <= 64) || c == '[' ||
+                               c == '\\' || c == ']' || c == '_' || c == '`' || c == '|' ||
+                               c == '~';
+    t.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
+    t.LineBreak[c] = c == 0 || c == 10 || c == 13;
+  }
+  for (unsigned char c : std::string_view("ADFILPTWX")) t.ControlVariable[c] = true;
+  return t;
+}
+
+const TPerlTables gTables = MakeTables();
+
+bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+const TCharSet& PerlIdentifierChars() {
+  static const TCharSet set = TCharSet("$%@_")
+                                  .AddRange('0', '9')
+                                  .AddRange('A', 'Z')
+                                  .AddRange('a', 'z')
+                                  .AddRange(192, 214)
+                                  .AddRange(216, 246)
+                                  .AddRange(248, 255);
+  return set;
+}
+
+std::unique_ptr<TCustomHighlighter> CreateDefault() {
+  return std::make_unique<TPerlHighlighter>();
+}
+
+const THighlighterClass kClass = {"TPerlHighlighter", &TPerlHighlighter::ClassLanguageName,
+                                  &CreateDefault};
+const bool gRegistered = (RegisterHighlighter(&kClass), true);
+
+}  // namespace
+
+const TPerlHighlighter::KeywordList* TPerlHighlighter::KeywordLists(int& listCount) {
+  listCount = static_cast<int>(std::size(kLists));
+  return kLists;
+}
+
+int32_t TPerlHighlighter::KeywordHash(const char* word, int limit, int& comparedLength) {
+  // Every character counts with its own code. A 64-bit sum cannot overflow for any line
+  // length; past the last slot the word cannot be a keyword.
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+  int64_t hash = 0;
+  int i = 0;
+  while (i < limit && gTables.WordChars[p[i]]) hash += p[i++];
+  comparedLength = i;
+  return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
+}
+
+// The same walk over a line, which ends in a NUL byte that no word takes: no length bound is
+// needed on the way.
+int32_t TPerlHighlighter::LineWordHash(const char* word, int& comparedLength) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+  int64_t hash = 0;
+  const unsigned char* q = p;
+  while (gTables.WordChars[*q]) hash += *q++;
+  comparedLength = static_cast<int>(q - p);
+  return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
+}
+
+TPerlHighlighter::TPerlHighlighter() : fKeywords(kSlotCount, Identifier) {
+  (void)gRegistered;
+  fCommentAttri = AddAttribute("Comment");
+  fCommentAttri->SetStyle(fsItalic);
+  fIdentifierAttri = AddAttribute("Identifier");
+  fInvalidAttri = AddAttribute("Illegal char");
+  fKeyAttri = AddAttribute("Reserved word");
+  fKeyAttri->SetStyle(fsBold);
+  fNumberAttri = AddAttribute("Number");
+  fOperatorAttri = AddAttribute("Operator");
+  fPragmaAttri = AddAttribute("Pragma");
+  fPragmaAttri->SetStyle(fsBold);
+  fSpaceAttri = AddAttribute("Space");
+  fSpaceAttri->SetForeground(clWindow);
+  fStringAttri = AddAttribute("String");
+  fSymbolAttri = AddAttribute("Symbol");
+  fVariableAttri = AddAttribute("Variable");
+  fVariableAttri->SetStyle(fsBold);
+  BindAttributes();
+
+  for (const KeywordList& list : kLists) {
+    for (int i = 0; i < list.count; ++i) {
+      std::string_view w(list.words[i]);
+      int len = 0;
+      int32_t h = KeywordHash(w.data(), static_cast<int>(w.size()), len);
+      fKeywords.Add(h, w, list.kind);
+    }
+  }
+  fKeywords.Finish();
+
+  for (int c = 0; c < 256; ++c) {
+    Proc p = &P::UnknownProc;  // backquote, 127..255
+    if (c == 0)
+      p = &P::NullProc;
+    else if (c == 10)
+      p = &P::LineFeedProc;
+    else if (c == 13)
+      p = &P::CarriageReturnProc;
+    else if (c <= 32)
+      p = &P::SpaceProc;
+    else if (IsLetter(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%' ||
+             c == '@')
+      p = &P::WordProc;
+    else if ((c >= '0' && c <= '9') || c == '.')
+      p = &P::NumberProc;
+    else {
+      switch (c) {
+        case '"':
+          p = &P::StringInterpProc;
+          break;
+        case '\'':
+          p = &P::StringLiteralProc;
+          break;
+        case '#':
+          p = &P::CommentProc;
+          break;
+        case '!':
+          p = &P::NotProc;
+          break;
+        case '&':
+          p = &P::AndProc;
+          break;
+        case '*':
+          p = &P::StarProc;
+          break;
+        case '+':
+          p = &P::PlusProc;
+          break;
+        case '-':
+          p = &P::MinusProc;
+          break;
+        case '/':
+          p = &P::SlashProc;
+          break;
+        case ':':
+          p = &P::ColonProc;
+          break;
+        case '<':
+          p = &P::LowerProc;
+          break;
+        case '=':
+          p = &P::EqualProc;
+          break;
+        case '>':
+          p = &P::GreaterProc;
+          break;
+        case '^':
+          p = &P::XorProc;
+          break;
+        case '|':
+          p = &P::OrProc;
+          break;
+        case '(':
+        case ')':
+        case ',':
+        case ';':
+        case '?':
+        case '[':
+        case '\\':
+        case ']':
+        case '{':
+        case '}':
+        case '~':
+          p = &P::SingleSymbolProc;
+          break;
+        default:
+          break;
+      }
+    }
+    fProcTable[c] = p;
+  }
+  SetDefaultFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+}
+
+THighlighterAttributes* TPerlHighlighter::DefaultAttribute(int role) const {
+  switch (role) {
+    case kRoleComment:
+      return fCommentAttri;
+    case kRoleIdentifier:
+      return fIdentifierAttri;
+    case kRoleKeyword:
+      return fKeyAttri;
+    case kRoleString:
+      return fStringAttri;
+    case kRoleWhitespace:
+      return fSpaceAttri;
+    case kRoleSymbol:
+      return fSymbolAttri;
+    default:
+      return nullptr;
+  }
+}
+
+const TCharSet& TPerlHighlighter::IdentifierChars() const {
+  return PerlIdentifierChars();
+}
+
+std::string_view TPerlHighlighter::TokenKindName(int kind) const {
+  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+}
+
+bool TPerlHighlighter::IsLanguageKeyword(std::string_view word) const {
+  int len = 0;
+  int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
+  if (len != static_cast<int>(word.size())) return false;
+  return fKeywords.Find(h, word.data(), len, TKeywordCompare::Exact, nullptr) != nullptr;
+}
+
+THighlighterAttributes* TPerlHighlighter::TokenAttribute() const {
+  switch (fTokenID) {
+    case Comment:
+      return fCommentAttri;
+    case Identifier:
+      return fIdentifierAttri;
+    case Key:
+      return fKeyAttri;
+    case Number:
+      return fNumberAttri;
+    case Operator:
+      return fOperatorAttri;
+    case Pragma:
+      return fPragmaAttri;
+    case Space:
+      return fSpaceAttri;
+    case String:
+      return fStringAttri;
+    case Symbol:
+      return fSymbolAttri;
+    case Unknown:
+      return fInvalidAttri;
+    case Variable:
+      return fVariableAttri;
+    default:
+      return nullptr;
+  }
+}
+
+void TPerlHighlighter::StartLine(std::string_view line, int lineIndex) {
+  fLine = line;
+  fLineIndex = lineIndex;
+  fRun = 0;
+  NextToken();
+}
+
+void TPerlHighlighter::NextToken() {
+  fTokenPos = fRun;
+  Proc p = fProcTable[CharAt(fRun)];
+  // The most frequent routines are called directly, so that they are inlined here.
+  if (p == &P::WordProc)
+    WordProc();
+  else if (p == &P::SpaceProc)
+    SpaceProc();
+  else
+    (this->*p)();
+}
+
+int TPerlHighlighter::LineBreakFrom(int pos) const {
+  const unsigned char* p = At(pos);
+  const unsigned char* end = At(LineLength());
+  for (;;) {
+    while (!gTables.LineBreak[*p]) ++p;
+    if (*p != 0 || p == end) return PosOf(p);
+    ++p;  // a NUL byte inside the line is an ordinary character here
+  }
+}
+
+int TPerlHighlighter::KeywordKind(int wordStart) {
+  fToIdent = wordStart;
+  int32_t h = LineWordHash(fLine.data() + wordStart, fStringLen);
+  const TKeywordEntry* e =
+      fKeywords.Find(h, fLine.data() + wordStart, fStringLen, TKeywordCompare::Exact, nullptr);
+  return e ? e->kind : Identifier;
+}
+
+// ---- character dispatch ------------------------------------------------------------------
+
+void TPerlHighlighter::NullProc() {
+  if (AtEnd(fRun)) {
+    fTokenID = Null;  // the position stays
+    return;
+  }
+  // A NUL byte inside a line is no line end: it is an illegal character like any other.
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+void TPerlHighlighter::LineFeedProc() {
+  fTokenID = Space;
+  ++fRun;
+}
+
+void TPerlHighlighter::CarriageReturnProc() {
+  fTokenID = Space;
+  ++fRun;
+  if (CharAt(fRun) == 10) ++fRun;
+}
+
+void TPerlHighlighter::SpaceProc() {
+  fTokenID = Space;
+  const unsigned char* p = At(fRun + 1);
+  while (gTables.Blank[*p]) ++p;  // the line's final NUL is no blank
+  fRun = PosOf(p);
+}
+
+void TPerlHighlighter::UnknownProc() {
+  fTokenID = Unknown;
+  ++fRun;
+}
+
+void TPerlHighlighter::SingleSymbolProc() {
+  fTokenID = Symbol;
+  ++fRun;
+}
+
+void TPerlHighlighter::SymbolWithSecond(std::string_view seconds) {
+  fTokenID = Symbol;
+  ++fRun;
+  unsigned char c = CharAt(fRun);
+  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++fRun;
+}
+
+void TPerlHighlighter::DoubledSymbol() {
+  fTokenID = Symbol;
+  const char first = fLine[fRun];
+  ++fRun;
+  if (CharAt(fRun) == static_cast<unsigned char>(first)) ++fRun;
+  if (CharAt(fRun) == '=') ++fRun;
+}
+
+void TPerlHighlighter::NotProc() {
+  SymbolWithSecond("=~");  // != !~
+}
+void TPerlHighlighter::AndProc() {
+  DoubledSymbol();  // &&= && &= &
+}
+void TPerlHighlighter::StarProc() {
+  DoubledSymbol();  // **= ** *= *
+}
+void TPerlHighlighter::PlusProc() {
+  SymbolWithSecond("+=");
+}
+void TPerlHighlighter::MinusProc() {
+  SymbolWithSecond("-=>");
+}
+void TPerlHighlighter::SlashProc() {
+  SymbolWithSecond("=");
+}
+void TPerlHighlighter::ColonProc() {
+  SymbolWithSecond(":");
+}
+void TPerlHighlighter::EqualProc() {
+  SymbolWithSecond("=>~");
+}
+void TPerlHighlighter::XorProc() {
+  SymbolWithSecond("=");
+}
+void TPerlHighlighter::OrProc() {
+  DoubledSymbol();  // ||= || |= |
+}
+void TPerlHighlighter::GreaterProc() {
+  DoubledSymbol();  // >>= >> >= >
+}
+
+void TPerlHighlighter::LowerProc() {
+  fTokenID = Symbol;
+  ++fRun;
+  unsigned char c = CharAt(fRun);
+  if (c == '<') {
+    ++fRun;
+    if (CharAt(fRun) == '=') ++fRun;  // <<=
+  } else if (c == '=') {
+    ++fRun;
+    if (CharAt(fRun) == '>') ++fRun;  // <=>
+  }
+}
+
+void TPerlHighlighter::CommentProc() {
+  fTokenID = Comment;
+  fRun = LineBreakFrom(fRun + 1);
+}
+
+void TPerlHighlighter::StringInterpProc() {
+  fTokenID = String;
+  // A string that opens with three quotes is scanned from the third of them, so that """"
+  // is one token.
+  if (CharAt(fRun + 1) == '"' && CharAt(fRun + 2) == '"') fRun += 2;
+  for (;;) {
+    if (AtLineBreak(fRun)) return;  // not closed on its line
+    if (fLine[fRun] == '\\' && CharAt(fRun + 1) == '"') ++fRun;
+    ++fRun;
+    if (CharAt(fRun) == '"') {
+      ++fRun;
+      return;
+    }
+  }
+}
+
+void TPerlHighlighter::StringLiteralProc() {
+  fTokenID = String;
+  ++fRun;
+  while (!AtLineBreak(fRun)) {
+    if (fLine[fRun++] == '\'') return;
+  }
+}
+
+void TPerlHighlighter::WordProc() {
+  const unsigned char* p = At(fRun);
+  const unsigned char c = p[0];
+  const unsigned char next = p[1];  // a word character is never the final NUL
+  if (c == '$') {
+    if (gTables.PunctuationVariable[next]) {
+      fTokenID = Variable;  // $_ $0 $$ $# $@ ...
+      fRun += 2;
+      return;
+    }
+    if (next == '^') {
+      if (AtLineBreak(fRun + 2)) {
+        fTokenID = Variable;
+        fRun += 2;
+        return;
+      }
+      if (gTables.ControlVariable[p[2]]) {
+        fTokenID = Variable;  // $^W
+        fRun += 3;
+        return;
+      }
+    }
+  } else if (c == '%' || c == 'x') {
+    if (AtLineBreak(fRun + 1)) {
+      fTokenID = Symbol;
+      ++fRun;
+      return;
+    }
+    if (next == '=') {
+      fTokenID = Symbol;  // %= x=
+      fRun += 2;
+      return;
+    }
+  }
+  fTokenID = KeywordKind(fRun);
+  fRun += fStringLen;
+}
+
+void TPerlHighlighter::NumberProc() {
+  if (fLine[fRun] == '.') {
+    const unsigned char next = CharAt(fRun + 1);
+    if (next == '.') {
+      fTokenID = Symbol;  // .. ...
+      fRun += 2;
+      if (CharAt(fRun) == '.') ++fRun;
+      return;
+    }
+    if (next == '=') {
+      fTokenID = Symbol;  // .=
+      fRun += 2;
+      return;
+    }
+    if (IsLetter(next) || next == '_') {
+      fTokenID = Symbol;  // concatenation before a bareword
+      ++fRun;
+      return;
+    }
+  }
+  fTokenID = Number;
+  const unsigned char* p = At(fRun + 1);
+  for (;;) {
+    const unsigned char d = *p;
+    if (!gTables.NumberChars[d]) break;                   // also the line's final NUL
+    if (d == '.' && p[1] == '.') break;                   // 1..10
+    if (d == '-' && p[-1] != 'e' && p[-1] != 'E') break;  // 10-5
+    ++p;
+  }
+  fRun = PosOf(p);
+}
+
+// ---- the main window's Perl highlighter --------------------------------------------------
+
 std::unique_ptr<TCustomHighlighter> CreatePERL() {
-  return std::make_unique<TPlainHighlighter>("Perl",
-                                             "Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+  auto h = std::make_unique<TPerlHighlighter>();
+  h->CommentAttri()->SetForeground(clGray);
+  h->IdentifierAttri()->SetForeground(clPurple);
+  h->InvalidAttri()->SetForeground(clRed);
+  h->KeyAttri()->SetForeground(clBlue);
+  h->NumberAttri()->SetForeground(clGreen);
+  h->OperatorAttri()->SetForeground(clNavy);
+  h->PragmaAttri()->SetForeground(clMenuHighlight);
+  h->SymbolAttri()->SetForeground(clMaroon);
+  h->VariableAttri()->SetForeground(clTeal);
+  h->SetDefaultFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
+  return h;
 }
 
 }  // namespace quill

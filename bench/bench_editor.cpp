@@ -1,0 +1,131 @@
+// The editor model on large documents: opening a 100 MB C file (load plus the full state
+// scan), a keystroke in the middle of it (edit, undo record, rescan), and a keystroke inside a
+// line that opens or closes nothing in a 100,000-line file.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "editor/model/CodeEditorModel.h"
+#include "highlight/languages/HighlighterSet.h"
+
+namespace {
+
+// The machine's C/C++ headers, repeated up to `bytes`.
+std::string HeaderCorpus(size_t bytes) {
+  std::string all;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator("/usr/include", ec);
+       it != std::filesystem::recursive_directory_iterator() && all.size() < bytes;
+       it.increment(ec)) {
+    if (ec) break;
+    auto ext = it->path().extension().string();
+    if (!it->is_regular_file(ec) || (ext != ".h" && ext != ".hpp" && ext != ".c")) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    all += s.str();
+  }
+  if (all.empty()) all = "int main(void) { return 0; } /* none */\n";
+  std::string out;
+  out.reserve(bytes + all.size());
+  while (out.size() < bytes) out += all;
+  out.resize(bytes);
+  out += '\n';
+  return out;
+}
+
+// A 100 MB C file on disk, written once.
+const std::string& BigFile() {
+  static const std::string path = [] {
+    std::string p = (std::filesystem::temp_directory_path() / "quillpad_bench_100mb.c").string();
+    std::error_code ec;
+    if (std::filesystem::file_size(p, ec) != (100u << 20) + 1) {
+      std::ofstream out(p, std::ios::binary);
+      out << HeaderCorpus(100u << 20);
+    }
+    return p;
+  }();
+  return path;
+}
+
+void BM_Open100MBFile(benchmark::State& state) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  long long lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto m = std::make_unique<quill::TCodeEditorModel>();
+    m->SetHighlighter(cpp.get());
+    state.ResumeTiming();
+    m->Lines().LoadFile(BigFile());
+    lines = m->Scanner().LinesScanned();
+    state.PauseTiming();
+    m->SetHighlighter(nullptr);
+    m.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines_scanned"] = static_cast<double>(lines);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (100 << 20));
+}
+BENCHMARK(BM_Open100MBFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A keystroke at a fixed place: TypeText edits the line, records it for undo and rescans.
+// Every 256 keystrokes the typed run is undone (outside the timing) so the line stays short.
+void TypeInTheMiddle(benchmark::State& state, quill::TCodeEditorModel& m, quill::TTextPos at) {
+  m.SetCaretPos(at);
+  m.Scanner().ResetLinesScanned();
+  long long keys = 0;
+  for (auto _ : state) {
+    m.TypeText("x");
+    if (++keys % 256 == 0) {
+      state.PauseTiming();
+      m.Undo();
+      m.SetCaretPos(at);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["lines_scanned_per_key"] =
+      static_cast<double>(m.Scanner().LinesScanned()) / static_cast<double>(keys);
+}
+
+// The first line at or after `from` that is code neither opening nor closing a construct.
+quill::TTextPos PlainLine(quill::TCodeEditorModel& m, int from) {
+  for (int i = from; i + 1 < m.Lines().LineCount(); ++i) {
+    std::string_view t = m.Lines().LineView(i);
+    if (t.size() > 8 && m.Lines().GetLineState(i) == 0 && m.Lines().GetLineState(i + 1) == 0 &&
+        t.find_first_of("\"'/*\\#") == std::string_view::npos)
+      return {i, 4};
+  }
+  return {from, 0};
+}
+
+void BM_KeystrokeIn100MBFile(benchmark::State& state) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TCodeEditorModel m;
+  m.SetHighlighter(cpp.get());
+  m.Lines().LoadFile(BigFile());
+  TypeInTheMiddle(state, m, PlainLine(m, m.Lines().LineCount() / 2));
+  m.SetHighlighter(nullptr);
+}
+BENCHMARK(BM_KeystrokeIn100MBFile)->Unit(benchmark::kMicrosecond);
+
+void BM_KeystrokeIn100kLines(benchmark::State& state) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TCodeEditorModel m;
+  m.SetHighlighter(cpp.get());
+  std::string text = HeaderCorpus(8u << 20);
+  m.Lines().LoadBuffer(text);
+  while (m.Lines().LineCount() > 100000) m.Lines().RemoveLines(100000, m.Lines().LineCount());
+  TypeInTheMiddle(state, m, PlainLine(m, 50000));
+  state.counters["lines"] = m.Lines().LineCount();
+  m.SetHighlighter(nullptr);
+}
+BENCHMARK(BM_KeystrokeIn100kLines)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

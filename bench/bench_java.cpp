@@ -1,0 +1,146 @@
+// Scanning throughput of the Java highlighter: every line of a multi-megabyte corpus, from the
+// start state, to each line's end, with no output.
+//
+// The corpus is, in this order: the files under $QUILL_BENCH_CORPUS (a file or a directory),
+// the *.java files found under /usr/lib/jvm, /usr/share, /usr/lib and /opt, and, when those
+// come to less than 2 MB, a generated text that uses every scanning rule. The JDK ships its
+// sources only as src.zip; bench/extract_java_corpus.sh unpacks them for a run:
+//   bench/extract_java_corpus.sh /tmp/java-corpus
+//   QUILL_BENCH_CORPUS=/tmp/java-corpus ./build/bench/bench_java
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "highlight/languages/HighlighterSet.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kEnough = 24u << 20;  // stop collecting files here
+constexpr size_t kMinimum = 2u << 20;  // below this, add the generated corpus
+
+struct Corpus {
+  std::vector<std::string> lines;
+  size_t bytes = 0;
+  std::string origin;
+};
+
+void AddText(Corpus& c, const std::string& text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n' && text[i] != '\r') continue;
+    c.lines.emplace_back(text, start, i - start);
+    c.bytes += i - start;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) {
+    c.lines.emplace_back(text, start);
+    c.bytes += text.size() - start;
+  }
+}
+
+void AddFile(Corpus& c, const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  AddText(c, text);
+}
+
+void AddTree(Corpus& c, const fs::path& root, const std::string& ext) {
+  std::error_code ec;
+  if (fs::is_regular_file(root, ec)) {
+    AddFile(c, root);
+    return;
+  }
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (c.bytes >= kEnough) return;
+    if (it->is_regular_file(ec) && (ext.empty() || it->path().extension() == ext))
+      AddFile(c, it->path());
+  }
+}
+
+// Every rule at least once: documentation, block and line comments across lines, literals
+// with escapes, each number form, every operator, invalid and unknown characters, Latin-1
+// words and tabs.
+const char* const kGenerated[] = {
+    "/**",
+    " * Returns the sum of {@code a} and {@code b}, or throws.",
+    " *\t@param a the first",
+    " */",
+    "package org.example.util;",
+    "",
+    "import java.util.*; // everything",
+    "@Deprecated public final class Caf\xE9 extends Object implements Runnable {",
+    "\tprivate static final long MASK = 0xFFFF_0000L, SHIFT = 100L;",
+    "\tprotected volatile double rate = 1.5e3, low = .5, tiny = 2e-5, f = 3.0f;",
+    "\t/* a block comment",
+    "\t   that goes on */ int $count = 0, _x1 = 1..2;",
+    "\tpublic synchronized int sum(int a, int b) throws Exception {",
+    "\t\tString s = \"quote \\\" and backslash \\\\\" + '\\'' + 'x' + \"\"\"x\";",
+    "\t\tif (a >>>= 2 && b <<= 1 || a != b) { a += b; b -= a; a *= 2; b /= 3; a %= 4; }",
+    "\t\ta ^= b; a |= b; a &= b; a = a >> 1 >>> 2 << 3; boolean t = a <= b && a >= b;",
+    "\t\tfor (int i = 0; i < 10; i++, --b) x = y ? z : w; a = ~a; a = !t ? 1 : -1;",
+    "\t\tchar c = '#'; Object o = null; return a.b.c[1] + \"unterminated",
+    "\t\t# \\ ` \x7F \xD7 \xF7 \xA0 goto strictfp instanceof transient assert",
+    "\t}",
+    "}",
+};
+
+Corpus LoadCorpus() {
+  Corpus c;
+  if (const char* env = std::getenv("QUILL_BENCH_CORPUS")) {
+    AddTree(c, env, "");
+    c.origin = env;
+  } else {
+    for (const char* root : {"/usr/lib/jvm", "/usr/share", "/usr/lib", "/opt"})
+      AddTree(c, root, ".java");
+    c.origin = "*.java on the machine";
+  }
+  if (c.bytes < kMinimum) {
+    std::string text;
+    for (const char* l : kGenerated) (text += l) += '\n';
+    while (c.bytes < 4 * kMinimum) AddText(c, text);
+    c.origin += " + generated";
+  }
+  return c;
+}
+
+const Corpus& TheCorpus() {
+  static const Corpus c = LoadCorpus();
+  return c;
+}
+
+void BM_ScanJava(benchmark::State& state) {
+  const Corpus& c = TheCorpus();
+  auto h = quill::CreateHighlighterByKey("java");
+  int64_t tokens = 0;
+  for (auto _ : state) {
+    h->ResetState();
+    int index = 0;
+    for (const std::string& line : c.lines) {
+      h->StartLine(line, index++);
+      while (!h->AtLineEnd()) {
+        h->NextToken();
+        ++tokens;
+      }
+    }
+    benchmark::DoNotOptimize(tokens);
+    benchmark::DoNotOptimize(h->LineEndState());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.bytes));
+  state.SetLabel(c.origin + ", " + std::to_string(c.bytes >> 10) + " KiB, " +
+                 std::to_string(c.lines.size()) + " lines");
+}
+
+BENCHMARK(BM_ScanJava)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1580 @@
+#include "editor/model/CodeEditorModel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 character at `i` of valid text and advances `i`.
+char32_t DecodeUtf8(std::string_view s, size_t& i) {
+  auto b = static_cast<unsigned char>(s[i++]);
+  if (b < 0x80) return b;
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+  char32_t cp = b & (0x3F >> extra);
+  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (s[i++] & 0x3F);
+  return cp;
+}
+
+bool EqualsAt(std::string_view text, size_t pos, std::string_view what, bool matchCase) {
+  if (matchCase) return text.compare(pos, what.size(), what) == 0;
+  for (size_t k = 0; k < what.size(); ++k) {
+    auto a = static_cast<unsigned char>(text[pos + k]), b = static_cast<unsigned char>(what[k]);
+    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
+    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// Splits at '\n' without copying.
+void SplitLines(std::string_view text, std::vector<std::string_view>& parts) {
+  parts.clear();
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return;
+    }
+    parts.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+}
+
+// Lines touched in one change bracket above which widths are recomputed once at its end.
+constexpr int kBulkLines = 256;
+
+}  // namespace
+
+TEditorOptions DefaultEditorOptions() {
+  using O = TEditorOption;
+  return {O::eoAutoIndent,    O::eoDragDropEditing, O::eoGroupUndo,
+          O::eoScrollPastEol, O::eoShowScrollHint,  O::eoSmartTabDelete,
+          O::eoSmartTabs,     O::eoTabsToSpaces,    O::eoTrimTrailingSpaces};
+}
+
+// ---- construction and the store's notifications ---------------------------------------------
+
+TCodeEditorModel::TCodeEditorModel()
+    : scanner_(lines_), options_(DefaultEditorOptions()), keystrokes_(DefaultKeystrokes()) {
+  WireLines();
+}
+
+TCodeEditorModel::~TCodeEditorModel() {
+  if (Highlighter()) Highlighter()->UnhookAttributeChange(this);
+  lines_.LinesChanging = nullptr;
+  lines_.LinesChanged = nullptr;
+  lines_.LineAdded = nullptr;
+  lines_.LineInserted = nullptr;
+  lines_.LinePut = nullptr;
+  lines_.LineRemoved = nullptr;
+  lines_.LinesCleared = nullptr;
+}
+
+void TCodeEditorModel::WireLines() {
+  lines_.LinesChanging = [this](TEditStringList&) { HandleLinesChanging(); };
+  lines_.LinesChanged = [this](TEditStringList&) { HandleLinesChanged(); };
+  lines_.LineAdded = [this](int i, std::string_view) {
+    HandleLinesAdded(i);
+    scanner_.OnLineAdded(i);
+  };
+  lines_.LineInserted = [this](int i, std::string_view) {
+    HandleLinesAdded(i);
+    scanner_.OnLineInserted(i);
+  };
+  lines_.LinePut = [this](int i, std::string_view) {
+    HandleLinePut(i);
+    scanner_.OnLinePut(i);
+  };
+  lines_.LineRemoved = [this](int i) {
+    HandleLineRemoved(i);
+    scanner_.OnLineRemoved(i);
+  };
+  lines_.LinesCleared = [this](TEditStringList&) {
+    HandleLinesCleared();
+    scanner_.OnLinesCleared();
+  };
+}
+
+bool TCodeEditorModel::LineIsUtf8(std::string_view s) {
+  size_t i = 0, n = s.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  while (i < n) {
+    // Plain ASCII, eight bytes at a time.
+    while (i + 8 <= n) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
+    unsigned char b = p[i];
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra;
+    char32_t cp, min;
+    if (b >= 0xC2 && b <= 0xDF) {
+      extra = 1, cp = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      extra = 2, cp = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      extra = 3, cp = b & 0x07, min = 0x10000;
+    } else {
+      return false;
+    }
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+void TCodeEditorModel::HandleLinesChanging() {
+  scanner_.BeginDeferred();
+  linesTouched_ = 0;
+  externalChange_ = false;
+  widthStale_ = false;
+}
+
+void TCodeEditorModel::NoteLineWidth(int line) {
+  if (++linesTouched_ > kBulkLines) {
+    widthStale_ = true;
+    return;
+  }
+  maxWidth_ = std::max(maxWidth_, DisplayColumn(line, LineLength(line)));
+}
+
+void TCodeEditorModel::HandleLinesAdded(int index) {
+  const int count = lines_.LineCount();
+  const int n = std::max(0, count - knownCount_);
+  knownCount_ = count;
+  if (!applying_) externalChange_ = true;
+  // Loading appends one line at a time: keep that path free of extra work.
+  const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), notUtf8_.size());
+  if (at == notUtf8_.size())
+    notUtf8_.resize(at + static_cast<size_t>(n));
+  else
+    notUtf8_.insert(notUtf8_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(n), 0);
+  for (int k = 0; k < n; ++k) {
+    uint8_t bad = LineIsUtf8(lines_.LineView(index + k)) ? 0 : 1;
+    notUtf8_[at + k] = bad;
+    invalidUtf8Lines_ += bad;
+  }
+  for (auto& b : bookmarks_)
+    if (b && b->line >= index) b->line += n;
+  if (n > kBulkLines) {
+    linesTouched_ += n;
+    widthStale_ = true;
+  } else {
+    for (int k = 0; k < n; ++k) NoteLineWidth(index + k);
+  }
+}
+
+void TCodeEditorModel::HandleLineRemoved(int index) {
+  const int count = lines_.LineCount();
+  const int n = std::max(0, knownCount_ - count);
+  knownCount_ = count;
+  if (!applying_) externalChange_ = true;
+  if (n == 0) return;
+  auto from = notUtf8_.begin() + std::min<size_t>(index, notUtf8_.size());
+  auto to = notUtf8_.begin() + std::min<size_t>(static_cast<size_t>(index) + n, notUtf8_.size());
+  for (auto it = from; it != to; ++it) invalidUtf8Lines_ -= *it;
+  notUtf8_.erase(from, to);
+  bool changed = false;
+  for (auto& b : bookmarks_) {
+    if (!b || b->line < index) continue;
+    if (b->line < index + n) {
+      b.reset();
+    } else {
+      b->line -= n;
+    }
+    changed = true;
+  }
+  if (changed) Changed(change::kBookmarks);
+}
+
+void TCodeEditorModel::HandleLinePut(int index) {
+  if (!applying_) externalChange_ = true;
+  if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
+  uint8_t bad = LineIsUtf8(lines_.LineView(index)) ? 0 : 1;
+  invalidUtf8Lines_ += bad - notUtf8_[index];
+  notUtf8_[index] = bad;
+  NoteLineWidth(index);
+}
+
+void TCodeEditorModel::HandleLinesCleared() {
+  notUtf8_.clear();
+  invalidUtf8Lines_ = 0;
+  knownCount_ = lines_.LineCount();
+  maxWidth_ = 0;
+  bookmarks_ = {};
+  caret_ = anchor_ = {};
+  desiredCol_ = -1;
+  topLine_ = leftCol_ = 0;
+  undo_.clear();
+  redo_.clear();
+  groupOpen_ = false;
+  editedLine_ = -1;
+}
+
+void TCodeEditorModel::HandleLinesChanged() {
+  TLineRange r = scanner_.EndDeferred();
+  if (widthStale_) maxWidth_ = std::max(lines_.LongestLineLength(), 0);
+  widthStale_ = false;
+  if (externalChange_) {
+    // Somebody else changed the lines: the history no longer fits them.
+    undo_.clear();
+    redo_.clear();
+    groupOpen_ = false;
+    editedLine_ = -1;
+    externalChange_ = false;
+  }
+  caret_ = ClampPos(caret_);
+  anchor_ = ClampPos(anchor_);
+  topLine_ = std::clamp(topLine_, 0, MaxTopLine());
+  if (linesTouched_ > 0 || !r.Empty()) r.last = TLineRange::kToEnd;
+  Invalidate(r);
+  Changed(change::kRange | change::kCaret);
+}
+
+void TCodeEditorModel::HighlighterAttributesChanged(TCustomHighlighter&) {
+  // Colours and styles do not change scanner states: recompute the cell and repaint only.
+  scanner_.UpdateWordChars();
+  Changed(change::kCell);
+  Invalidate({0, TLineRange::kToEnd});
+}
+
+void TCodeEditorModel::Changed(unsigned bits) {
+  if (OnChange) OnChange(bits);
+}
+
+void TCodeEditorModel::Invalidate(TLineRange r) {
+  if (!r.Empty() && OnInvalidate) OnInvalidate(r);
+}
+
+// ---- the operations the main window calls ---------------------------------------------------
+
+void TCodeEditorModel::SetHighlighter(TCustomHighlighter* h) {
+  TCustomHighlighter* old = Highlighter();
+  if (h == old) return;
+  if (old) old->UnhookAttributeChange(this);
+  if (h) h->HookAttributeChange(this);
+  scanner_.SetHighlighter(h);
+  Changed(change::kCell);
+  Invalidate({0, TLineRange::kToEnd});
+}
+
+void TCodeEditorModel::ClearAll() {
+  lines_.ClearLines();
+  HandleLinesCleared();
+  modified_ = false;
+  Changed(change::kRange | change::kCaret | change::kModified | change::kBookmarks |
+          change::kScroll);
+  Invalidate({0, TLineRange::kToEnd});
+}
+
+void TCodeEditorModel::DeleteSelection() {
+  if (!HasSelection() || !BeginStep(TUndoKind::ukOther)) return;
+  DeleteSelectionInStep();
+  EndStep();
+}
+
+void TCodeEditorModel::SelectAll() {
+  const int last = LastLine();
+  SetSelection({0, 0}, {last, LineLength(last)});
+}
+
+void TCodeEditorModel::SetModified(bool m) {
+  if (m == modified_) return;
+  modified_ = m;
+  Changed(change::kModified);
+}
+
+void TCodeEditorModel::CopyToClipboard() {
+  if (HasSelection()) clipboard_->SetText(ToClipboardText(SelectedText()));
+}
+
+void TCodeEditorModel::CutToClipboard() {
+  if (readOnly_ || !HasSelection()) return;
+  CopyToClipboard();
+  DeleteSelection();
+}
+
+void TCodeEditorModel::PasteFromClipboard() {
+  if (readOnly_) return;
+  std::string text = FromClipboardText(clipboard_->Text());
+  if (text.empty()) return;
+  PasteText(std::move(text));
+}
+
+void TCodeEditorModel::SetClipboard(TEditorClipboard* clipboard) {
+  clipboard_ = clipboard ? clipboard : &ownClipboard_;
+}
+
+std::string TCodeEditorModel::ToClipboardText(std::string_view bytes) const {
+  if (IsUtf8()) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char c : bytes) AppendUtf8(out, c);
+  return out;
+}
+
+std::string TCodeEditorModel::FromClipboardText(std::string_view utf8) const {
+  std::string text;
+  text.reserve(utf8.size());
+  // One break convention inside the editor: CR LF and CR become LF.
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r') {
+      text += '\n';
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else {
+      text += utf8[i];
+    }
+  }
+  if (IsUtf8()) return LineIsUtf8(text) ? text : std::string();
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = DecodeUtf8(text, i);
+    out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+  }
+  return out;
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+void TCodeEditorModel::SetOptions(TEditorOptions o) {
+  if (o == options_) return;
+  options_ = o;
+  caret_ = ClampPos(caret_);
+  anchor_ = ClampPos(anchor_);
+  Changed(change::kMode | change::kCaret);
+}
+
+void TCodeEditorModel::SetInsertMode(bool on) {
+  if (on == insertMode_) return;
+  insertMode_ = on;
+  Changed(change::kMode);
+}
+
+void TCodeEditorModel::SetReadOnly(bool on) {
+  if (on == readOnly_) return;
+  readOnly_ = on;
+  Changed(change::kMode);
+}
+
+void TCodeEditorModel::SetTabWidth(int width) {
+  width = std::max(width, 1);
+  if (width == lines_.TabWidth()) return;
+  lines_.SetTabWidth(width);
+  maxWidth_ = std::max(lines_.LongestLineLength(), 0);
+  Changed(change::kRange | change::kCaret);
+  Invalidate({0, TLineRange::kToEnd});
+}
+
+void TCodeEditorModel::SetSelectionMode(TSelectionMode mode) {
+  if (mode == selectionMode_) return;
+  selectionMode_ = mode;
+  caret_ = ClampPos(caret_);
+  anchor_ = ClampPos(anchor_);
+  Changed(change::kMode | change::kCaret);
+  Invalidate({0, TLineRange::kToEnd});
+}
+
+// ---- positions and display columns ----------------------------------------------------------
+
+bool TCodeEditorModel::PastEolAllowed() const {
+  return options_.Contains(TEditorOption::eoScrollPastEol) ||
+         selectionMode_ == TSelectionMode::smColumn;
+}
+
+TTextPos TCodeEditorModel::ClampToText(TTextPos p) const {
+  p.line = std::clamp(p.line, 0, LastLine());
+  p.col = std::clamp(p.col, 0, LineLength(p.line));
+  return p;
+}
+
+TTextPos TCodeEditorModel::ClampPos(TTextPos p) const {
+  p.line = std::clamp(p.line, 0, LastLine());
+  const int len = LineLength(p.line);
+  if (p.col < 0) p.col = 0;
+  if (p.col > len) {
+    p.col = PastEolAllowed() ? std::min(p.col, len + maxScrollWidth_) : len;
+  } else if (IsUtf8()) {
+    std::string_view text = lines_.LineView(p.line);
+    while (p.col > 0 && p.col < len && IsContinuation(text[p.col])) --p.col;
+  }
+  return p;
+}
+
+int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
+  std::string_view text = lines_.LineView(line);
+  const int len = static_cast<int>(text.size());
+  const int upto = std::clamp(byteCol, 0, len);
+  const int virt = std::max(byteCol - len, 0);
+  const bool utf8 = IsUtf8();
+  if (!utf8 && !std::memchr(text.data(), '\t', upto)) return byteCol;
+  const int tw = lines_.TabWidth();
+  int cells = 0;
+  for (int i = 0; i < upto; ++i) {
+    char c = text[i];
+    if (c == '\t')
+      cells += tw <= 1 ? 1 : tw - cells % tw;
+    else if (!utf8 || !IsContinuation(c))
+      ++cells;
+  }
+  return cells + virt;
+}
+
+int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) const {
+  std::string_view text = lines_.LineView(line);
+  const int len = static_cast<int>(text.size());
+  const bool utf8 = IsUtf8();
+  const int tw = lines_.TabWidth();
+  if (displayCol <= 0) return 0;
+  if (!utf8 && !std::memchr(text.data(), '\t', text.size())) {
+    if (displayCol <= len) return displayCol;
+    return allowVirtual ? displayCol : len;
+  }
+  int cells = 0, i = 0;
+  while (i < len) {
+    char c = text[i];
+    int w = c == '\t' ? (tw <= 1 ? 1 : tw - cells % tw) : 1;
+    if (cells + w > displayCol) return i;
+    cells += w;
+    ++i;
+    if (utf8)
+      while (i < len && IsContinuation(text[i])) ++i;
+    if (cells == displayCol) return i;
+  }
+  return allowVirtual ? len + (displayCol - cells) : len;
+}
+
+void TCodeEditorModel::ExpandLine(int line, std::string& out) const {
+  std::string_view text = lines_.LineView(line);
+  out.clear();
+  if (!std::memchr(text.data(), '\t', text.size())) {
+    out.append(text);
+    return;
+  }
+  const bool utf8 = IsUtf8();
+  const int tw = lines_.TabWidth();
+  int cells = 0;
+  for (char c : text) {
+    if (c == '\t') {
+      int n = tw <= 1 ? 1 : tw - cells % tw;
+      out.append(static_cast<size_t>(n), tw <= 1 ? ' ' : '\t');
+      cells += n;
+    } else {
+      out += c;
+      if (!utf8 || !IsContinuation(c)) ++cells;
+    }
+  }
+}
+
+int TCodeEditorModel::NextCharCol(int line, int col) const {
+  const int len = LineLength(line);
+  if (col >= len) return col + 1;
+  std::string_view text = lines_.LineView(line);
+  int i = col + 1;
+  if (IsUtf8())
+    while (i < len && IsContinuation(text[i])) ++i;
+  return i;
+}
+
+int TCodeEditorModel::PrevCharCol(int line, int col) const {
+  const int len = LineLength(line);
+  if (col > len) return col - 1;
+  if (col <= 0) return 0;
+  std::string_view text = lines_.LineView(line);
+  int i = col - 1;
+  if (IsUtf8())
+    while (i > 0 && IsContinuation(text[i])) --i;
+  return i;
+}
+
+std::string TCodeEditorModel::GetText(TTextPos a, TTextPos b) const {
+  if (lines_.LineCount() == 0) return {};
+  a = ClampToText(a);
+  b = ClampToText(b);
+  if (b < a) std::swap(a, b);
+  if (a.line == b.line) return std::string(lines_.LineView(a.line).substr(a.col, b.col - a.col));
+  std::string out(lines_.LineView(a.line).substr(a.col));
+  for (int l = a.line + 1; l < b.line; ++l) {
+    out += '\n';
+    out.append(lines_.LineView(l));
+  }
+  out += '\n';
+  out.append(lines_.LineView(b.line).substr(0, b.col));
+  return out;
+}
+
+TTextPos TCodeEditorModel::EndOf(TTextPos start, std::string_view text) {
+  size_t nl = text.rfind('\n');
+  if (nl == std::string_view::npos) return {start.line, start.col + static_cast<int>(text.size())};
+  int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  return {start.line + lines, static_cast<int>(text.size() - nl - 1)};
+}
+
+// ---- caret, selection, visible part ---------------------------------------------------------
+
+void TCodeEditorModel::SetCaretPos(TTextPos pos, bool select) {
+  MoveTo(pos, select);
+}
+
+void TCodeEditorModel::SetSelection(TTextPos anchor, TTextPos caret) {
+  caret = ClampPos(caret);
+  TrimLineIfEdited(caret.line);
+  anchor_ = ClampPos(anchor);
+  caret_ = caret;
+  desiredCol_ = -1;
+  groupOpen_ = false;
+  EnsureCaretVisible();
+  Changed(change::kCaret);
+}
+
+bool TCodeEditorModel::HasSelection() const {
+  return anchor_ != caret_;
+}
+
+void TCodeEditorModel::MoveTo(TTextPos p, bool select, bool keepDesiredColumn) {
+  p = ClampPos(p);
+  TrimLineIfEdited(p.line);
+  caret_ = p;
+  if (!select) anchor_ = p;
+  if (!keepDesiredColumn) desiredCol_ = -1;
+  groupOpen_ = false;
+  EnsureCaretVisible();
+  Changed(change::kCaret);
+}
+
+int TCodeEditorModel::MaxTopLine() const {
+  return std::max(0, lines_.LineCount() - linesInWindow_);
+}
+
+void TCodeEditorModel::SetTopLine(int line) {
+  line = std::clamp(line, 0, MaxTopLine());
+  if (line == topLine_) return;
+  topLine_ = line;
+  Changed(change::kScroll);
+}
+
+void TCodeEditorModel::SetLeftColumn(int col) {
+  col = std::max(col, 0);
+  if (col == leftCol_) return;
+  leftCol_ = col;
+  Changed(change::kScroll);
+}
+
+void TCodeEditorModel::SetWindowSize(int lines, int chars) {
+  linesInWindow_ = std::max(lines, 1);
+  charsInWindow_ = std::max(chars, 1);
+  topLine_ = std::clamp(topLine_, 0, MaxTopLine());
+}
+
+void TCodeEditorModel::EnsureCaretVisible() {
+  int top = topLine_, left = leftCol_;
+  if (caret_.line < top) top = caret_.line;
+  if (caret_.line >= top + linesInWindow_) top = caret_.line - linesInWindow_ + 1;
+  int dc = DisplayColumn(caret_);
+  if (dc < left) left = dc;
+  if (dc >= left + charsInWindow_) left = dc - charsInWindow_ + 1;
+  if (top != topLine_ || left != leftCol_) {
+    topLine_ = std::max(top, 0);
+    leftCol_ = std::max(left, 0);
+    Changed(change::kScroll);
+  }
+}
+
+bool TCodeEditorModel::SelectedCells(int line, int& first, int& last, bool& lineEnd) const {
+  if (!HasSelection()) return false;
+  TTextPos s = SelectionStart(), e = SelectionEnd();
+  if (line < s.line || line > e.line) return false;
+  switch (selectionMode_) {
+    case TSelectionMode::smNormal:
+      first = line == s.line ? DisplayColumn(s) : 0;
+      last = line == e.line ? DisplayColumn(e) : DisplayColumn(line, LineLength(line));
+      lineEnd = line < e.line;
+      return true;
+    case TSelectionMode::smLine:
+      first = 0;
+      last = DisplayColumn(line, LineLength(line));
+      lineEnd = true;
+      return true;
+    case TSelectionMode::smColumn: {
+      int a = DisplayColumn(anchor_), c = DisplayColumn(caret_);
+      first = std::min(a, c);
+      last = std::max(a, c);
+      lineEnd = false;
+      return first < last;
+    }
+  }
+  return false;
+}
+
+std::string TCodeEditorModel::SelectedText() const {
+  if (!HasSelection()) return {};
+  TTextPos s = SelectionStart(), e = SelectionEnd();
+  std::string out;
+  switch (selectionMode_) {
+    case TSelectionMode::smNormal:
+      return GetText(s, e);
+    case TSelectionMode::smLine:
+      for (int l = s.line; l <= e.line; ++l) {
+        out.append(lines_.LineView(l));
+        out += '\n';
+      }
+      return out;
+    case TSelectionMode::smColumn: {
+      int a = DisplayColumn(anchor_), c = DisplayColumn(caret_);
+      int c1 = std::min(a, c), c2 = std::max(a, c);
+      for (int l = s.line; l <= e.line; ++l) {
+        int b1 = ByteColumnAt(l, c1, false), b2 = ByteColumnAt(l, c2, false);
+        if (l > s.line) out += '\n';
+        out.append(lines_.LineView(l).substr(b1, b2 - b1));
+      }
+      return out;
+    }
+  }
+  return out;
+}
+
+void TCodeEditorModel::SelectWordAt(TTextPos pos) {
+  pos = ClampToText(pos);
+  auto [start, end] = scanner_.WordAt(pos);
+  SetSelection({pos.line, start}, {pos.line, end});
+}
+
+// ---- editing primitives ---------------------------------------------------------------------
+
+bool TCodeEditorModel::BeginStep(TUndoKind kind) {
+  if (readOnly_) return false;
+  if (stepDepth_++ == 0) {
+    current_ = TUndoStep{};
+    current_.kind = kind;
+    current_.caretBefore = caret_;
+    current_.anchorBefore = anchor_;
+    current_.modeBefore = selectionMode_;
+    lines_.BeginChange();
+    applying_ = true;
+  }
+  return true;
+}
+
+namespace {
+
+// Joins a change onto the last one when together they are one contiguous edit: typing on,
+// backspacing on, deleting forward on.
+template <class Change, class Vec>
+void AppendChange(Vec& v, Change c, TTextPos (*endOf)(TTextPos, std::string_view)) {
+  if (!v.empty()) {
+    Change& last = v.back();
+    if (c.removed.empty() && c.start == endOf(last.start, last.inserted)) {
+      last.inserted += c.inserted;
+      return;
+    }
+    if (c.inserted.empty() && last.inserted.empty()) {
+      if (endOf(c.start, c.removed) == last.start) {
+        last.start = c.start;
+        last.removed = c.removed + last.removed;
+        return;
+      }
+      if (c.start == last.start) {
+        last.removed += c.removed;
+        return;
+      }
+    }
+  }
+  v.push_back(std::move(c));
+}
+
+}  // namespace
+
+void TCodeEditorModel::Record(TTextPos start, std::string removed, std::string_view inserted) {
+  AppendChange(current_.changes, TEditChange{start, std::move(removed), std::string(inserted)},
+               &EndOf);
+}
+
+void TCodeEditorModel::EndStep() {
+  if (--stepDepth_ > 0) return;
+  current_.caretAfter = caret_;
+  current_.anchorAfter = anchor_;
+  const bool changed = !current_.changes.empty();
+  if (changed) {
+    const bool groupable = current_.kind == TUndoKind::ukTyping ||
+                           current_.kind == TUndoKind::ukDeleteBack ||
+                           current_.kind == TUndoKind::ukDeleteForward;
+    if (groupable && groupOpen_ && options_.Contains(TEditorOption::eoGroupUndo) &&
+        !undo_.empty() && undo_.back().kind == current_.kind) {
+      TUndoStep& top = undo_.back();
+      for (auto& c : current_.changes) AppendChange(top.changes, std::move(c), &EndOf);
+      top.caretAfter = current_.caretAfter;
+      top.anchorAfter = current_.anchorAfter;
+    } else {
+      undo_.push_back(std::move(current_));
+    }
+    redo_.clear();
+    groupOpen_ = groupable;
+  }
+  current_ = TUndoStep{};
+  lines_.EndChange();
+  applying_ = false;
+  if (changed) {
+    editedLine_ = caret_.line;
+    bool wasModified = modified_;
+    modified_ = true;
+    if (!wasModified) Changed(change::kModified);
+  }
+  caret_ = ClampPos(caret_);
+  anchor_ = ClampPos(anchor_);
+  EnsureCaretVisible();
+  Changed(change::kCaret);
+}
+
+TTextPos TCodeEditorModel::Replace(TTextPos a, TTextPos b, std::string_view text) {
+  if (lines_.LineCount() == 0) lines_.AddLine("");
+  a.line = std::clamp(a.line, 0, LastLine());
+  b.line = std::clamp(b.line, 0, LastLine());
+  a.col = std::max(a.col, 0);
+  b.col = std::max(b.col, 0);
+  if (b < a) std::swap(a, b);
+  b.col = std::min(b.col, LineLength(b.line));
+  std::string inserted;
+  const int lenA = LineLength(a.line);
+  if (a.col > lenA) {
+    // Typing past the end of a line pads it with blanks first.
+    inserted.assign(static_cast<size_t>(a.col - lenA), ' ');
+    a.col = lenA;
+    if (b < a) b = a;
+  }
+  inserted.append(text);
+  std::string removed = GetText(a, b);
+  if (removed.empty() && inserted.empty()) return a;
+  Record(a, removed, inserted);
+  return ApplyRaw(a, b, inserted);
+}
+
+TTextPos TCodeEditorModel::ApplyRaw(TTextPos a, TTextPos b, std::string_view text) {
+  if (lines_.LineCount() == 0) lines_.AddLine("");
+  std::string_view first = lines_.LineView(a.line);
+  if (a.line == b.line && text.find('\n') == std::string_view::npos) {
+    std::string line;
+    line.reserve(first.size() - (b.col - a.col) + text.size());
+    line.append(first.substr(0, a.col)).append(text).append(first.substr(b.col));
+    lines_.ReplaceLine(a.line, line);
+    return {a.line, a.col + static_cast<int>(text.size())};
+  }
+  // Whole lines going or coming move the line records themselves, so that bookmarks stay
+  // with their text.
+  if (text.empty() && a.col == 0 && b.col == 0 && b.line > a.line) {
+    lines_.RemoveLines(a.line, b.line - a.line);
+    return a;
+  }
+  std::vector<std::string_view> parts;
+  if (a == b && a.col == 0 && !text.empty() && text.back() == '\n') {
+    SplitLines(text.substr(0, text.size() - 1), parts);
+    const int k = static_cast<int>(parts.size());
+    lines_.InsertEmptyLines(a.line, k);
+    for (int i = 0; i < k; ++i) lines_.ReplaceLine(a.line + i, parts[i]);
+    return {a.line + k, 0};
+  }
+  std::string head(first.substr(0, a.col));
+  std::string tail(lines_.LineView(b.line).substr(b.col));
+  SplitLines(text, parts);
+  const int newCount = static_cast<int>(parts.size());
+  const int oldCount = b.line - a.line + 1;
+  auto lineText = [&](int k) {
+    std::string s;
+    if (k == 0) s = head;
+    s.append(parts[k]);
+    if (k == newCount - 1) s.append(tail);
+    return s;
+  };
+  const int common = std::min(oldCount, newCount);
+  for (int k = 0; k < common; ++k) lines_.ReplaceLine(a.line + k, lineText(k));
+  if (newCount > oldCount) {
+    lines_.InsertEmptyLines(a.line + oldCount, newCount - oldCount);
+    for (int k = oldCount; k < newCount; ++k) lines_.ReplaceLine(a.line + k, lineText(k));
+  } else if (newCount < oldCount) {
+    lines_.RemoveLines(a.line + newCount, oldCount - newCount);
+  }
+  int endCol = static_cast<int>(parts.back().size()) + (newCount == 1 ? a.col : 0);
+  return {a.line + newCount - 1, endCol};
+}
+
+void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
+  lines_.BeginChange();
+  applying_ = true;
+  if (undo) {
+    for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
+      ApplyRaw(it->start, EndOf(it->start, it->inserted), it->removed);
+  } else {
+    for (auto& c : step.changes) ApplyRaw(c.start, EndOf(c.start, c.removed), c.inserted);
+  }
+  lines_.EndChange();
+  applying_ = false;
+  selectionMode_ = step.modeBefore;
+  if (undo) {
+    caret_ = ClampPos(step.caretBefore);
+    anchor_ = ClampPos(step.anchorBefore);
+  } else {
+    caret_ = ClampPos(step.caretAfter);
+    anchor_ = ClampPos(step.anchorAfter);
+  }
+  groupOpen_ = false;
+  editedLine_ = -1;
+  desiredCol_ = -1;
+  bool wasModified = modified_;
+  modified_ = true;
+  EnsureCaretVisible();
+  Changed(change::kCaret | change::kMode | (wasModified ? 0u : change::kModified));
+}
+
+void TCodeEditorModel::Undo() {
+  if (!CanUndo()) return;
+  TUndoStep step = std::move(undo_.back());
+  undo_.pop_back();
+  ApplyStep(step, true);
+  redo_.push_back(std::move(step));
+}
+
+void TCodeEditorModel::Redo() {
+  if (!CanRedo()) return;
+  TUndoStep step = std::move(redo_.back());
+  redo_.pop_back();
+  ApplyStep(step, false);
+  undo_.push_back(std::move(step));
+}
+
+void TCodeEditorModel::TrimLineIfEdited(int newCaretLine) {
+  if (editedLine_ < 0 || editedLine_ == newCaretLine || stepDepth_ > 0) return;
+  const int l = editedLine_;
+  editedLine_ = -1;
+  if (!options_.Contains(TEditorOption::eoTrimTrailingSpaces) || readOnly_ || undo_.empty() ||
+      l >= lines_.LineCount())
+    return;
+  std::string_view text = lines_.LineView(l);
+  int e = static_cast<int>(text.size());
+  while (e > 0 && IsBlank(text[e - 1])) --e;
+  if (e == static_cast<int>(text.size())) return;
+  // The trim belongs to the edit that left the blanks, so one undo brings both back.
+  TEditChange c{{l, e}, std::string(text.substr(e)), {}};
+  lines_.BeginChange();
+  applying_ = true;
+  ApplyRaw({l, e}, {l, static_cast<int>(text.size())}, {});
+  applying_ = false;
+  lines_.EndChange();
+  undo_.back().changes.push_back(std::move(c));
+  groupOpen_ = false;
+  if (anchor_.line == l) anchor_ = ClampPos(anchor_);
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+TEditorCommand TCodeEditorModel::CommandForChord(uint16_t chord) const {
+  for (const auto& k : keystrokes_)
+    if (k.chord == chord) return k.command;
+  return TEditorCommand::ecNone;
+}
+
+bool TCodeEditorModel::KeyDown(uint16_t chord) {
+  TEditorCommand c = CommandForChord(chord);
+  if (c == TEditorCommand::ecNone) return false;
+  ExecuteCommand(c);
+  return true;
+}
+
+void TCodeEditorModel::TypeCodePoint(char32_t cp) {
+  std::string bytes;
+  if (IsUtf8()) {
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
+    AppendUtf8(bytes, cp);
+  } else {
+    if (cp > 0xFF) return;
+    bytes += static_cast<char>(cp);
+  }
+  TypeText(bytes);
+}
+
+void TCodeEditorModel::MoveVertically(int delta, bool select) {
+  if (desiredCol_ < 0) desiredCol_ = DisplayColumn(caret_);
+  int line = std::clamp(caret_.line + delta, 0, LastLine());
+  int col = ByteColumnAt(line, desiredCol_, PastEolAllowed());
+  MoveTo({line, col}, select, true);
+}
+
+void TCodeEditorModel::ScrollBy(int delta) {
+  SetTopLine(topLine_ + delta);
+  const int bottom = std::min(topLine_ + linesInWindow_ - 1, LastLine());
+  if (caret_.line < topLine_)
+    MoveVertically(topLine_ - caret_.line, false);
+  else if (caret_.line > bottom)
+    MoveVertically(bottom - caret_.line, false);
+}
+
+void TCodeEditorModel::ExecuteCommand(TEditorCommand command, std::string_view text) {
+  using C = TEditorCommand;
+  const TTextPos c = caret_;
+  const int len = LineLength(c.line);
+  auto horizontal = [&](bool forward, bool select) {
+    TTextPos p = c;
+    if (forward) {
+      if (c.col < len || PastEolAllowed()) {
+        p.col = NextCharCol(c.line, c.col);
+        if (p.col > len + maxScrollWidth_) return;
+      } else if (c.line < LastLine()) {
+        p = {c.line + 1, 0};
+      }
+    } else {
+      if (c.col > 0)
+        p.col = PrevCharCol(c.line, c.col);
+      else if (c.line > 0)
+        p = {c.line - 1, LineLength(c.line - 1)};
+    }
+    MoveTo(p, select);
+  };
+  const int page = std::max(linesInWindow_, 1);
+  switch (command) {
+    case C::ecNone:
+    case C::ecContextHelp:
+      break;
+    case C::ecLeft:
+    case C::ecSelLeft:
+      horizontal(false, command == C::ecSelLeft);
+      break;
+    case C::ecRight:
+    case C::ecSelRight:
+      horizontal(true, command == C::ecSelRight);
+      break;
+    case C::ecUp:
+    case C::ecSelUp:
+      MoveVertically(-1, command == C::ecSelUp);
+      break;
+    case C::ecDown:
+    case C::ecSelDown:
+      MoveVertically(1, command == C::ecSelDown);
+      break;
+    case C::ecWordLeft:
+    case C::ecSelWordLeft:
+      MoveTo(scanner_.PrevWordStart(ClampToText(c)), command == C::ecSelWordLeft);
+      break;
+    case C::ecWordRight:
+    case C::ecSelWordRight:
+      MoveTo(scanner_.NextWordStart(c.col > len ? TTextPos{c.line, len} : c),
+             command == C::ecSelWordRight);
+      break;
+    case C::ecLineStart:
+    case C::ecSelLineStart:
+      MoveTo({c.line, 0}, command == C::ecSelLineStart);
+      break;
+    case C::ecLineEnd:
+    case C::ecSelLineEnd:
+      MoveTo({c.line, len}, command == C::ecSelLineEnd);
+      break;
+    case C::ecPageUp:
+    case C::ecSelPageUp:
+      SetTopLine(topLine_ - page);
+      MoveVertically(-page, command == C::ecSelPageUp);
+      break;
+    case C::ecPageDown:
+    case C::ecSelPageDown:
+      SetTopLine(topLine_ + page);
+      MoveVertically(page, command == C::ecSelPageDown);
+      break;
+    case C::ecPageTop:
+    case C::ecSelPageTop:
+      MoveVertically(topLine_ - c.line, command == C::ecSelPageTop);
+      break;
+    case C::ecPageBottom:
+    case C::ecSelPageBottom:
+      MoveVertically(std::min(topLine_ + page - 1, LastLine()) - c.line,
+                     command == C::ecSelPageBottom);
+      break;
+    case C::ecEditorTop:
+    case C::ecSelEditorTop:
+      MoveTo({0, 0}, command == C::ecSelEditorTop);
+      break;
+    case C::ecEditorBottom:
+    case C::ecSelEditorBottom:
+      MoveTo({LastLine(), LineLength(LastLine())}, command == C::ecSelEditorBottom);
+      break;
+    case C::ecScrollUp:
+      ScrollBy(-1);
+      break;
+    case C::ecScrollDown:
+      ScrollBy(1);
+      break;
+    case C::ecToggleMode:
+      SetInsertMode(!insertMode_);
+      break;
+    case C::ecNormalSelect:
+      SetSelectionMode(TSelectionMode::smNormal);
+      break;
+    case C::ecColumnSelect:
+      SetSelectionMode(TSelectionMode::smColumn);
+      break;
+    case C::ecLineSelect:
+      SetSelectionMode(TSelectionMode::smLine);
+      break;
+    case C::ecMatchBracket:
+      if (auto p = scanner_.MatchBracket(c.line, c.col)) MoveTo(*p, false);
+      break;
+    case C::ecSelectAll:
+      SelectAll();
+      break;
+    case C::ecCopy:
+      CopyToClipboard();
+      break;
+    case C::ecCut:
+      CutToClipboard();
+      break;
+    case C::ecPaste:
+      PasteFromClipboard();
+      break;
+    case C::ecDeleteChar:
+      DeleteChar();
+      break;
+    case C::ecDeleteLastChar:
+      DeleteLastChar();
+      break;
+    case C::ecDeleteLastWord:
+      if (BeginStep(TUndoKind::ukOther)) {
+        if (HasSelection()) {
+          DeleteSelectionInStep();
+        } else {
+          TTextPos from = scanner_.PrevWordStart(ClampToText(c));
+          caret_ = anchor_ = Replace(from, c, {});
+        }
+        EndStep();
+      }
+      break;
+    case C::ecDeleteWord:
+      if (BeginStep(TUndoKind::ukOther)) {
+        if (HasSelection()) {
+          DeleteSelectionInStep();
+        } else {
+          TTextPos to = scanner_.NextWordStart(c.col > len ? TTextPos{c.line, len} : c);
+          caret_ = anchor_ = Replace(c, to, {});
+        }
+        EndStep();
+      }
+      break;
+    case C::ecDeleteLine:
+      if (BeginStep(TUndoKind::ukOther)) {
+        const int last = LastLine();
+        if (lines_.LineCount() <= 1)
+          Replace({0, 0}, {0, len}, {});
+        else if (c.line < last)
+          Replace({c.line, 0}, {c.line + 1, 0}, {});
+        else
+          Replace({c.line - 1, LineLength(c.line - 1)}, {c.line, len}, {});
+        caret_ = anchor_ = {std::min(c.line, LastLine()), 0};
+        EndStep();
+      }
+      break;
+    case C::ecDeleteEOL:
+      if (c.col < len && BeginStep(TUndoKind::ukOther)) {
+        Replace(c, {c.line, len}, {});
+        anchor_ = caret_;
+        EndStep();
+      }
+      break;
+    case C::ecLineBreak:
+      LineBreak(true);
+      break;
+    case C::ecInsertLine:
+      LineBreak(false);
+      break;
+    case C::ecTab:
+      Tab();
+      break;
+    case C::ecShiftTab:
+      ShiftTab();
+      break;
+    case C::ecBlockIndent:
+      BlockIndent(true);
+      break;
+    case C::ecBlockUnindent:
+      BlockIndent(false);
+      break;
+    case C::ecUndo:
+      Undo();
+      break;
+    case C::ecRedo:
+      Redo();
+      break;
+    case C::ecChar:
+      InsertText(text, TUndoKind::ukTyping);
+      break;
+    default:
+      if (command >= C::ecGotoMarker0 && command <= C::ecGotoMarker9)
+        GotoBookmark(static_cast<int>(command) - static_cast<int>(C::ecGotoMarker0));
+      else if (command >= C::ecSetMarker0 && command <= C::ecSetMarker9)
+        ToggleBookmark(static_cast<int>(command) - static_cast<int>(C::ecSetMarker0));
+      break;
+  }
+}
+
+void TCodeEditorModel::InsertText(std::string_view bytes, TUndoKind kind) {
+  if (bytes.empty() || !BeginStep(kind)) return;
+  if (HasSelection()) DeleteSelectionInStep();
+  TTextPos end = caret_;
+  if (!insertMode_ && bytes.find('\n') == std::string_view::npos) {
+    // Overwrite: as many characters as are typed give way, up to the line's end.
+    const bool utf8 = IsUtf8();
+    int chars = 0;
+    for (char ch : bytes)
+      if (!utf8 || !IsContinuation(ch)) ++chars;
+    const int len = LineLength(caret_.line);
+    for (int k = 0; k < chars && end.col < len; ++k) end.col = NextCharCol(end.line, end.col);
+  }
+  caret_ = anchor_ = Replace(caret_, end, bytes);
+  EndStep();
+}
+
+void TCodeEditorModel::DeleteSelectionInStep() {
+  TTextPos s = SelectionStart(), e = SelectionEnd();
+  switch (selectionMode_) {
+    case TSelectionMode::smNormal:
+      Replace(s, e, {});
+      caret_ = anchor_ = ClampPos(s);
+      break;
+    case TSelectionMode::smLine: {
+      const int last = LastLine();
+      if (e.line < last)
+        Replace({s.line, 0}, {e.line + 1, 0}, {});
+      else if (s.line > 0)
+        Replace({s.line - 1, LineLength(s.line - 1)}, {e.line, LineLength(e.line)}, {});
+      else
+        Replace({0, 0}, {e.line, LineLength(e.line)}, {});
+      caret_ = anchor_ = {std::min(s.line, LastLine()), 0};
+      break;
+    }
+    case TSelectionMode::smColumn: {
+      int a = DisplayColumn(anchor_), c = DisplayColumn(caret_);
+      int c1 = std::min(a, c), c2 = std::max(a, c);
+      for (int l = s.line; l <= e.line; ++l) {
+        int b1 = ByteColumnAt(l, c1, false), b2 = ByteColumnAt(l, c2, false);
+        if (b1 < b2) Replace({l, b1}, {l, b2}, {});
+      }
+      int line = caret_.line;
+      caret_ = anchor_ = {line, ByteColumnAt(line, c1, true)};
+      break;
+    }
+  }
+}
+
+void TCodeEditorModel::DeleteChar() {
+  if (!BeginStep(HasSelection() ? TUndoKind::ukOther : TUndoKind::ukDeleteForward)) return;
+  if (HasSelection()) {
+    DeleteSelectionInStep();
+  } else {
+    const TTextPos c = caret_;
+    const int len = LineLength(c.line);
+    if (c.col < len)
+      Replace(c, {c.line, NextCharCol(c.line, c.col)}, {});
+    else if (c.line < LastLine())
+      Replace(c, {c.line + 1, 0}, {});  // joins, padding up to a caret past the end
+  }
+  EndStep();
+}
+
+int TCodeEditorModel::LeadWidth(int line, int& leadBytes) const {
+  std::string_view text = lines_.LineView(line);
+  int i = 0;
+  while (i < static_cast<int>(text.size()) && IsBlank(text[i])) ++i;
+  leadBytes = i;
+  return DisplayColumn(line, i);
+}
+
+std::string TCodeEditorModel::LeadingBlanksTo(std::string_view lead, int width) const {
+  const int tw = lines_.TabWidth();
+  std::string out;
+  int cells = 0;
+  for (char ch : lead) {
+    int w = ch == '\t' ? (tw <= 1 ? 1 : tw - cells % tw) : 1;
+    if (cells + w > width) break;
+    out += ch;
+    cells += w;
+  }
+  out.append(static_cast<size_t>(std::max(width - cells, 0)), ' ');
+  return out;
+}
+
+void TCodeEditorModel::DeleteLastChar() {
+  if (HasSelection()) {
+    DeleteSelection();
+    return;
+  }
+  const TTextPos c = caret_;
+  const int len = LineLength(c.line);
+  if (c.col > len) {
+    // A caret in the virtual blanks past the end just steps back.
+    MoveTo({c.line, c.col - 1}, false);
+    return;
+  }
+  if (c.col == 0 && c.line == 0) return;
+  if (!BeginStep(TUndoKind::ukDeleteBack)) return;
+  if (c.col == 0) {
+    caret_ = anchor_ = Replace({c.line - 1, LineLength(c.line - 1)}, c, {});
+  } else {
+    std::string_view text = lines_.LineView(c.line);
+    int lead = 0;
+    while (lead < c.col && IsBlank(text[lead])) ++lead;
+    bool done = false;
+    if (options_.Contains(TEditorOption::eoSmartTabDelete) && lead == c.col) {
+      // Back to the indentation of the nearest line above that is indented less.
+      const int dc = DisplayColumn(c);
+      for (int l = c.line - 1; l >= 0; --l) {
+        int leadBytes;
+        int w = LeadWidth(l, leadBytes);
+        if (leadBytes == LineLength(l)) continue;  // blank lines set no level
+        if (w < dc) {
+          std::string newLead = LeadingBlanksTo(text.substr(0, c.col), w);
+          Replace({c.line, 0}, c, newLead);
+          caret_ = anchor_ = {c.line, static_cast<int>(newLead.size())};
+          done = true;
+          break;
+        }
+      }
+    }
+    if (!done) {
+      int p = PrevCharCol(c.line, c.col);
+      caret_ = anchor_ = Replace({c.line, p}, c, {});
+    }
+  }
+  EndStep();
+}
+
+void TCodeEditorModel::LineBreak(bool moveCaret) {
+  if (!BeginStep(TUndoKind::ukOther)) return;
+  if (HasSelection()) DeleteSelectionInStep();
+  const TTextPos c = caret_;
+  std::string_view text = lines_.LineView(c.line);
+  const int len = static_cast<int>(text.size());
+  const int col = std::min(c.col, len);
+  int keep = col;
+  if (options_.Contains(TEditorOption::eoTrimTrailingSpaces))
+    while (keep > 0 && IsBlank(text[keep - 1])) --keep;
+  std::string indent;
+  int skip = 0;
+  if (options_.Contains(TEditorOption::eoAutoIndent) && moveCaret) {
+    // Indent like the nearest non-blank line at or above the caret's line; the moved text
+    // loses its own leading blanks so that it starts at that indentation.
+    for (int l = c.line; l >= 0; --l) {
+      std::string_view t = lines_.LineView(l);
+      size_t nb = t.find_first_not_of(" \t");
+      if (nb == std::string_view::npos) continue;
+      if (options_.Contains(TEditorOption::eoTabsToSpaces))
+        indent.assign(static_cast<size_t>(DisplayColumn(l, static_cast<int>(nb))), ' ');
+      else
+        indent.assign(t.substr(0, nb));
+      break;
+    }
+    while (col + skip < len && IsBlank(text[col + skip])) ++skip;
+  }
+  TTextPos end = Replace({c.line, keep}, {c.line, col + skip}, "\n" + indent);
+  caret_ = anchor_ = moveCaret ? end : TTextPos{c.line, keep};
+  EndStep();
+}
+
+void TCodeEditorModel::Tab() {
+  if (!BeginStep(TUndoKind::ukOther)) return;
+  if (HasSelection()) DeleteSelectionInStep();
+  const TTextPos c = caret_;
+  const int dc = DisplayColumn(c);
+  const int tw = std::max(lines_.TabWidth(), 1);
+  int target = (dc / tw + 1) * tw;
+  bool smart = false;
+  if (options_.Contains(TEditorOption::eoSmartTabs)) {
+    // The next word start of the nearest line above that reaches past the caret.
+    for (int l = c.line - 1; l >= 0; --l) {
+      std::string_view t = lines_.LineView(l);
+      if (DisplayColumn(l, static_cast<int>(t.size())) <= dc) continue;
+      for (int p = ByteColumnAt(l, dc + 1, false); p < static_cast<int>(t.size()); ++p) {
+        if (!IsBlank(t[p]) && p > 0 && IsBlank(t[p - 1]) && DisplayColumn(l, p) > dc) {
+          target = DisplayColumn(l, p);
+          smart = true;
+          break;
+        }
+      }
+      break;
+    }
+  }
+  std::string ins;
+  if (smart || options_.Contains(TEditorOption::eoTabsToSpaces))
+    ins.assign(static_cast<size_t>(target - dc), ' ');
+  else
+    ins = "\t";
+  caret_ = anchor_ = Replace(c, c, ins);
+  EndStep();
+}
+
+void TCodeEditorModel::ShiftTab() {
+  const TTextPos c = caret_;
+  const int dc = DisplayColumn(c);
+  if (dc == 0) return;
+  const int tw = std::max(lines_.TabWidth(), 1);
+  const int target = (dc - 1) / tw * tw;
+  const int len = LineLength(c.line);
+  if (c.col > len) {
+    MoveTo({c.line, std::max(len, c.col - (dc - target))}, false);
+    return;
+  }
+  const int b = ByteColumnAt(c.line, target, false);
+  std::string_view text = lines_.LineView(c.line);
+  bool blanks = true;
+  for (int i = b; i < c.col; ++i) blanks = blanks && IsBlank(text[i]);
+  if (!blanks) {
+    MoveTo({c.line, b}, false);
+    return;
+  }
+  // Blanks before the caret back to the previous tab stop go.
+  if (!BeginStep(TUndoKind::ukOther)) return;
+  std::string pad(static_cast<size_t>(target - DisplayColumn(c.line, b)), ' ');
+  caret_ = anchor_ = Replace({c.line, b}, c, pad);
+  EndStep();
+}
+
+void TCodeEditorModel::BlockIndent(bool indent) {
+  TTextPos s = SelectionStart(), e = SelectionEnd();
+  int last = e.line;
+  if (HasSelection() && e.col == 0 && e.line > s.line && selectionMode_ == TSelectionMode::smNormal)
+    --last;
+  if (!BeginStep(TUndoKind::ukOther)) return;
+  TTextPos a = anchor_, c = caret_;
+  for (int l = s.line; l <= last; ++l) {
+    int delta;
+    if (indent) {
+      Replace({l, 0}, {l, 0}, "  ");
+      delta = 2;
+    } else {
+      int leadBytes;
+      int w = LeadWidth(l, leadBytes);
+      if (leadBytes == 0) continue;
+      std::string lead(lines_.LineView(l).substr(0, leadBytes));
+      std::string newLead = LeadingBlanksTo(lead, std::max(w - 2, 0));
+      Replace({l, 0}, {l, leadBytes}, newLead);
+      delta = static_cast<int>(newLead.size()) - leadBytes;
+    }
+    for (TTextPos* p : {&a, &c})
+      if (p->line == l && p->col > 0) p->col = std::max(p->col + delta, 0);
+  }
+  anchor_ = ClampPos(a);
+  caret_ = ClampPos(c);
+  EndStep();
+}
+
+void TCodeEditorModel::PasteText(std::string bytes) {
+  if (!BeginStep(TUndoKind::ukOther)) return;
+  if (HasSelection()) DeleteSelectionInStep();
+  switch (selectionMode_) {
+    case TSelectionMode::smNormal:
+      caret_ = anchor_ = Replace(caret_, caret_, bytes);
+      break;
+    case TSelectionMode::smLine: {
+      // Whole lines go in before the caret's line.
+      if (bytes.back() != '\n') bytes += '\n';
+      TTextPos end = Replace({caret_.line, 0}, {caret_.line, 0}, bytes);
+      caret_ = anchor_ = end;
+      break;
+    }
+    case TSelectionMode::smColumn: {
+      // A block: each line of the text at the caret's column on successive lines.
+      std::vector<std::string_view> parts;
+      SplitLines(bytes, parts);
+      const int col = DisplayColumn(caret_);
+      TTextPos end = caret_;
+      for (size_t k = 0; k < parts.size(); ++k) {
+        int line = caret_.line + static_cast<int>(k);
+        if (line >= lines_.LineCount())
+          Replace({LastLine(), LineLength(LastLine())}, {LastLine(), LineLength(LastLine())}, "\n");
+        int b = ByteColumnAt(line, col, true);
+        end = Replace({line, b}, {line, b}, parts[k]);
+      }
+      caret_ = anchor_ = end;
+      break;
+    }
+  }
+  EndStep();
+}
+
+bool TCodeEditorModel::MoveSelectionTo(TTextPos target, bool copy) {
+  if (!HasSelection() || readOnly_ || selectionMode_ != TSelectionMode::smNormal) return false;
+  target = ClampToText(target);
+  TTextPos s = ClampToText(SelectionStart()), e = ClampToText(SelectionEnd());
+  if (target > s && target < e) return false;
+  if (!copy && (target == s || target == e)) return false;
+  std::string text = SelectedText();
+  if (!BeginStep(TUndoKind::ukOther)) return false;
+  if (!copy) {
+    Replace(s, e, {});
+    if (target >= e) {
+      if (target.line == e.line)
+        target = {s.line, s.col + (target.col - e.col)};
+      else
+        target.line -= e.line - s.line;
+    }
+  }
+  TTextPos end = Replace(target, target, text);
+  anchor_ = target;
+  caret_ = end;
+  EndStep();
+  return true;
+}
+
+// ---- bookmarks ------------------------------------------------------------------------------
+
+std::optional<TTextPos> TCodeEditorModel::Bookmark(int n) const {
+  if (n < 0 || n >= kBookmarkCount) return std::nullopt;
+  return bookmarks_[n];
+}
+
+void TCodeEditorModel::ToggleBookmark(int n) {
+  if (n < 0 || n >= kBookmarkCount) return;
+  if (bookmarks_[n] && bookmarks_[n]->line == caret_.line)
+    bookmarks_[n].reset();
+  else
+    bookmarks_[n] = caret_;
+  Changed(change::kBookmarks);
+  Invalidate({caret_.line, caret_.line});
+}
+
+void TCodeEditorModel::GotoBookmark(int n) {
+  if (auto b = Bookmark(n)) MoveTo(*b, false);
+}
+
+int TCodeEditorModel::BookmarkOnLine(int line) const {
+  for (int n = 0; n < kBookmarkCount; ++n)
+    if (bookmarks_[n] && bookmarks_[n]->line == line) return n;
+  return -1;
+}
+
+// ---- find and replace -----------------------------------------------------------------------
+
+bool TCodeEditorModel::FindInLine(int line, int from, int to, std::string_view what,
+                                  const TSearchOptions& o, bool backward, int& found) const {
+  std::string_view text = lines_.LineView(line);
+  const int n = static_cast<int>(text.size()), w = static_cast<int>(what.size());
+  to = std::min(to, n);
+  from = std::max(from, 0);
+  auto matches = [&](int p) {
+    if (!EqualsAt(text, static_cast<size_t>(p), what, o.matchCase)) return false;
+    if (!o.wholeWord) return true;
+    bool before = p > 0 && scanner_.IsWordChar(static_cast<unsigned char>(text[p - 1]));
+    bool after = p + w < n && scanner_.IsWordChar(static_cast<unsigned char>(text[p + w]));
+    return !before && !after;
+  };
+  if (backward) {
+    for (int p = to - w; p >= from; --p)
+      if (matches(p)) return found = p, true;
+  } else {
+    for (int p = from; p + w <= to; ++p)
+      if (matches(p)) return found = p, true;
+  }
+  return false;
+}
+
+bool TCodeEditorModel::FindNext(std::string_view what, TSearchOptions o) {
+  if (what.empty() || what.find('\n') != std::string_view::npos || lines_.LineCount() == 0)
+    return false;
+  const int count = lines_.LineCount();
+  const int w = static_cast<int>(what.size());
+  TTextPos start = ClampToText(o.backward ? SelectionStart() : SelectionEnd());
+  int line = start.line, found = 0;
+  for (int visited = 0; visited <= count; ++visited) {
+    bool first = visited == 0, last = visited == count;
+    bool hit;
+    if (o.backward) {
+      int to = first ? start.col : INT_MAX;
+      int from = last ? start.col - w + 1 : 0;
+      hit = FindInLine(line, from, to, what, o, true, found);
+    } else {
+      int from = first ? start.col : 0;
+      int to = last ? start.col + w - 1 : INT_MAX;
+      hit = FindInLine(line, from, to, what, o, false, found);
+    }
+    if (hit) {
+      SetSelection({line, found}, {line, found + w});
+      return true;
+    }
+    line += o.backward ? -1 : 1;
+    if (line < 0 || line >= count) {
+      if (!o.wrapAround) return false;
+      line = o.backward ? count - 1 : 0;
+    }
+  }
+  return false;
+}
+
+bool TCodeEditorModel::ReplaceSelection(std::string_view with) {
+  if (!HasSelection() || !BeginStep(TUndoKind::ukOther)) return false;
+  DeleteSelectionInStep();
+  TTextPos start = caret_;
+  TTextPos end = Replace(start, start, with);
+  anchor_ = start;
+  caret_ = end;
+  EndStep();
+  return true;
+}
+
+int TCodeEditorModel::ReplaceAll(std::string_view what, std::string_view with, TSearchOptions o) {
+  if (what.empty() || what.find('\n') != std::string_view::npos || readOnly_) return 0;
+  const int w = static_cast<int>(what.size());
+  int replaced = 0;
+  if (!BeginStep(TUndoKind::ukOther)) return 0;
+  std::string line;
+  for (int l = 0; l < lines_.LineCount(); ++l) {
+    std::string_view text = lines_.LineView(l);
+    int from = 0, found = 0, hits = 0;
+    line.clear();
+    while (FindInLine(l, from, INT_MAX, what, o, false, found)) {
+      line.append(text.substr(from, found - from)).append(with);
+      from = found + w;
+      ++hits;
+    }
+    if (!hits) continue;
+    line.append(text.substr(from));
+    TTextPos end = Replace({l, 0}, {l, static_cast<int>(text.size())}, line);
+    l = end.line;
+    replaced += hits;
+  }
+  caret_ = anchor_ = ClampPos(caret_);
+  EndStep();
+  return replaced;
+}
+
+}  // namespace quill

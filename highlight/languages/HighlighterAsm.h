@@ -1,0 +1,97 @@
+// x86 assembly: instruction mnemonics (x87, MMX and 3DNow! included) as reserved words, ";",
+// "#" and "//" comments, quoted strings and numbers with hexadecimal digits and an "h" suffix.
+// Registers, directives and operand words are plain identifiers. Nothing carries over from one
+// line to the next.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/HighlighterHashEntries.h"
+
+namespace quill {
+
+class TAsmHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    Comment = 0,
+    Identifier = 1,
+    Key = 2,
+    Null = 3,
+    Number = 4,
+    Space = 5,
+    String = 6,
+    Symbol = 7,
+    Unknown = 8,
+  };
+
+  TAsmHighlighter();
+  ~TAsmHighlighter() override;
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string SampleText() const override;
+  bool DefaultFilterStored() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "x86 assembly language"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  std::string_view TokenKindName(int kind) const override;
+
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
+  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
+  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* StringAttri() const { return fStringAttri; }
+  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+
+  // The mnemonics, one comma-separated string as the keyword list is loaded from.
+  static std::string_view KeywordList();
+  // The bucket of the word at `word` (h = 7 h + value over its identifier characters, low
+  // 10 bits) and the number of characters it took.
+  static int KeywordHash(const char* word, int& length);
+  const THashEntryList& Keywords() const { return fKeywords; }
+
+ private:
+  using Proc = void (TAsmHighlighter::*)();
+
+  void AddKeyword(std::string_view word, int kind);
+
+  // Character dispatch routines.
+  void NullProc();
+  void SpaceProc();
+  void LFProc();
+  void CRProc();
+  void IdentProc();      // A..Z a..z _
+  void NumberProc();     // 0..9
+  void CommentProc();    // ; #
+  void SlashProc();      // /
+  void StringProc();     // " '
+  void LowerProc();      // <
+  void GreaterProc();    // >
+  void SymbolProc();     // & ( ) * + - . : = ^ { }
+  void IdentCharProc();  // every other byte: a one-character identifier
+  // Moves the scan position to the first byte 10 or 13 or the end of the line.
+  void SkipToLineEnd();
+
+  THashEntryList fKeywords;
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fIdentifierAttri;
+  THighlighterAttributes* fKeyAttri;
+  THighlighterAttributes* fNumberAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fStringAttri;
+  THighlighterAttributes* fSymbolAttri;
+
+  int fTokenID = Null;
+  int fStringLen = 0;              // length of the identifier being looked up
+  const char* fToIdent = nullptr;  // and its first character
+  Proc fProcTable[256];
+};
+
+}  // namespace quill

@@ -1,0 +1,103 @@
+// MS-DOS batch files: the command and keyword words (in any letter case), "REM" and "::"
+// comments, "%" parameters and numbers. Every line is scanned on its own.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+
+namespace quill {
+
+class TBatHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    Comment = 0,
+    Identifier = 1,
+    Key = 2,
+    Null = 3,
+    Number = 4,
+    Space = 5,
+    Unknown = 6,
+    Variable = 7,
+  };
+
+  static constexpr int kSlotCount = 131;
+
+  TBatHighlighter();
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "MS-DOS batch language"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  bool IsLanguageKeyword(std::string_view word) const override;
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  std::string_view TokenKindName(int kind) const override;
+
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
+  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
+  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* VariableAttri() const { return fVariableAttri; }
+
+  // The per-source letter tables of the keyword scheme.
+  static const TLetterTables& Tables();
+  // The letter sum of the word at `word` (at most `limit` characters) and its length; sums
+  // past the last slot are reported as kSlotCount.
+  static int32_t KeywordHash(const char* word, int limit, int& comparedLength);
+
+  // The keywords with the slot each is tested in.
+  struct SlotKeyword {
+    int slot;
+    const char* word;
+  };
+  static std::span<const SlotKeyword> Keywords();
+
+ private:
+  using Proc = void (TBatHighlighter::*)();
+
+  int KeywordKind(int wordStart);
+
+  // Character dispatch routines.
+  void NullProc();
+  void LineFeedProc();
+  void CarriageReturnProc();
+  void SpaceProc();
+  void UnknownProc();
+  void IdentProc();     // A..Z _ a..z
+  void RemProc();       // R r
+  void NumberProc();    // 0..9
+  void VariableProc();  // %
+  void ColonProc();     // :
+
+  // The first LF or CR from `pos`, or the line's end.
+  int LineBreakFrom(int pos) const;
+  const unsigned char* At(int pos) const {
+    return reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
+  }
+  int PosOf(const unsigned char* p) const {
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(fLine.data()));
+  }
+
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fIdentifierAttri;
+  THighlighterAttributes* fKeyAttri;
+  THighlighterAttributes* fNumberAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fVariableAttri;
+
+  int fTokenID = Null;
+  int fToIdent = 0;
+  int fStringLen = 0;
+  Proc fProcTable[256];
+  TKeywordTable fKeywords;
+};
+
+}  // namespace quill

@@ -1,0 +1,132 @@
+// HTML documents: text, tags (brackets, tag names known or unknown, attribute names, values
+// and quoted strings), character entity references, comments and ASP sections. Comments, ASP
+// sections and tags may span lines; the scanner state carries them across line ends.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+
+namespace quill {
+
+class THTMLHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    Ampersand = 0,
+    Asp = 1,
+    Comment = 2,
+    Identifier = 3,
+    Key = 4,
+    Null = 5,
+    Space = 6,
+    String = 7,
+    Symbol = 8,
+    Text = 9,
+    UndefKey = 10,
+    Value = 11,
+  };
+  enum State : uint8_t {
+    InAmpersand = 0,
+    InAsp = 1,
+    InComment = 2,
+    InTagName = 3,
+    InTagBody = 4,
+    InText = 5,
+    InAttributeValue = 6,
+  };
+
+  THTMLHighlighter();
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "HTML document"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  uint32_t LineEndState() const override { return fState; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  bool IsLanguageKeyword(std::string_view word) const override;
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  void RestoreState(uint32_t state) override;
+  void ResetState() override;
+  std::string_view TokenKindName(int kind) const override;
+
+  THighlighterAttributes* ASPAttri() const { return fASPAttri; }
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
+  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* TextAttri() const { return fTextAttri; }
+  THighlighterAttributes* UndefKeyAttri() const { return fUndefKeyAttri; }
+  THighlighterAttributes* ValueAttri() const { return fValueAttri; }
+  THighlighterAttributes* AndAttri() const { return fAndAttri; }
+
+  // The known tag names (opening, closing, and "!DOCTYPE"), as the keyword table holds them.
+  static std::span<const char* const> TagNames();
+  // The character entities, in the order in which text is matched against them.
+  static std::span<const char* const> Entities();
+  // The per-source letter values of the tag-name hash.
+  static const std::array<int32_t, 256>& LetterValues();
+  // The hash of the tag name at `word` (at most `limit` characters) and its length.
+  static int32_t KeywordHash(const char* word, int limit, int& comparedLength);
+
+ private:
+  // A dispatch entry is a plain function that runs one of the member routines below: the
+  // routine is inlined into it, and the call through the table needs no member-pointer step.
+  using Proc = void (*)(THTMLHighlighter&);
+  template <void (THTMLHighlighter::*Routine)()>
+  static void Run(THTMLHighlighter& h) {
+    (h.*Routine)();
+  }
+
+  int KeywordKind(int wordStart);
+  int MatchEntity(int pos) const;
+  void Dispatch() { fProcTable[CharAt(fRun)](*this); }
+
+  // Character dispatch routines.
+  void NullProc();
+  void LineFeedProc();
+  void CarriageReturnProc();
+  void SpaceProc();
+  void StringProc();     // "
+  void AmpersandProc();  // &
+  void TagOpenProc();    // <
+  void EqualsProc();     // =
+  void TagCloseProc();   // >
+  void WordProc();       // everything else
+
+  // State routines.
+  void TextProc();
+  void CommentProc();
+  void AspProc();
+  // Runs to the end of the line, or through a ">" whose `markCount` preceding characters on
+  // the line are all `mark` (the end of a comment or an ASP section).
+  void SectionProc(int kind, char mark, int markCount);
+
+  THighlighterAttributes* fASPAttri;
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fIdentifierAttri;
+  THighlighterAttributes* fKeyAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* fTextAttri;
+  THighlighterAttributes* fUndefKeyAttri;
+  THighlighterAttributes* fValueAttri;
+  THighlighterAttributes* fAndAttri;
+
+  int fTokenID = Null;
+  uint8_t fState = InText;
+  // The entity the text rule found at the "&" it stopped on; used up by the next step.
+  int fMatchedEntity = -1;
+  // Start and length of the tag name under test.
+  int fToIdent = 0;
+  int fStringLen = 0;
+  Proc fProcTable[256];
+  TKeywordTable fKeywords;
+};
+
+}  // namespace quill

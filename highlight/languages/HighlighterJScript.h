@@ -1,0 +1,121 @@
+// JavaScript as written for web browsers: reserved words, the predefined objects, properties,
+// methods and constants of the browser object model (non-reserved keywords), event-handler
+// names, comments, strings and numbers.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+
+namespace quill {
+
+class TJScriptHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    Comment = 0,
+    Identifier = 1,
+    Key = 2,
+    Null = 3,
+    Number = 4,
+    Space = 5,
+    String = 6,
+    Symbol = 7,
+    Unknown = 8,
+    NonReservedKey = 9,
+    Event = 10,
+  };
+  enum State : uint8_t {
+    InCode = 0,
+    InComment = 1,
+  };
+
+  TJScriptHighlighter();
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "Javascript"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  uint32_t LineEndState() const override { return fState; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { fState = InCode; }
+  std::string_view TokenKindName(int kind) const override;
+
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
+  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
+  THighlighterAttributes* NonReservedKeyAttri() const { return fNonReservedKeyAttri; }
+  THighlighterAttributes* EventAttri() const { return fEventAttri; }
+  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* StringAttri() const { return fStringAttri; }
+  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+
+  // The per-source letter tables of the keyword scheme.
+  static const TLetterTables& Tables();
+  // The word's hash as keyword recognition computes it (and its compared length).
+  static int32_t KeywordHash(const char* word, int& comparedLength);
+  // The three word lists, in the order they are put into the keyword table.
+  static std::span<const char* const> KeyWords();
+  static std::span<const char* const> NonReservedKeyWords();
+  static std::span<const char* const> EventWords();
+
+ private:
+  using Proc = void (TJScriptHighlighter::*)();
+
+  int KeywordKind(int wordStart);
+  // The character at the scan position without a bounds check: the position never passes
+  // the line's end, and the byte there is the line's NUL terminator.
+  unsigned char RunChar() const { return static_cast<unsigned char>(fLine.data()[fRun]); }
+
+  // Character dispatch routines.
+  void NullProc();
+  void LFProc();
+  void CRProc();
+  void SpaceProc();
+  void IdentProc();
+  void NumberProc();
+  void StringProc();
+  void SlashProc();
+  void AndProc();
+  void OrProc();
+  void PlusProc();
+  void MinusProc();
+  void SymbolEqualProc();  // * %
+  void PointProc();
+  void SingleSymbolProc();
+  void UnknownProc();
+
+  // Continues a block comment from the previous line.
+  void CommentContinueProc();
+
+  // Consumes comment characters up to and including "*/" (back to code) or up to the line end.
+  void ScanCommentBody();
+  // Consumes the current character plus one following character out of `seconds`.
+  void SymbolWithSecond(std::string_view seconds);
+
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fIdentifierAttri;
+  THighlighterAttributes* fKeyAttri;
+  THighlighterAttributes* fNonReservedKeyAttri;
+  THighlighterAttributes* fEventAttri;
+  THighlighterAttributes* fNumberAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fStringAttri;
+  THighlighterAttributes* fSymbolAttri;
+
+  int fTokenID = Null;
+  uint8_t fState = InCode;
+  int fToIdent = 0;
+  int fStringLen = 0;
+  Proc fProcTable[256];
+  TKeywordTable fKeywords;
+};
+
+}  // namespace quill

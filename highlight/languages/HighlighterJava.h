@@ -1,0 +1,126 @@
+// Java: reserved words, documentation comments apart from block and line comments, strings
+// and character literals with escapes, numbers, operators, and characters Java does not allow.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+
+namespace quill {
+
+class TJavaHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    Comment = 0,
+    Documentation = 1,
+    Identifier = 2,
+    Invalid = 3,
+    Key = 4,
+    Null = 5,
+    Number = 6,
+    Space = 7,
+    String = 8,
+    Symbol = 9,
+    Unknown = 10,
+  };
+  // 0 is not used: a document starts in code.
+  enum State : uint8_t {
+    InComment = 1,
+    InDocComment = 2,
+    InCode = 3,
+  };
+
+  TJavaHighlighter();
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "Java"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  uint32_t LineEndState() const override { return fState; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { fState = InCode; }
+  std::string_view TokenKindName(int kind) const override;
+
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* DocumentAttri() const { return fDocumentAttri; }
+  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
+  THighlighterAttributes* InvalidAttri() const { return fInvalidAttri; }
+  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
+  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* StringAttri() const { return fStringAttri; }
+  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+
+  // The per-source letter tables of the keyword scheme.
+  static const TLetterTables& Tables();
+  // The word's hash as keyword recognition computes it (and its compared length).
+  static int32_t KeywordHash(const char* word, int& comparedLength);
+  // The reserved words, in the order they are put into the keyword table.
+  static std::span<const char* const> Keywords();
+
+ private:
+  using Proc = void (TJavaHighlighter::*)();
+
+  int KeywordKind(int wordStart);
+  // The character at the scan position without a bounds check: the position never passes
+  // the line's end, and the byte there is the line's NUL terminator.
+  unsigned char RunChar() const { return static_cast<unsigned char>(fLine.data()[fRun]); }
+
+  // Character dispatch routines.
+  void NullProc();
+  void LFProc();
+  void CRProc();
+  void SpaceProc();
+  void IdentProc();
+  void NumberProc();
+  void PointProc();
+  void StringProc();
+  void CharProc();
+  void SlashProc();
+  void SymbolEqualProc();  // ! % * = ^
+  void AndProc();
+  void OrProc();
+  void PlusProc();
+  void MinusProc();
+  void LowerProc();
+  void GreaterProc();
+  void SingleSymbolProc();
+  void InvalidProc();  // # @
+  void UnknownProc();
+
+  // Continues a block or documentation comment from the previous line.
+  void CommentContinueProc();
+
+  void ScanNumberTail();
+  void ScanLiteral(unsigned char quote, bool tripleOpens);
+  // Consumes comment characters up to and including "*/" (back to code) or up to the line end.
+  void ScanCommentBody();
+  // Consumes the current character plus one following character out of `seconds`.
+  void SymbolWithSecond(std::string_view seconds);
+
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fDocumentAttri;
+  THighlighterAttributes* fIdentifierAttri;
+  THighlighterAttributes* fInvalidAttri;
+  THighlighterAttributes* fKeyAttri;
+  THighlighterAttributes* fNumberAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fStringAttri;
+  THighlighterAttributes* fSymbolAttri;
+
+  int fTokenID = Null;
+  uint8_t fState = InCode;
+  int fToIdent = 0;
+  int fStringLen = 0;
+  Proc fProcTable[256];
+  TKeywordTable fKeywords;
+};
+
+}  // namespace quill

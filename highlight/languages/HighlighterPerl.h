@@ -1,0 +1,143 @@
+// Perl: built-in functions and statements, word operators, pragmas, the predefined variables,
+// numbers, both kinds of quoted strings, "#" comments and the operator symbols. Every line is
+// scanned on its own: POD blocks, here-documents and the bodies of quote-like operators are
+// shown as ordinary tokens, so the editor never has to rescan following lines.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+
+namespace quill {
+
+class TPerlHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    Comment = 0,
+    Identifier = 1,
+    Key = 2,
+    Null = 3,
+    Number = 4,
+    Operator = 5,
+    Pragma = 6,
+    Space = 7,
+    String = 8,
+    Symbol = 9,
+    Unknown = 10,
+    Variable = 11,
+  };
+
+  // Slots of the keyword table: the longest keyword sums to 2167.
+  static constexpr int kSlotCount = 2168;
+
+  TPerlHighlighter();
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "Perl"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  bool IsLanguageKeyword(std::string_view word) const override;
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  std::string_view TokenKindName(int kind) const override;
+
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
+  THighlighterAttributes* InvalidAttri() const { return fInvalidAttri; }
+  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
+  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
+  THighlighterAttributes* OperatorAttri() const { return fOperatorAttri; }
+  THighlighterAttributes* PragmaAttri() const { return fPragmaAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* StringAttri() const { return fStringAttri; }
+  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* VariableAttri() const { return fVariableAttri; }
+
+  // The sum of the character codes of the word at `word` (at most `limit` characters), and
+  // the word's length. Sums past the last slot are reported as kSlotCount.
+  static int32_t KeywordHash(const char* word, int limit, int& comparedLength);
+  static int32_t LineWordHash(const char* word, int& comparedLength);
+
+  // The keywords as typed, by the kind they yield (for tests and IsLanguageKeyword).
+  struct KeywordList {
+    int kind;
+    const char* const* words;
+    int count;
+  };
+  static const KeywordList* KeywordLists(int& listCount);
+
+ private:
+  using Proc = void (TPerlHighlighter::*)();
+
+  int KeywordKind(int wordStart);
+
+  // Character dispatch routines.
+  void NullProc();
+  void LineFeedProc();
+  void CarriageReturnProc();
+  void SpaceProc();
+  void UnknownProc();
+  void SingleSymbolProc();
+  void WordProc();           // $ % @ A..Z _ a..z
+  void NumberProc();         // 0..9 .
+  void StringInterpProc();   // "
+  void StringLiteralProc();  // '
+  void CommentProc();        // #
+  void NotProc();            // !
+  void AndProc();            // &
+  void StarProc();           // *
+  void PlusProc();           // +
+  void MinusProc();          // -
+  void SlashProc();          // /
+  void ColonProc();          // :
+  void LowerProc();          // <
+  void EqualProc();          // =
+  void GreaterProc();        // >
+  void XorProc();            // ^
+  void OrProc();             // |
+
+  // A symbol of the character at the scan position plus one of `seconds`, if one follows.
+  void SymbolWithSecond(std::string_view seconds);
+  // A doubled symbol ("&&", "**", "||", "<<", ">>") with an optional "=" after it, else the
+  // character with an optional "=" after it.
+  void DoubledSymbol();
+  // The first LF or CR from `pos`, or the line's end.
+  int LineBreakFrom(int pos) const;
+  // The line's bytes from `pos`; the line is followed by a NUL byte, which the scanning
+  // loops stop at.
+  const unsigned char* At(int pos) const {
+    return reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
+  }
+  int PosOf(const unsigned char* p) const {
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(fLine.data()));
+  }
+  bool AtLineBreak(int pos) const {
+    unsigned char c = CharAt(pos);
+    return c == 10 || c == 13 || AtEnd(pos);
+  }
+
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fIdentifierAttri;
+  THighlighterAttributes* fInvalidAttri;
+  THighlighterAttributes* fKeyAttri;
+  THighlighterAttributes* fNumberAttri;
+  THighlighterAttributes* fOperatorAttri;
+  THighlighterAttributes* fPragmaAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fStringAttri;
+  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* fVariableAttri;
+
+  int fTokenID = Null;
+  int fToIdent = 0;
+  int fStringLen = 0;
+  Proc fProcTable[256];
+  TKeywordTable fKeywords;
+};
+
+}  // namespace quill

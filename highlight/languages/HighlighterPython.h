@@ -1,0 +1,132 @@
+// Python: the reserved words (and a few built-in names), "#" comments, strings in single and
+// double quotes, triple-quoted strings that run over several lines, numbers, "$" hexadecimal
+// numbers and the operator symbols.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+
+namespace quill {
+
+class TPythonHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    Comment = 0,
+    Identifier = 1,
+    Key = 2,
+    Null = 3,
+    Number = 4,
+    Space = 5,
+    String = 6,
+    Symbol = 7,
+    Unknown = 8,
+  };
+  // 0 and 1 are never produced and are scanned like InCode.
+  enum State : uint8_t {
+    InCode = 2,
+    InTripleSingleQuoted = 3,
+    InTripleDoubleQuoted = 4,
+  };
+
+  static constexpr int kSlotCount = 102;
+
+  TPythonHighlighter();
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "Python"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  uint32_t LineEndState() const override { return fState; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  bool IsLanguageKeyword(std::string_view word) const override;
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { fState = InCode; }
+  std::string_view TokenKindName(int kind) const override;
+
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
+  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
+  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* StringAttri() const { return fStringAttri; }
+  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+
+  // The per-source letter tables of the keyword scheme.
+  static const TLetterTables& Tables();
+  // The letter sum of the word at `word` (at most `limit` characters) and its length; sums
+  // past the last slot are reported as kSlotCount.
+  static int32_t KeywordHash(const char* word, int limit, int& comparedLength);
+
+  // The keywords with the slot each is tested in.
+  struct SlotKeyword {
+    int slot;
+    const char* word;
+  };
+  static std::span<const SlotKeyword> Keywords();
+
+ private:
+  using Proc = void (TPythonHighlighter::*)();
+
+  int KeywordKind(int wordStart);
+
+  // Character dispatch routines.
+  void NullProc();
+  void LineFeedProc();
+  void CarriageReturnProc();
+  void SpaceProc();
+  void UnknownProc();
+  void SingleSymbolProc();
+  void IdentProc();        // A..Z _ a..z
+  void NumberProc();       // 0..9
+  void HexProc();          // $
+  void CommentProc();      // #
+  void DoubleQuoteProc();  // "
+  void SingleQuoteProc();  // '
+  void PointProc();        // .
+  void LowerProc();        // <
+  void GreaterProc();      // >
+
+  void StringProc(unsigned char quote);
+  // The rest of a triple-quoted string that began on an earlier line.
+  void TripleStringEndProc(unsigned char quote);
+  bool TripleAt(int pos, unsigned char quote) const {
+    return CharAt(pos) == quote && CharAt(pos + 1) == quote && CharAt(pos + 2) == quote;
+  }
+  bool AtLineBreak(int pos) const {
+    unsigned char c = CharAt(pos);
+    return c == 10 || c == 13 || AtEnd(pos);
+  }
+  // The first LF or CR from `pos`, or the line's end.
+  int LineBreakFrom(int pos) const;
+  const unsigned char* At(int pos) const {
+    return reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
+  }
+  int PosOf(const unsigned char* p) const {
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(fLine.data()));
+  }
+
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fIdentifierAttri;
+  THighlighterAttributes* fKeyAttri;
+  THighlighterAttributes* fNumberAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fStringAttri;
+  THighlighterAttributes* fSymbolAttri;
+
+  int fTokenID = Null;
+  uint8_t fState = InCode;
+  int fToIdent = 0;
+  int fStringLen = 0;
+  Proc fProcTable[256];
+  TKeywordTable fKeywords;
+};
+
+}  // namespace quill

@@ -1,0 +1,158 @@
+// XML documents and their relatives (schemas, style sheets, DTDs): character data, element
+// and attribute names (namespace declarations apart), quoted values, entity references,
+// comments, processing instructions, CDATA sections and DOCTYPE declarations. There are no
+// keywords: what a word is follows from where it stands, and that is the scanner state,
+// carried across line ends so that every construct may span lines.
+#pragma once
+
+#include <cstdint>
+
+#include "highlight/EditHighlighter.h"
+
+namespace quill {
+
+class TXMLHighlighter : public TCustomHighlighter {
+ public:
+  enum TokenKindOrdinal : int {
+    SingleQuotedValue = 0,
+    SingleQuotedValueEntity = 1,
+    AttributeName = 2,
+    CData = 3,
+    Comment = 4,
+    ElementName = 5,
+    TextEntity = 6,
+    Equals = 7,
+    Null = 8,
+    ProcessingInstruction = 9,
+    DoubleQuotedValue = 10,
+    DoubleQuotedValueEntity = 11,
+    Space = 12,
+    Symbol = 13,
+    Text = 14,
+    NamespaceSingleQuotedValue = 15,
+    NamespaceSingleQuotedValueEntity = 16,
+    NamespaceAttributeName = 17,
+    NamespaceEquals = 18,
+    NamespaceDoubleQuotedValue = 19,
+    NamespaceDoubleQuotedValueEntity = 20,
+    DocType = 21,
+  };
+  enum State : uint8_t {
+    InSingleQuotedValue = 0,
+    InSingleQuotedValueEntity = 1,
+    InAttributeName = 2,
+    InCData = 3,
+    InComment = 4,
+    InElementName = 5,
+    InTextEntity = 6,
+    InEquals = 7,
+    InProcessingInstruction = 8,
+    InDoubleQuotedValue = 9,
+    InDoubleQuotedValueEntity = 10,
+    InText = 11,
+    InNamespaceSingleQuotedValue = 12,
+    InNamespaceSingleQuotedValueEntity = 13,
+    InNamespaceEquals = 14,
+    InNamespaceDoubleQuotedValue = 15,
+    InNamespaceDoubleQuotedValueEntity = 16,
+    InDocType = 17,
+    InDocTypeBrackets = 18,
+  };
+
+  TXMLHighlighter();
+
+  THighlighterAttributes* DefaultAttribute(int role) const override;
+  const TCharSet& IdentifierChars() const override;
+  std::string LanguageName() const override { return ClassLanguageName(); }
+  static std::string ClassLanguageName() { return "XML document"; }
+  bool AtLineEnd() const override { return fTokenID == Null; }
+  uint32_t LineEndState() const override { return fState; }
+  THighlighterAttributes* TokenAttribute() const override;
+  int TokenKind() const override { return fTokenID; }
+  void NextToken() override;
+  void StartLine(std::string_view line, int lineIndex) override;
+  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { fState = InText; }
+  std::string_view TokenKindName(int kind) const override;
+  std::vector<std::string> PropertyNames() const override;
+  std::string PropertyValue(std::string_view name) const override;
+  std::string SetProperty(std::string_view name, std::string_view value) override;
+
+  // A setting kept for the main window's design; the scanner does not depend on it.
+  bool WantBracesParsed() const { return fWantBracesParsed; }
+  void SetWantBracesParsed(bool value) { fWantBracesParsed = value; }
+
+  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* ProcessingInstructionAttri() const { return fProcessingInstrAttri; }
+  THighlighterAttributes* DocTypeAttri() const { return fDocTypeAttri; }
+  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
+  THighlighterAttributes* ElementAttri() const { return fElementAttri; }
+  THighlighterAttributes* AttributeAttri() const { return fAttributeAttri; }
+  THighlighterAttributes* NamespaceAttributeAttri() const { return fNamespaceAttributeAttri; }
+  THighlighterAttributes* AttributeValueAttri() const { return fAttributeValueAttri; }
+  THighlighterAttributes* NamespaceAttributeValueAttri() const {
+    return fNamespaceAttributeValueAttri;
+  }
+  THighlighterAttributes* EntityRefAttri() const { return fEntityRefAttri; }
+  THighlighterAttributes* CDATAAttri() const { return fCDATAAttri; }
+  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
+  THighlighterAttributes* TextAttri() const { return fTextAttri; }
+
+ private:
+  // A dispatch entry is a plain function that runs one of the member routines below: the
+  // routine is inlined into it, and the call through the table needs no member-pointer step.
+  using Proc = void (*)(TXMLHighlighter&);
+  template <void (TXMLHighlighter::*Routine)()>
+  static void Run(TXMLHighlighter& h) {
+    (h.*Routine)();
+  }
+
+  void Dispatch() { fProcTable[CharAt(fRun)](*this); }
+  // Whether `word` stands at `pos` on the line.
+  bool Follows(int pos, std::string_view word) const;
+
+  // Character dispatch routines.
+  void NullProc();
+  void LineFeedProc();
+  void CarriageReturnProc();
+  void SpaceProc();
+  void TagOpenProc();   // <
+  void TagCloseProc();  // >
+  void WordProc();      // every other character from #33
+
+  // What a word is, by the state.
+  void ElementNameProc();
+  void AttributeNameProc();
+  void EqualsProc();
+  void ValueProc();
+  void EntityRefProc();
+
+  // State routines.
+  void TextProc();
+  void CommentProc();
+  void DocTypeProc();
+  // Runs to the end of the line, or through a ">" that follows `mark` on the line (the end of
+  // a processing instruction or a CDATA section).
+  void SectionProc(int kind, char mark);
+
+  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* fProcessingInstrAttri;
+  THighlighterAttributes* fDocTypeAttri;
+  THighlighterAttributes* fCommentAttri;
+  THighlighterAttributes* fElementAttri;
+  THighlighterAttributes* fAttributeAttri;
+  THighlighterAttributes* fNamespaceAttributeAttri;
+  THighlighterAttributes* fAttributeValueAttri;
+  THighlighterAttributes* fNamespaceAttributeValueAttri;
+  THighlighterAttributes* fEntityRefAttri;
+  THighlighterAttributes* fCDATAAttri;
+  THighlighterAttributes* fSpaceAttri;
+  THighlighterAttributes* fTextAttri;
+
+  int fTokenID = Null;
+  uint8_t fState = InText;
+  bool fWantBracesParsed = true;
+  Proc fProcTable[256];
+};
+
+}  // namespace quill

@@ -1,0 +1,629 @@
+// The editing model driven through its keystroke table and commands, without a display.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "editor/model/CodeEditorModel.h"
+#include "highlight/languages/HighlighterCpp.h"
+
+namespace quill {
+namespace {
+
+using C = TEditorCommand;
+constexpr uint16_t S = kChordShift, K = kChordCtrl, A = kChordAlt;
+
+struct Editor {
+  TCodeEditorModel m;
+  explicit Editor(std::string_view text = "", TEditorOptions options = DefaultEditorOptions()) {
+    m.SetOptions(options);
+    m.Lines().LoadBuffer(std::string(text));
+    if (m.Lines().LineCount() == 0) m.Lines().AddLine("");
+  }
+  std::string Text() const {
+    std::string out;
+    for (int i = 0; i < m.Lines().LineCount(); ++i) {
+      if (i) out += '\n';
+      out += m.Lines().GetLine(i);
+    }
+    return out;
+  }
+  void Keys(std::initializer_list<uint16_t> chords) {
+    for (uint16_t c : chords) m.KeyDown(c);
+  }
+  void Type(std::string_view s) {
+    for (char c : s) m.TypeText(std::string_view(&c, 1));
+  }
+  TTextPos Caret() const { return m.CaretPos(); }
+};
+
+TEST(KeystrokeTable, HoldsTheEightyTwoRowsWithTheirChords) {
+  // The chord values of every row, in order.
+  const uint16_t values[] = {
+      38,    8230,  16422, 40,    8232,  16424, 37,    8229,  16421, 24613, 39,    8231,
+      16423, 24615, 34,    8226,  16418, 24610, 33,    8225,  16417, 24609, 36,    8228,
+      16420, 24612, 35,    8227,  16419, 24611, 45,    16429, 8238,  8237,  46,    8,
+      8200,  16392, 32776, 40968, 13,    8205,  9,     8201,  16496, 16449, 16451, 16470,
+      16472, 24649, 24661, 16461, 16462, 16468, 16473, 24665, 16474, 24666, 16432, 16433,
+      16434, 16435, 16436, 16437, 16438, 16439, 16440, 16441, 24624, 24625, 24626, 24627,
+      24628, 24629, 24630, 24631, 24632, 24633, 24654, 24643, 24652, 24642};
+  const auto& table = DefaultKeystrokes();
+  ASSERT_EQ(table.size(), 82u);
+  std::set<uint16_t> seen;
+  for (size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].chord, values[i]) << "row " << i + 1;
+    EXPECT_TRUE(seen.insert(table[i].chord).second) << "chord twice: " << table[i].chord;
+  }
+  struct Row {
+    size_t row;
+    C command;
+  } rows[] = {{1, C::ecUp},           {3, C::ecScrollUp},        {17, C::ecPageBottom},
+              {31, C::ecToggleMode},  {37, C::ecDeleteLastChar}, {39, C::ecUndo},
+              {45, C::ecContextHelp}, {53, C::ecInsertLine},     {56, C::ecDeleteEOL},
+              {59, C::ecGotoMarker0}, {78, C::ecSetMarker9},     {80, C::ecColumnSelect},
+              {82, C::ecMatchBracket}};
+  for (auto& r : rows)
+    EXPECT_EQ(CommandName(table[r.row - 1].command), CommandName(r.command)) << r.row;
+}
+
+TEST(EditorModel, CaretMovementByCharacterWordLineAndDocument) {
+  TCppHighlighter cpp;  // outlives the editor that refers to it
+  Editor e("int foo(bar);\n  x\nlast line", TEditorOptions{});
+  e.m.SetHighlighter(&cpp);
+  struct Step {
+    uint16_t chord;
+    TTextPos caret;
+  } steps[] = {
+      {vk::Right, {0, 1}},    {K | vk::Right, {0, 4}}, {K | vk::Right, {0, 8}},
+      {K | vk::Left, {0, 4}}, {vk::End, {0, 13}},      {vk::Right, {1, 0}},
+      {vk::Left, {0, 13}},    {vk::Down, {1, 3}},      {vk::Down, {2, 9}},
+      {vk::Up, {1, 3}},       {vk::Home, {1, 0}},      {K | vk::End, {2, 9}},
+      {K | vk::Home, {0, 0}}, {vk::Left, {0, 0}},
+  };
+  for (auto& s : steps) {
+    e.m.KeyDown(s.chord);
+    EXPECT_EQ(e.Caret(), s.caret) << "after chord " << s.chord;
+  }
+}
+
+TEST(EditorModel, PagesAndScrollingKeepTheCaretInView) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "line " + std::to_string(i) + "\n";
+  Editor e(text);
+  e.m.SetWindowSize(10, 40);
+  e.Keys({vk::Next});
+  EXPECT_EQ(e.m.TopLine(), 10);
+  EXPECT_EQ(e.Caret().line, 10);
+  e.Keys({K | vk::Next});
+  EXPECT_EQ(e.Caret().line, 19);
+  e.Keys({K | vk::Prior});
+  EXPECT_EQ(e.Caret().line, 10);
+  // Scrolling down moves the view; the caret is pushed along once it would leave it.
+  e.Keys({K | vk::Down});
+  EXPECT_EQ(e.m.TopLine(), 11);
+  EXPECT_EQ(e.Caret().line, 11);
+  e.Keys({K | vk::Up, K | vk::Up});
+  EXPECT_EQ(e.m.TopLine(), 9);
+  EXPECT_EQ(e.Caret().line, 11);
+  e.Keys({S | vk::Next});
+  EXPECT_EQ(e.m.SelectionStart(), (TTextPos{11, 0}));
+  EXPECT_EQ(e.Caret().line, 21);
+}
+
+TEST(EditorModel, TypingRunsUndoAsOneStepWithGroupUndo) {
+  Editor e;
+  e.Type("hello");
+  e.Keys({vk::Back, vk::Back});
+  EXPECT_EQ(e.Text(), "hel");
+  EXPECT_EQ(e.m.UndoDepth(), 2);  // the typing and the deleting
+  e.Keys({K | 'Z'});
+  EXPECT_EQ(e.Text(), "hello");
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 5}));
+  e.Keys({A | vk::Back});
+  EXPECT_EQ(e.Text(), "");
+  EXPECT_FALSE(e.m.CanUndo());
+  e.Keys({K | S | 'Z', A | S | vk::Back});
+  EXPECT_EQ(e.Text(), "hel");
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 3}));
+
+  // A caret movement ends a run.
+  Editor g;
+  g.Type("ab");
+  g.Keys({vk::Left, vk::Right});
+  g.Type("cd");
+  EXPECT_EQ(g.m.UndoDepth(), 2);
+
+  // Without eoGroupUndo every keystroke is its own step.
+  Editor plain("", TEditorOptions{});
+  plain.Type("abc");
+  EXPECT_EQ(plain.m.UndoDepth(), 3);
+  plain.m.Undo();
+  EXPECT_EQ(plain.Text(), "ab");
+  EXPECT_TRUE(plain.m.CanRedo());
+  plain.Type("x");
+  EXPECT_FALSE(plain.m.CanRedo());  // a new edit drops the redo history
+}
+
+TEST(EditorModel, DeleteCommands) {
+  struct Case {
+    const char* text;
+    TTextPos caret;
+    uint16_t chord;
+    const char* result;
+    TTextPos after;
+  } cases[] = {
+      {"abc def", {0, 3}, vk::Back, "ab def", {0, 2}},
+      {"abc\ndef", {1, 0}, vk::Back, "abcdef", {0, 3}},
+      {"abc\ndef", {0, 3}, vk::Delete, "abcdef", {0, 3}},
+      {"abc def", {0, 7}, K | vk::Back, "abc ", {0, 4}},
+      {"abc def", {0, 0}, K | 'T', "def", {0, 0}},
+      {"one\ntwo\nthree", {1, 1}, K | 'Y', "one\nthree", {1, 0}},
+      {"one\ntwo", {1, 2}, K | 'Y', "one", {0, 0}},
+      {"one two", {0, 3}, K | S | 'Y', "one", {0, 3}},
+  };
+  for (auto& c : cases) {
+    Editor e(c.text, TEditorOptions{});
+    e.m.SetCaretPos(c.caret);
+    e.m.KeyDown(c.chord);
+    EXPECT_EQ(e.Text(), c.result) << c.text << " chord " << c.chord;
+    EXPECT_EQ(e.Caret(), c.after) << c.text << " chord " << c.chord;
+    e.m.Undo();
+    EXPECT_EQ(e.Text(), c.text);
+  }
+}
+
+TEST(EditorModel, SelectionModesForCopyCutPasteAndDelete) {
+  const char* text = "abcdef\nghijkl\nmnopqr";
+  {
+    Editor e(text);
+    e.m.SetSelection({0, 2}, {1, 3});
+    EXPECT_EQ(e.m.SelectedText(), "cdef\nghi");
+    e.m.CutToClipboard();
+    EXPECT_EQ(e.Text(), "abjkl\nmnopqr");
+    e.m.PasteFromClipboard();
+    EXPECT_EQ(e.Text(), text);
+  }
+  {
+    Editor e(text);
+    e.Keys({K | S | 'C'});
+    EXPECT_EQ(e.m.SelectionMode(), TSelectionMode::smColumn);
+    e.m.SetCaretPos({0, 1});
+    e.Keys({S | vk::Down, S | vk::Down, S | vk::Right, S | vk::Right});
+    EXPECT_EQ(e.m.SelectedText(), "bc\nhi\nno");
+    e.Keys({K | 'X'});
+    EXPECT_EQ(e.Text(), "adef\ngjkl\nmpqr");
+    EXPECT_EQ(e.m.UndoDepth(), 1);
+    e.m.SetCaretPos({0, 4});
+    e.Keys({K | 'V'});  // a block again, at column 4 of three lines
+    EXPECT_EQ(e.Text(), "adefbc\ngjklhi\nmpqrno");
+  }
+  {
+    Editor e(text);
+    e.Keys({K | S | 'L'});
+    e.m.SetSelection({0, 3}, {1, 1});
+    EXPECT_EQ(e.m.SelectedText(), "abcdef\nghijkl\n");
+    e.Keys({K | 'C'});
+    e.m.DeleteSelection();
+    EXPECT_EQ(e.Text(), "mnopqr");
+    e.m.PasteFromClipboard();  // whole lines go in before the caret's line
+    EXPECT_EQ(e.Text(), std::string(text));
+    e.Keys({K | S | 'N'});
+    EXPECT_EQ(e.m.SelectionMode(), TSelectionMode::smNormal);
+  }
+}
+
+TEST(EditorModel, SelectAllAndDeleteSelection) {
+  Editor e("ab\ncd");
+  e.m.DeleteSelection();  // nothing selected: nothing happens
+  EXPECT_EQ(e.m.UndoDepth(), 0);
+  e.Keys({K | 'A'});
+  EXPECT_EQ(e.m.SelectionStart(), (TTextPos{0, 0}));
+  EXPECT_EQ(e.Caret(), (TTextPos{1, 2}));
+  e.m.DeleteSelection();
+  EXPECT_EQ(e.Text(), "");
+  EXPECT_TRUE(e.m.Modified());
+}
+
+TEST(EditorModel, BookmarksToggleJumpAndFollowTheirLine) {
+  Editor e("a\nb\nc\nd");
+  e.m.SetCaretPos({2, 1});
+  e.Keys({K | S | '3'});
+  EXPECT_EQ(e.m.Bookmark(3), (TTextPos{2, 1}));
+  EXPECT_EQ(e.m.BookmarkOnLine(2), 3);
+  e.Keys({K | vk::Home, K | '3'});
+  EXPECT_EQ(e.Caret(), (TTextPos{2, 1}));
+  e.m.SetCaretPos({0, 0});
+  e.Keys({vk::Return});  // a line above moves the mark down
+  EXPECT_EQ(e.m.Bookmark(3)->line, 3);
+  e.m.SetCaretPos({3, 0});
+  e.Keys({K | S | '3'});  // on its line again: removed
+  EXPECT_FALSE(e.m.Bookmark(3));
+  e.Keys({K | S | '5', K | 'Y'});  // deleting the marked line removes the mark
+  EXPECT_FALSE(e.m.Bookmark(5));
+  e.Keys({K | S | '7'});
+  e.m.ClearAll();
+  EXPECT_FALSE(e.m.Bookmark(7));
+}
+
+TEST(EditorModel, MatchBracketMovesTheCaretToThePartner) {
+  TCppHighlighter cpp;
+  Editor e("f(a, \")\", b) {\n  /* } */\n}");
+  e.m.SetHighlighter(&cpp);
+  e.m.SetCaretPos({0, 1});
+  e.Keys({K | S | 'B'});
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 11}));
+  e.m.SetCaretPos({0, 13});
+  e.Keys({K | S | 'B'});
+  EXPECT_EQ(e.Caret(), (TTextPos{2, 0}));
+  e.Keys({K | S | 'B'});
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 13}));
+}
+
+TEST(EditorModel, AutoIndentAndTrailingBlanks) {
+  Editor e("    foo  ");
+  e.Keys({vk::End, vk::Return});
+  EXPECT_EQ(e.Text(), "    foo\n    ");
+  EXPECT_EQ(e.Caret(), (TTextPos{1, 4}));
+  e.Keys({vk::Return});  // the blank line keeps no blanks
+  EXPECT_EQ(e.Text(), "    foo\n\n    ");
+  e.Type("bar  ");
+  e.Keys({vk::Up});  // leaving an edited line trims it
+  EXPECT_EQ(e.Text(), "    foo\n\n    bar");
+  e.m.Undo();  // one undo brings back the blanks and the typing
+  EXPECT_EQ(e.Text(), "    foo\n\n    ");
+  // Enter inside the leading blanks moves the text without doubling its indentation.
+  Editor f("  x");
+  f.Keys({vk::Return});
+  EXPECT_EQ(f.Text(), "\n  x");
+  // Without the options a break is just a break.
+  Editor g("    foo  ", TEditorOptions{});
+  g.Keys({vk::End, vk::Return});
+  EXPECT_EQ(g.Text(), "    foo  \n");
+}
+
+TEST(EditorModel, TabsSmartTabsAndSmartBackspace) {
+  {
+    Editor e("int  value;\n\n", {TEditorOption::eoSmartTabs, TEditorOption::eoTabsToSpaces});
+    e.m.SetCaretPos({1, 0});
+    e.Keys({vk::Tab});  // to the next word start of the line above
+    EXPECT_EQ(e.Caret(), (TTextPos{1, 5}));
+    e.Keys({vk::Tab});  // past its last word: the next tab stop
+    EXPECT_EQ(e.Caret(), (TTextPos{1, 8}));
+    EXPECT_EQ(e.m.Lines().GetLine(1), "        ");
+    e.Keys({S | vk::Tab});
+    EXPECT_EQ(e.m.Lines().GetLine(1), "");
+  }
+  {
+    Editor e("x\n\n", TEditorOptions{});
+    e.m.SetCaretPos({1, 0});
+    e.Keys({vk::Tab});
+    EXPECT_EQ(e.m.Lines().GetLine(1), "\t");
+    EXPECT_EQ(e.m.DisplayColumn(e.Caret()), 8);
+  }
+  {
+    Editor e("if\n    if\n        x", {TEditorOption::eoSmartTabDelete});
+    e.m.SetCaretPos({2, 8});
+    e.Keys({vk::Back});
+    EXPECT_EQ(e.m.Lines().GetLine(2), "    x");
+    e.Keys({vk::Back});
+    EXPECT_EQ(e.m.Lines().GetLine(2), "x");
+  }
+}
+
+TEST(EditorModel, BlockIndentAndUnindentByTwoColumns) {
+  Editor e("a\n b\n\tc\nd");
+  e.m.SetSelection({0, 0}, {3, 0});  // the last line's start is not part of the block
+  e.Keys({K | S | 'I'});
+  EXPECT_EQ(e.Text(), "  a\n   b\n  \tc\nd");
+  e.Keys({K | S | 'U', K | S | 'U'});
+  EXPECT_EQ(e.Text(), "a\nb\n    c\nd");  // a tab gives way column by column
+  e.m.Undo();
+  e.m.Undo();
+  e.m.Undo();
+  EXPECT_EQ(e.Text(), "a\n b\n\tc\nd");
+}
+
+TEST(EditorModel, ScrollPastEndOfLineAndOverwrite) {
+  Editor e("ab\ncd");
+  e.Keys({vk::End, vk::Right, vk::Right});
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 4}));
+  e.Type("x");
+  EXPECT_EQ(e.m.Lines().GetLine(0), "ab  x");
+  e.Keys({vk::Insert});
+  EXPECT_FALSE(e.m.InsertMode());
+  e.m.SetCaretPos({1, 0});
+  e.Type("XYZ");
+  EXPECT_EQ(e.m.Lines().GetLine(1), "XYZ");
+  // Without eoScrollPastEol Right at the end goes on to the next line.
+  Editor f("ab\ncd", TEditorOptions{});
+  f.Keys({vk::End, vk::Right});
+  EXPECT_EQ(f.Caret(), (TTextPos{1, 0}));
+}
+
+TEST(EditorModel, Utf8DocumentMovesByWholeCharacters) {
+  Editor e(
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b");  // a, e-acute, euro sign, b
+  ASSERT_TRUE(e.m.IsUtf8());
+  std::vector<int> cols;
+  for (int i = 0; i < 4; ++i) {
+    e.Keys({vk::Right});
+    cols.push_back(e.Caret().col);
+  }
+  EXPECT_EQ(cols, (std::vector<int>{1, 3, 6, 7}));
+  EXPECT_EQ(e.m.DisplayColumn(e.Caret()), 4);
+  e.Keys({vk::Left, vk::Back});
+  EXPECT_EQ(e.m.Lines().GetLine(0),
+            "a\xC3\xA9"
+            "b");
+  e.m.TypeCodePoint(0x00FC);  // u-umlaut goes in as its UTF-8 bytes
+  EXPECT_EQ(e.m.Lines().GetLine(0),
+            "a\xC3\xA9\xC3\xBC"
+            "b");
+  e.m.SetCaretPos({0, 2});  // inside a character: snaps to its start
+  EXPECT_EQ(e.Caret().col, 1);
+  EXPECT_EQ(e.m.ByteColumnAt(0, 2, false), 3);
+
+  // Any byte that is not UTF-8 makes the whole document Latin-1: one byte, one cell.
+  Editor l("a\xC3\xA9\n\xE9t\xE9");
+  EXPECT_FALSE(l.m.IsUtf8());
+  l.Keys({vk::Right, vk::Right});
+  EXPECT_EQ(l.Caret().col, 2);
+  l.m.TypeCodePoint(0x00FC);
+  EXPECT_EQ(l.m.Lines().GetLine(0), "a\xC3\xFC\xA9");
+  l.m.SelectAll();
+  l.m.CopyToClipboard();  // the clipboard gets UTF-8
+  EXPECT_EQ(l.m.Clipboard().Text(), "a\xC3\x83\xC3\xBC\xC2\xA9\n\xC3\xA9t\xC3\xA9");
+  // Removing the last Latin-1 line makes it UTF-8 again.
+  l.m.SetCaretPos({1, 0});
+  l.Keys({K | 'Y'});
+  EXPECT_FALSE(l.m.IsUtf8());  // line 0 is not UTF-8 either
+  l.Keys({K | 'Y'});
+  EXPECT_TRUE(l.m.IsUtf8());
+}
+
+TEST(EditorModel, ReadOnlyRefusesEditsButCopies) {
+  Editor e("abc");
+  e.Type("x");
+  e.m.SetReadOnly(true);
+  EXPECT_FALSE(e.m.CanUndo());
+  e.m.SelectAll();
+  e.m.CutToClipboard();
+  e.m.PasteFromClipboard();
+  e.Type("y");
+  e.Keys({vk::Back, vk::Return});
+  EXPECT_EQ(e.Text(), "xabc");
+  e.m.CopyToClipboard();
+  EXPECT_EQ(e.m.Clipboard().Text(), "xabc");
+}
+
+TEST(EditorModel, FindAndReplace) {
+  Editor e("Foo foo\nfood foo\n");
+  TSearchOptions whole{.matchCase = false, .wholeWord = true};
+  ASSERT_TRUE(e.m.FindNext("foo", whole));
+  EXPECT_EQ(e.m.SelectionStart(), (TTextPos{0, 0}));
+  ASSERT_TRUE(e.m.FindNext("foo", whole));
+  EXPECT_EQ(e.m.SelectionStart(), (TTextPos{0, 4}));
+  ASSERT_TRUE(e.m.FindNext("foo", whole));  // "food" is not the whole word
+  EXPECT_EQ(e.m.SelectionStart(), (TTextPos{1, 5}));
+  EXPECT_FALSE(e.m.FindNext("foo", whole));
+  whole.wrapAround = true;
+  ASSERT_TRUE(e.m.FindNext("foo", whole));
+  EXPECT_EQ(e.m.SelectionStart(), (TTextPos{0, 0}));
+  EXPECT_TRUE(e.m.FindNext("Foo", {.matchCase = true, .wrapAround = true, .backward = true}));
+  EXPECT_EQ(e.m.SelectionStart(), (TTextPos{0, 0}));
+  EXPECT_TRUE(e.m.ReplaceSelection("Bar"));
+  EXPECT_EQ(e.Text(), "Bar foo\nfood foo");
+  EXPECT_EQ(e.m.ReplaceAll("foo", "x", {}), 3);
+  EXPECT_EQ(e.Text(), "Bar x\nxd x");
+  e.m.Undo();  // all of them in one step
+  EXPECT_EQ(e.Text(), "Bar foo\nfood foo");
+}
+
+TEST(EditorModel, DragAndDropMovesOrCopiesTheSelection) {
+  Editor e("one two three");
+  e.m.SetSelection({0, 4}, {0, 8});
+  EXPECT_FALSE(e.m.MoveSelectionTo({0, 5}, false));  // inside the selection
+  EXPECT_TRUE(e.m.MoveSelectionTo({0, 13}, false));
+  EXPECT_EQ(e.Text(), "one threetwo ");
+  EXPECT_EQ(e.m.SelectedText(), "two ");
+  EXPECT_TRUE(e.m.MoveSelectionTo({0, 0}, true));
+  EXPECT_EQ(e.Text(), "two one threetwo ");
+  e.m.Undo();
+  e.m.Undo();
+  EXPECT_EQ(e.Text(), "one two three");
+}
+
+TEST(EditorModel, LoadingScansEveryLineOnceAndEmptiesTheHistory) {
+  TCppHighlighter cpp;
+  Editor e("x");
+  e.m.SetHighlighter(&cpp);
+  e.Type("abc");
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += i % 7 ? "int a; // c\n" : "/* open\n";
+  e.m.Scanner().ResetLinesScanned();
+  e.m.Lines().LoadBuffer(text);
+  EXPECT_EQ(e.m.Scanner().LinesScanned(), 5000);
+  EXPECT_FALSE(e.m.CanUndo());
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 0}));
+  EXPECT_EQ(e.m.MaxLineWidth(), 11);
+  e.m.Scanner().ResetLinesScanned();
+  e.m.SetCaretPos({3000, 6});
+  e.Type("x");
+  EXPECT_EQ(e.m.Scanner().LinesScanned(), 1);
+}
+
+TEST(EditorModel, ClearAllEmptiesEverything) {
+  Editor e("abc");
+  e.Type("x");
+  e.m.ClearAll();
+  EXPECT_EQ(e.m.Lines().LineCount(), 0);
+  EXPECT_FALSE(e.m.CanUndo());
+  EXPECT_FALSE(e.m.Modified());
+  e.Type("y");  // an empty document still takes typing
+  EXPECT_EQ(e.Text(), "y");
+}
+
+TEST(EditorModel, AttributeChangesRepaintWithoutRescanning) {
+  TCppHighlighter cpp;
+  Editor e("int a;\nint b;");
+  unsigned bits = 0;
+  e.m.OnChange = [&](unsigned b) { bits |= b; };
+  e.m.SetHighlighter(&cpp);
+  EXPECT_TRUE(bits & change::kCell);
+  bits = 0;
+  e.m.Scanner().ResetLinesScanned();
+  cpp.KeyAttri()->SetForeground(clRed);
+  cpp.SetEnabled(false);
+  EXPECT_TRUE(bits & change::kCell);
+  EXPECT_EQ(e.m.Scanner().LinesScanned(), 0);
+  e.m.SetHighlighter(nullptr);
+  bits = 0;
+  cpp.KeyAttri()->SetForeground(clBlue);  // unhooked: no longer heard
+  EXPECT_FALSE(bits & change::kCell);
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// Every caret, selection and editing row of the table on one small document, in a window of
+// two rows: the text, caret and anchor each chord leaves.
+TEST(KeystrokeTable, EveryMovementAndEditingChordDoesWhatItNames) {
+  const char* doc = "ab cd\nef gh\nij kl\nmn op\nqr st";
+  struct Case {
+    uint16_t chord;
+    TTextPos caret;
+    int top;
+    const char* text;  // nullptr: unchanged
+    TTextPos after;
+    std::optional<TTextPos> anchor;  // the selection's other end, if one is expected
+  } cases[] = {
+      {vk::Up, {1, 2}, 0, nullptr, {0, 2}, {}},
+      {S | vk::Up, {1, 2}, 0, nullptr, {0, 2}, TTextPos{1, 2}},
+      {K | vk::Up, {3, 2}, 2, nullptr, {2, 2}, {}},
+      {vk::Down, {1, 2}, 0, nullptr, {2, 2}, {}},
+      {S | vk::Down, {1, 2}, 0, nullptr, {2, 2}, TTextPos{1, 2}},
+      {K | vk::Down, {0, 2}, 0, nullptr, {1, 2}, {}},
+      {vk::Left, {1, 2}, 0, nullptr, {1, 1}, {}},
+      {S | vk::Left, {1, 2}, 0, nullptr, {1, 1}, TTextPos{1, 2}},
+      {K | vk::Left, {1, 4}, 0, nullptr, {1, 3}, {}},
+      {K | S | vk::Left, {1, 4}, 0, nullptr, {1, 3}, TTextPos{1, 4}},
+      {vk::Right, {1, 2}, 0, nullptr, {1, 3}, {}},
+      {S | vk::Right, {1, 2}, 0, nullptr, {1, 3}, TTextPos{1, 2}},
+      {K | vk::Right, {1, 0}, 0, nullptr, {1, 3}, {}},
+      {K | S | vk::Right, {1, 0}, 0, nullptr, {1, 3}, TTextPos{1, 0}},
+      {vk::Next, {1, 2}, 0, nullptr, {3, 2}, {}},
+      {S | vk::Next, {1, 2}, 0, nullptr, {3, 2}, TTextPos{1, 2}},
+      {K | vk::Next, {0, 2}, 0, nullptr, {1, 2}, {}},
+      {K | S | vk::Next, {0, 2}, 0, nullptr, {1, 2}, TTextPos{0, 2}},
+      {vk::Prior, {3, 2}, 2, nullptr, {1, 2}, {}},
+      {S | vk::Prior, {3, 2}, 2, nullptr, {1, 2}, TTextPos{3, 2}},
+      {K | vk::Prior, {3, 2}, 2, nullptr, {2, 2}, {}},
+      {K | S | vk::Prior, {3, 2}, 2, nullptr, {2, 2}, TTextPos{3, 2}},
+      {vk::Home, {1, 2}, 0, nullptr, {1, 0}, {}},
+      {S | vk::Home, {1, 2}, 0, nullptr, {1, 0}, TTextPos{1, 2}},
+      {K | vk::Home, {1, 2}, 0, nullptr, {0, 0}, {}},
+      {K | S | vk::Home, {1, 2}, 0, nullptr, {0, 0}, TTextPos{1, 2}},
+      {vk::End, {1, 2}, 0, nullptr, {1, 5}, {}},
+      {S | vk::End, {1, 2}, 0, nullptr, {1, 5}, TTextPos{1, 2}},
+      {K | vk::End, {1, 2}, 0, nullptr, {4, 5}, {}},
+      {K | S | vk::End, {1, 2}, 0, nullptr, {4, 5}, TTextPos{1, 2}},
+      {vk::Delete, {1, 2}, 0, "ab cd\nefgh\nij kl\nmn op\nqr st", {1, 2}, {}},
+      {vk::Back, {1, 2}, 0, "ab cd\ne gh\nij kl\nmn op\nqr st", {1, 1}, {}},
+      {S | vk::Back, {1, 2}, 0, "ab cd\ne gh\nij kl\nmn op\nqr st", {1, 1}, {}},
+      {K | vk::Back, {1, 5}, 0, "ab cd\nef \nij kl\nmn op\nqr st", {1, 3}, {}},
+      {vk::Return, {1, 2}, 0, "ab cd\nef\ngh\nij kl\nmn op\nqr st", {2, 0}, {}},
+      {S | vk::Return, {1, 2}, 0, "ab cd\nef\ngh\nij kl\nmn op\nqr st", {2, 0}, {}},
+      {K | 'M', {1, 2}, 0, "ab cd\nef\ngh\nij kl\nmn op\nqr st", {2, 0}, {}},
+      {vk::Tab, {1, 2}, 0, "ab cd\nef  gh\nij kl\nmn op\nqr st", {1, 3}, {}},
+      {S | vk::Tab, {1, 2}, 0, nullptr, {1, 0}, {}},
+      {K | vk::F1, {1, 2}, 0, nullptr, {1, 2}, {}},
+      {K | 'A', {1, 2}, 0, nullptr, {4, 5}, TTextPos{0, 0}},
+      {K | S | 'I', {1, 2}, 0, "ab cd\n  ef gh\nij kl\nmn op\nqr st", {1, 4}, {}},
+      {K | 'N', {1, 2}, 0, "ab cd\nef\n gh\nij kl\nmn op\nqr st", {1, 2}, {}},
+      {K | 'T', {1, 0}, 0, "ab cd\ngh\nij kl\nmn op\nqr st", {1, 0}, {}},
+      {K | 'Y', {1, 2}, 0, "ab cd\nij kl\nmn op\nqr st", {1, 0}, {}},
+      {K | S | 'Y', {1, 2}, 0, "ab cd\nef\nij kl\nmn op\nqr st", {1, 2}, {}},
+  };
+  for (auto& c : cases) {
+    Editor e(doc);
+    e.m.SetWindowSize(2, 40);
+    e.m.SetCaretPos(c.caret);
+    e.m.SetTopLine(c.top);
+    ASSERT_TRUE(e.m.KeyDown(c.chord)) << c.chord;
+    EXPECT_EQ(e.Text(), c.text ? c.text : doc) << "chord " << c.chord;
+    EXPECT_EQ(e.Caret(), c.after) << "chord " << c.chord;
+    EXPECT_EQ(e.m.SelectionAnchor(), c.anchor.value_or(c.after)) << "chord " << c.chord;
+  }
+}
+
+TEST(KeystrokeTable, ClipboardChordsAndUnindent) {
+  Editor e("  ab cd");
+  e.m.SetSelection({0, 2}, {0, 4});
+  e.Keys({K | vk::Insert});  // copy
+  EXPECT_EQ(e.m.Clipboard().Text(), "ab");
+  e.Keys({S | vk::Delete});  // cut
+  EXPECT_EQ(e.Text(), "   cd");
+  e.Keys({S | vk::Insert, S | vk::Insert});  // paste twice
+  EXPECT_EQ(e.Text(), "  abab cd");
+  e.Keys({K | S | 'U'});
+  EXPECT_EQ(e.Text(), "abab cd");
+  EXPECT_EQ(e.Caret(), (TTextPos{0, 4}));
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// Random keystrokes of every kind: the stored scanner states always equal a fresh full scan,
+// undoing everything gives back the original text and redoing everything the edited one.
+TEST(EditorModel, RandomEditingUndoesAndRedoesExactly) {
+  const uint16_t chords[] = {
+      vk::Up,       vk::Down,         vk::Left,    vk::Right,   K | vk::Right, S | vk::Right,
+      S | vk::Down, K | S | vk::Left, vk::End,     vk::Home,    vk::Return,    vk::Back,
+      vk::Delete,   K | vk::Back,     K | 'T',     K | 'Y',     K | S | 'Y',   vk::Tab,
+      S | vk::Tab,  K | S | 'I',      K | S | 'U', K | 'N',     K | 'C',       K | 'V',
+      K | 'X',      K | S | 'C',      K | S | 'L', K | S | 'N', vk::Insert,    K | 'Z',
+  };
+  const char* typed[] = {"a", " ", "/*", "*/", "\"", "\t", "x\xC3\xA9", "\\", "\xE9"};
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    TCppHighlighter cpp;
+    const char* original = "int a; /* c\n  still */ b\n\tx = \"s\";\n\n#define X \\\n  1\n";
+    Editor e(original);
+    e.m.SetHighlighter(&cpp);
+    e.m.SetWindowSize(3, 20);
+    const std::string start = e.Text();
+    std::mt19937 rng(seed);
+    for (int step = 0; step < 300; ++step) {
+      if (rng() % 3 == 0)
+        e.m.TypeText(typed[rng() % std::size(typed)]);
+      else
+        e.m.KeyDown(chords[rng() % std::size(chords)]);
+      if (step % 50 == 49) {
+        cpp.ResetState();
+        for (int i = 0; i < e.m.Lines().LineCount(); ++i) {
+          ASSERT_EQ(e.m.Lines().GetLineState(i), cpp.LineEndState()) << seed << "/" << step;
+          cpp.StartLine(e.m.Lines().LineView(i), i);
+          cpp.ScanToLineEnd();
+        }
+      }
+    }
+    e.m.SetCaretPos({0, 0});           // leaving the last edited line may trim it: part of its step
+    while (e.m.CanRedo()) e.m.Redo();  // the newest state the history knows
+    const std::string edited = e.Text();
+    while (e.m.CanUndo()) e.m.Undo();
+    EXPECT_EQ(e.Text(), start) << "seed " << seed;
+    while (e.m.CanRedo()) e.m.Redo();
+    EXPECT_EQ(e.Text(), edited) << "seed " << seed;
+    e.m.SetHighlighter(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace quill
