@@ -1,7 +1,7 @@
 // print: the file laid out by the editor's print job, on the current printer or into a PDF
 // file, optionally highlighted (styles, and with --colors the colours), numbered, with a
 // header and footer whose texts take the page macros.
-#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "cli/Cli.h"
@@ -32,10 +32,12 @@ PrintOptions ParsePrintOptions(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string v;
-    if (TakeOption(args, i, "--lang", o.lang) || TakeOption(args, i, "--pdf", o.pdf) ||
-        TakeOption(args, i, "--header", o.header) || TakeOption(args, i, "--footer", o.footer))
+    if (TakeOption(args, i, "--lang", o.lang) || TakeOption(args, i, "--header", o.header) ||
+        TakeOption(args, i, "--footer", o.footer))
       continue;
-    if (TakeOption(args, i, "--title", o.title)) {
+    if (TakeOption(args, i, "--pdf", o.pdf)) {
+      if (o.pdf.empty()) UsageError("--pdf needs a file name");
+    } else if (TakeOption(args, i, "--title", o.title)) {
       o.titleGiven = true;
     } else if (TakeOption(args, i, "--copies", v)) {
       size_t used = 0;
@@ -66,8 +68,10 @@ PrintOptions ParsePrintOptions(const std::vector<std::string>& args) {
     }
   }
   if (!haveFile) UsageError("print needs a FILE (or - for standard input)");
-  if (o.pdf.empty() && args.end() != std::find(args.begin(), args.end(), "--pdf"))
-    UsageError("--pdf needs a file name");
+  // The pages must never take the place of the text they were made from.
+  std::error_code ec;
+  if (!o.pdf.empty() && o.file != "-" && std::filesystem::equivalent(o.pdf, o.file, ec))
+    UsageError("the PDF file \"" + o.pdf + "\" would replace the file being printed");
   return o;
 }
 

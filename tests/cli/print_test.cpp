@@ -190,6 +190,8 @@ TEST_F(PrintCliTest, BadUsageExitsTwoWithNothingOnStdout) {
       "print --highlight --pdf " + pdf + " " + Write("notes.zzz", "x\n"),  // no language
       "print --pdf " + pdf + " " + (dir_ / "absent.c").string(),
       "print --pdf " + pdf + " " + c + " " + c,  // two files
+      "print --pdf= " + c,                       // an empty file name
+      "print --pdf " + c + " " + c,              // the pages would replace the text
   };
   for (const auto& args : cases) {
     PrintRun r = Cli(args);
@@ -198,6 +200,7 @@ TEST_F(PrintCliTest, BadUsageExitsTwoWithNothingOnStdout) {
     EXPECT_FALSE(r.err.empty()) << args;
   }
   EXPECT_FALSE(fs::exists(pdf));
+  EXPECT_EQ(Slurp(c), "x\n");
 }
 
 }  // namespace
