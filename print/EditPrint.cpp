@@ -188,9 +188,19 @@ int TEditPrint::LayoutRows(std::string_view text) {
       FindWrapPositions(text, BreakSetB(), columnsPerRow_, wrapPositions_)) {
     for (const TWrapPos& p : wrapPositions_) rowStarts_.push_back(p.WrapIndex);
   } else {
-    for (size_t k = static_cast<size_t>(columnsPerRow_); k < text.size();
-         k += static_cast<size_t>(columnsPerRow_))
-      rowStarts_.push_back(static_cast<int>(k));
+    // Rows of ColumnsPerRow characters; a row ends early rather than split the bytes of a
+    // UTF-8 character, so each row reaches the device as whole characters.
+    const int length = static_cast<int>(text.size());
+    auto continuation = [&](int k) {
+      return (static_cast<unsigned char>(text[static_cast<size_t>(k)]) & 0xC0) == 0x80;
+    };
+    for (int start = 0; length - start > columnsPerRow_;) {
+      int k = start + columnsPerRow_, lead = k;
+      while (lead > start + 1 && k - lead < 3 && continuation(lead)) --lead;
+      if (!continuation(lead)) k = lead;
+      rowStarts_.push_back(k);
+      start = k;
+    }
   }
   return static_cast<int>(rowStarts_.size());
 }
@@ -305,40 +315,65 @@ void TEditPrint::WriteRowsHighlighted(int lineIndex, std::string_view text, int 
   const int stop = rowTo < rows ? rowStarts_[static_cast<size_t>(rowTo)] : limit;
   h.RestoreState(lines_.GetLineState(lineIndex));
   h.StartLine(text, lineIndex);
+  // Neighbouring tokens that look alike on one row are drawn as one run.
+  struct Run {
+    int row = -1, from = 0, to = 0;
+  } run;
+  auto flush = [&] {
+    if (run.row >= rowFrom && run.to > run.from)
+      c.TextOutSpaced(
+          margins_.LeftPx + (run.from - rowStarts_[static_cast<size_t>(run.row)]) * charWidth_,
+          currentY_ + (run.row - rowFrom) * lineHeightPx_,
+          text.substr(static_cast<size_t>(run.from), static_cast<size_t>(run.to - run.from)),
+          charDistances_.data());
+    run.row = -1;
+  };
   int r = 0;
   while (!h.AtLineEnd()) {
     int from = h.TokenStart();
     if (from >= stop) break;
     int to = std::min(from + static_cast<int>(h.TokenView().size()), stop);
     if (to > rowStarts_[static_cast<size_t>(rowFrom)] && to > from) {
+      TFontStyles style = c.Font().Style;
+      TColor color = c.Font().Color;
+      TBrush brush = c.Brush();
       if (const THighlighterAttributes* a = h.TokenAttribute()) {
-        c.SetFontStyle(a->Style());
+        style = a->Style();
         if (colors_) {
-          c.SetFontColor(a->Foreground() == clNone ? font_.Color : a->Foreground());
+          color = a->Foreground() == clNone ? font_.Color : a->Foreground();
           TColor bg = a->Background() == clNone ? color_ : a->Background();
           // The page is already filled with Color: only other backgrounds need a fill.
-          c.SetBrush(TBrush{bg, bg == color_ ? TBrushStyle::bsClear : TBrushStyle::bsSolid});
+          brush = TBrush{bg, bg == color_ ? TBrushStyle::bsClear : TBrushStyle::bsSolid};
         }
       } else {
-        c.SetFontColor(savedFontColor_);
-        c.SetBrush(TBrush{color_, TBrushStyle::bsClear});
+        color = savedFontColor_;
+        brush = TBrush{color_, TBrushStyle::bsClear};
+      }
+      if (style != c.Font().Style || color != c.Font().Color || !(brush == c.Brush())) {
+        flush();
+        c.SetFontStyle(style);
+        c.SetFontColor(color);
+        c.SetBrush(brush);
       }
       // A token that crosses a wrap position is drawn in pieces, one per row.
       while (from < to) {
         while (r + 1 < rows && rowStarts_[static_cast<size_t>(r) + 1] <= from) ++r;
         int rowEnd = r + 1 < rows ? rowStarts_[static_cast<size_t>(r) + 1] : length;
         int pieceEnd = std::min(to, rowEnd);
-        if (r >= rowFrom)
-          c.TextOutSpaced(
-              margins_.LeftPx + (from - rowStarts_[static_cast<size_t>(r)]) * charWidth_,
-              currentY_ + (r - rowFrom) * lineHeightPx_,
-              text.substr(static_cast<size_t>(from), static_cast<size_t>(pieceEnd - from)),
-              charDistances_.data());
+        if (r >= rowFrom) {
+          if (run.row == r && run.to == from) {
+            run.to = pieceEnd;
+          } else {
+            flush();
+            run = Run{r, from, pieceEnd};
+          }
+        }
         from = pieceEnd;
       }
     }
     h.NextToken();
   }
+  flush();
   c.SetFont(saved);
 }
 

@@ -7,6 +7,7 @@
 #include "highlight/languages/HighlighterSet.h"
 #include "platform/RecordingCanvas.h"
 #include "print/EditPrint.h"
+#include "print/PrintRequest.h"
 
 namespace quill {
 namespace {
@@ -473,6 +474,47 @@ TEST_F(PrintJobTest, MainWindowDesignValues) {
   EXPECT_FALSE(job.Colors());
   EXPECT_EQ(job.Color(), clWhite);
   EXPECT_EQ(job.TabWidth(), 8);
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(PrintJobTest, RowsCutByCountKeepUtf8CharactersWhole) {
+  std::string line = "a";
+  for (int i = 0; i < 300; ++i) line += "\xC3\xA9";  // é, two bytes each
+  SetText({line});
+  job.PrintAll();
+  std::string joined;
+  for (const auto& t : TextOps()) {
+    joined += t.text;
+    EXPECT_NE(static_cast<unsigned char>(t.text[0]) & 0xC0, 0x80)
+        << "row starts inside a character";
+    EXPECT_LE(static_cast<int>(t.text.size()), job.ColumnsPerRow());
+  }
+  EXPECT_EQ(joined, line);
+}
+
+TEST_F(PrintJobTest, APrintRequestReportsItsOutcome) {
+  TEditStringList lines;
+  for (int i = 0; i < 300; ++i) lines.AddLine("text");
+  TPrintOutcome ok = PrintLines(job, printer, lines, nullptr);
+  EXPECT_EQ(ok.Result, TPrintResult::prPrinted);
+  EXPECT_EQ(ok.Pages, 3);
+  EXPECT_EQ(job.Lines().Count(), 300);
+
+  printer.failOnNewPage = 1;
+  TPrintOutcome failed = PrintLines(job, printer, lines, nullptr);
+  EXPECT_EQ(failed.Result, TPrintResult::prFailed);
+  EXPECT_EQ(failed.Message, "The printer failed");
+  EXPECT_EQ(printer.events.back(), "Abort");
+
+  printer.printerCount = 0;
+  TPrintOutcome none = PrintLines(job, printer, lines, nullptr);
+  EXPECT_EQ(none.Result, TPrintResult::prNoPrinter);
+  EXPECT_FALSE(none.Message.empty());
 }
 
 }  // namespace

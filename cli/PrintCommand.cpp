@@ -1,0 +1,162 @@
+// print: the file laid out by the editor's print job, on the current printer or into a PDF
+// file, optionally highlighted (styles, and with --colors the colours), numbered, with a
+// header and footer whose texts take the page macros.
+#include <filesystem>
+#include <string>
+
+#include "cli/Cli.h"
+#include "highlight/languages/HighlighterSet.h"
+#include "print/EditPrint.h"
+
+#ifdef QUILLPAD_HAVE_QT
+#include <QtCore/QtGlobal>
+#include <QtGui/QGuiApplication>
+#include <cstdio>
+
+#include "platform/qt/QtPrinting.h"
+#endif
+
+namespace quill::cli {
+
+namespace {
+
+struct PrintOptions {
+  std::string lang, pdf, header, footer, title, file;
+  bool highlight = false, colors = false, lineNumbers = false, wrap = true, titleGiven = false;
+  int copies = 1;
+};
+
+PrintOptions ParsePrintOptions(const std::vector<std::string>& args) {
+  PrintOptions o;
+  bool haveFile = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string v;
+    if (TakeOption(args, i, "--lang", o.lang) || TakeOption(args, i, "--header", o.header) ||
+        TakeOption(args, i, "--footer", o.footer))
+      continue;
+    if (TakeOption(args, i, "--pdf", o.pdf)) {
+      if (o.pdf.empty()) UsageError("--pdf needs a file name");
+    } else if (TakeOption(args, i, "--title", o.title)) {
+      o.titleGiven = true;
+    } else if (TakeOption(args, i, "--copies", v)) {
+      size_t used = 0;
+      int n = 0;
+      try {
+        n = std::stoi(v, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used != v.size() || n < 1 || n > 999)
+        UsageError("--copies takes a number from 1 to 999, not \"" + v + "\"");
+      o.copies = n;
+    } else if (a == "--highlight") {
+      o.highlight = true;
+    } else if (a == "--colors") {
+      o.colors = o.highlight = true;
+    } else if (a == "--line-numbers") {
+      o.lineNumbers = true;
+    } else if (a == "--no-wrap") {
+      o.wrap = false;
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      UsageError("unknown option \"" + a + "\"");
+    } else if (haveFile) {
+      UsageError("print takes one FILE");
+    } else {
+      o.file = a;
+      haveFile = true;
+    }
+  }
+  if (!haveFile) UsageError("print needs a FILE (or - for standard input)");
+  // The pages must never take the place of the text they were made from.
+  std::error_code ec;
+  if (!o.pdf.empty() && o.file != "-" && std::filesystem::equivalent(o.pdf, o.file, ec))
+    UsageError("the PDF file \"" + o.pdf + "\" would replace the file being printed");
+  return o;
+}
+
+#ifdef QUILLPAD_HAVE_QT
+// Qt's own notes about the offscreen session (a missing runtime directory, debug output) are
+// no concern of someone printing a file; its warnings still reach stderr.
+void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg || message.contains("XDG_RUNTIME_DIR")) return;
+  std::fprintf(stderr, "quillpad-cli print: %s\n", message.toLocal8Bit().constData());
+}
+#endif
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int RunPrint(std::vector<std::string>& args) {
+  PrintOptions o = ParsePrintOptions(args);
+  // The language is needed only to highlight, but a wrong --lang is always an error.
+  std::string key;
+  if (o.highlight || !o.lang.empty()) key = ResolveLanguage(o.lang, o.file);
+  TEditStringList lines;
+  LoadInput(lines, o.file);
+  std::unique_ptr<TCustomHighlighter> highlighter;
+  if (o.highlight) highlighter = MakeHighlighter(key, {});
+
+  TEditPrint job;
+  ApplyMainWindowPrintDesign(job);
+  // Source code keeps its columns in a fixed-pitch face; Courier New's metric twin is
+  // installed with Quillpad.
+  TFont font;
+  font.Name = "Courier New";
+  font.Size = 10;
+  font.Color = clBlack;
+  job.SetFont(font);
+  job.SetColors(o.colors);
+  job.SetLineNumbers(o.lineNumbers);
+  job.SetWrap(o.wrap);
+  job.SetCopies(o.copies);
+  job.SetTitle(o.titleGiven ? o.title : (o.file == "-" ? std::string() : BaseName(o.file)));
+  if (!o.header.empty()) job.Header().AddTextItem(o.header, nullptr, TAlignment::taCenter, 1);
+  if (!o.footer.empty()) job.Footer().AddTextItem(o.footer, nullptr, TAlignment::taCenter, 1);
+
+#ifdef QUILLPAD_HAVE_QT
+  // Fonts and printers need a GUI application; the offscreen platform needs no display.
+  std::unique_ptr<QGuiApplication> app;
+  qInstallMessageHandler(QuietQtNotes);
+  if (!QCoreApplication::instance()) {
+    static int argc = 3;
+    static char arg0[] = "quillpad-cli", arg1[] = "-platform", arg2[] = "offscreen";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  }
+  TPrintOutcome outcome = o.pdf.empty() ? PrintOnCurrentPrinter(job, lines, highlighter.get())
+                                        : PrintToPdfFile(job, o.pdf, lines, highlighter.get());
+  switch (outcome.Result) {
+    case TPrintResult::prPrinted: {
+      std::string where = o.pdf.empty() ? "printer" : o.pdf;
+      std::string line =
+          where + ": " + std::to_string(outcome.Pages) + (outcome.Pages == 1 ? " page" : " pages");
+      if (o.copies > 1) line += ", " + std::to_string(o.copies) + " copies";
+      WriteOut(line + "\n");
+      return kExitOk;
+    }
+    case TPrintResult::prNoPrinter:
+      throw CliError{kExitFailure,
+                     "no printer is installed: use --pdf OUT.pdf to save the pages as a PDF file"};
+    case TPrintResult::prFailed:
+      break;
+  }
+  throw CliError{kExitFailure, outcome.Message};
+#else
+  throw CliError{kExitFailure, "printing needs quillpad-cli built with Qt (QUILLPAD_GUI=ON)"};
+#endif
+}
+
+const bool gRegistered = RegisterCommand(
+    {"print",
+     "print [--lang KEY] [--pdf OUT.pdf] [--highlight] [--colors] [--line-numbers] [--no-wrap] "
+     "[--header TEXT] [--footer TEXT] [--title TEXT] [--copies N] FILE",
+     "the file laid out in pages on the current printer or into a PDF file; header and footer "
+     "texts take $PAGENUM$, $PAGECOUNT$, $TITLE$, $DATE$, $TIME$",
+     RunPrint});
+
+}  // namespace
+
+}  // namespace quill::cli

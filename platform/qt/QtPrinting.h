@@ -1,0 +1,37 @@
+// The printers of the desktop: the system's current printer (Qt print support, through CUPS)
+// and PDF files, both drawing through one QPainter-backed canvas. A QGuiApplication must
+// exist before any of them is used (fonts and printers come from it).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Printer.h"
+#include "print/PrintRequest.h"
+
+namespace quill {
+
+class TCustomHighlighter;
+class TEditPrint;
+class TStrings;
+
+// The system's current printer (the default one, else the first installed). PrinterCount is
+// 0 when no printer is installed.
+std::unique_ptr<TPrinter> CreateCurrentPrinter();
+
+// Pages into the PDF file at `path`: A4 sheets at `dpi`, the whole sheet printable. The file
+// appears (replacing an older one) only when the document ends; an aborted or failed
+// document leaves any older file as it was.
+std::unique_ptr<TPrinter> CreatePdfPrinter(const std::string& path, int dpi = 600);
+
+// The main window's Print command: prints `lines` with `highlighter` (nullptr: plain text)
+// through `job` on the current printer. prNoPrinter says that no printer is installed, so
+// the caller can offer PrintToPdfFile instead; prFailed carries the message to show.
+TPrintOutcome PrintOnCurrentPrinter(TEditPrint& job, const TStrings& lines,
+                                    TCustomHighlighter* highlighter);
+
+// The same pages as a PDF file.
+TPrintOutcome PrintToPdfFile(TEditPrint& job, const std::string& path, const TStrings& lines,
+                             TCustomHighlighter* highlighter);
+
+}  // namespace quill

@@ -1,0 +1,134 @@
+// The Qt printers: PDF sheet metrics, font metrics and text measuring on the canvas, and the
+// PDF file appearing only when its document ends. Headless (offscreen platform).
+#include <gtest/gtest.h>
+
+#include <QtGui/QGuiApplication>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/qt/QtPrinting.h"
+#include "print/EditPrint.h"
+
+namespace quill {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QtPrintingTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QCoreApplication::instance()) {
+      static int argc = 3;
+      static char a0[] = "test", a1[] = "-platform", a2[] = "offscreen";
+      static char* argv[] = {a0, a1, a2, nullptr};
+      app_ = new QGuiApplication(argc, argv);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quillpad-qt-print-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  static QGuiApplication* app_;
+  fs::path dir_;
+};
+QGuiApplication* QtPrintingTest::app_ = nullptr;
+
+TEST_F(QtPrintingTest, PdfSheetsAreWholeA4Pages) {
+  auto pdf = CreatePdfPrinter((dir_ / "a.pdf").string(), 600);
+  EXPECT_EQ(pdf->PrinterCount(), 1);
+  TPrinterCaps c = pdf->Caps();
+  // The sheet of the PDF file: 595 x 842 points.
+  EXPECT_NEAR(c.PhysicalWidth, 210 / 25.4 * 600, 3);
+  EXPECT_NEAR(c.PhysicalHeight, 297 / 25.4 * 600, 3);
+  EXPECT_EQ(c.PageWidth, c.PhysicalWidth);
+  EXPECT_EQ(c.PageHeight, c.PhysicalHeight);
+  EXPECT_EQ(c.PhysicalOffsetX, 0);
+  EXPECT_EQ(c.LogPixelsY, 600);
+}
+
+TEST_F(QtPrintingTest, TheCanvasMeasuresAFixedPitchFontAtThePrinterResolution) {
+  auto pdf = CreatePdfPrinter((dir_ / "m.pdf").string(), 600);
+  pdf->BeginDoc();
+  TCanvas& c = pdf->Canvas();
+  TFont f;
+  f.Name = "Courier New";
+  f.Size = 10;
+  c.SetFont(f);
+  TTextMetric m = c.TextMetrics();
+  // 10 points at 600 dots per inch: an em of 83 dots, characters 0.6 em wide.
+  EXPECT_NEAR(m.AveCharWidth, 50, 2);
+  EXPECT_GT(m.Height, 83);
+  EXPECT_LT(m.Height, 120);
+  EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+  const int w = c.TextWidth("W");
+  EXPECT_NEAR(c.TextWidth("WWWWWWWWWW"), 10 * w, 5);
+  EXPECT_NEAR(c.TextWidth("iiiiiiiiii"), 10 * w, 5);  // fixed pitch
+  // Valid UTF-8 is one character per code point; other bytes are Latin-1 characters.
+  EXPECT_NEAR(c.TextWidth("caf\xC3\xA9"), 4 * w, 2);
+  EXPECT_NEAR(c.TextWidth("caf\xE9"), 4 * w, 2);
+  // A missing font falls back to a fixed-pitch face as well.
+  f.Name = "No Such Font Anywhere";
+  c.SetFont(f);
+  EXPECT_NEAR(c.TextWidth("iiii"), c.TextWidth("WWWW"), 4);
+  pdf->EndDoc();
+}
+
+TEST_F(QtPrintingTest, APdfFileAppearsOnlyWhenItsDocumentEnds) {
+  fs::path path = dir_ / "out.pdf";
+  std::ofstream(path) << "old";
+  {
+    auto pdf = CreatePdfPrinter(path.string());
+    pdf->BeginDoc();
+    pdf->Canvas().TextOut(100, 100, "dropped");
+    pdf->Abort();
+    EXPECT_FALSE(pdf->Printing());
+  }
+  EXPECT_EQ(Slurp(path), "old");
+  {
+    auto pdf = CreatePdfPrinter(path.string());
+    pdf->BeginDoc();
+    pdf->Canvas().TextOut(100, 100, "kept");
+    pdf->NewPage();
+    pdf->EndDoc();
+  }
+  EXPECT_EQ(Slurp(path).substr(0, 5), "%PDF-");
+  // A printer destroyed in the middle of a document drops it too.
+  fs::path other = dir_ / "other.pdf";
+  {
+    auto pdf = CreatePdfPrinter(other.string());
+    pdf->BeginDoc();
+  }
+  EXPECT_FALSE(fs::exists(other));
+}
+
+TEST_F(QtPrintingTest, PrintToPdfFileReportsThePages) {
+  TEditStringList lines;
+  for (int i = 0; i < 200; ++i) lines.AddLine("line " + std::to_string(i));
+  TEditPrint job;
+  ApplyMainWindowPrintDesign(job);
+  TPrintOutcome r = PrintToPdfFile(job, (dir_ / "job.pdf").string(), lines, nullptr);
+  EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
+  EXPECT_GE(r.Pages, 2);
+  EXPECT_TRUE(fs::exists(dir_ / "job.pdf"));
+  r = PrintToPdfFile(job, (dir_ / "no" / "such" / "dir.pdf").string(), lines, nullptr);
+  EXPECT_EQ(r.Result, TPrintResult::prFailed);
+  EXPECT_NE(r.Message.find("Cannot create the PDF file"), std::string::npos) << r.Message;
+}
+
+}  // namespace
+}  // namespace quill
