@@ -1,18 +1,11 @@
 #include "app/PrintService.h"
 
-#if __has_include("platform/qt/QtPrinting.h") && __has_include("print/PrintRequest.h")
-#define QUILL_HAVE_QT_PRINTING 1
 #include "platform/qt/QtPrinting.h"
 #include "print/EditPrint.h"
 #include "print/PrintRequest.h"
-#else
-#define QUILL_HAVE_QT_PRINTING 0
-#endif
 
 namespace quill {
 namespace {
-
-#if QUILL_HAVE_QT_PRINTING
 
 TPrintServiceOutcome FromPrintOutcome(const TPrintOutcome& o) {
   TPrintServiceOutcome r;
@@ -44,24 +37,9 @@ class TQtPrintService : public TPrintService {
   }
 
  private:
+  // The main window's print component, with its design values.
   TEditPrint EditPrint1;
 };
-
-#else
-
-// Without the desktop printer adapters the command says so instead of pretending to print.
-class TQtPrintService : public TPrintService {
- public:
-  TPrintServiceOutcome PrintLines(const TStrings&, TCustomHighlighter*) override {
-    return {TPrintServiceResult::psrUnavailable, "Printing is not available."};
-  }
-  TPrintServiceOutcome PrintToPdf(const std::string&, const TStrings&,
-                                  TCustomHighlighter*) override {
-    return {TPrintServiceResult::psrUnavailable, "Printing is not available."};
-  }
-};
-
-#endif
 
 }  // namespace
 

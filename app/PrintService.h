@@ -12,10 +12,9 @@ class TCustomHighlighter;
 class TStrings;
 
 enum class TPrintServiceResult {
-  psrPrinted,      // every page went out
-  psrNoPrinter,    // no printer is installed; nothing was printed
-  psrFailed,       // the request failed; Message says why
-  psrUnavailable,  // this build of Quillpad cannot print
+  psrPrinted,    // every page went out
+  psrNoPrinter,  // no printer is installed; nothing was printed
+  psrFailed,     // the request failed; Message says why
 };
 
 struct TPrintServiceOutcome {

@@ -407,9 +407,6 @@ void TForm1::ToolButton4Click() {
   switch (outcome.Result) {
     case TPrintServiceResult::psrPrinted:
       break;
-    case TPrintServiceResult::psrUnavailable:
-      dialogs_.ShowError(QStringLiteral("Printing is not available."), this);
-      break;
     case TPrintServiceResult::psrNoPrinter:
     case TPrintServiceResult::psrFailed:
       dialogs_.ShowError(

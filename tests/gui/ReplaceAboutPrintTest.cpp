@@ -210,12 +210,35 @@ TEST_F(WindowTest, PrintSendsThePlainLinesAndReportsWhatWentWrong) {
   EXPECT_EQ(dialogs.fileDialogsShown[0].Title, "Save pages as PDF");
   EXPECT_EQ(dialogs.errors.size(), 1u);
 
-  // A build without printing says so.
-  printing.outcomes.push_back({TPrintServiceResult::psrUnavailable, ""});
-  form->ToolButton4Click();
-  ASSERT_EQ(dialogs.errors.size(), 2u);
-  EXPECT_EQ(dialogs.errors[1], "Printing is not available.");
   EXPECT_EQ(Text(), "int a;\nint b;\nint c;");
+}
+
+}  // namespace
+}  // namespace quill::testing
+
+namespace quill::testing {
+namespace {
+
+// The real service behind the Print command writes the pages into a PDF file on request.
+TEST(PrintService, WritesThePagesIntoAPdfFile) {
+  QTemporaryDir dir;
+  auto service = CreatePrintService();
+  TEditStringList lines;
+  lines.LoadBuffer("int main() {\n  return 0;\n}\n");
+  const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+  const TPrintServiceOutcome o =
+      service->PrintToPdf(QFile::encodeName(path).toStdString(), lines, nullptr);
+  ASSERT_EQ(o.Result, TPrintServiceResult::psrPrinted) << o.Message;
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.read(5) == "%PDF-");
+
+  // A file that cannot be written is a failure with a message, not silence.
+  const TPrintServiceOutcome bad = service->PrintToPdf(
+      QFile::encodeName(dir.filePath(QStringLiteral("no/such/dir/p.pdf"))).toStdString(), lines,
+      nullptr);
+  EXPECT_EQ(bad.Result, TPrintServiceResult::psrFailed);
+  EXPECT_FALSE(bad.Message.empty());
 }
 
 }  // namespace
