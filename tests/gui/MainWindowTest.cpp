@@ -123,6 +123,14 @@ TEST_F(WindowTest, IsBuiltFromItsDesignValues) {
   EXPECT_EQ(Text(), "");
   EXPECT_FALSE(Editor().Modified());
   EXPECT_FALSE(Editor().WantTabs());
+  EXPECT_EQ(Model().TabWidth(), 8);
+  EXPECT_EQ(Model().RightEdge(), 80);
+  EXPECT_EQ(Model().MaxScrollWidth(), 1024);
+  EXPECT_TRUE(Model().InsertMode());
+  EXPECT_EQ(Model().SelectionMode(), TSelectionMode::smNormal);
+  EXPECT_TRUE(Model().Options() == DefaultEditorOptions());
+  EXPECT_EQ(Editor().Keystrokes().size(), 82u);
+  EXPECT_EQ(Editor().viewport()->cursor().shape(), Qt::IBeamCursor);
   EXPECT_EQ(form->centralWidget(), form->CodeEditor1);
   EXPECT_EQ(form->statusBar(), form->StatusBar1);
 }
