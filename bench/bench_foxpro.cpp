@@ -4,69 +4,19 @@
 // literals in braces, numbers, the logical dotted operators and the symbol pairs.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
 
 #include "highlight/languages/HighlighterSet.h"
+#include "support/ScanCorpus.h"
 
 namespace {
 
 constexpr size_t kTargetBytes = 8u << 20;
 
-struct Rng {
-  uint64_t s = 0x853C49E6748FEA9Bull;
-  uint32_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return static_cast<uint32_t>(s >> 11);
-  }
-  template <size_t N>
-  const char* Pick(const char* const (&a)[N]) {
-    return a[Next() % N];
-  }
-};
-
-void SplitLines(const std::string& text, std::vector<std::string>& lines, size_t& bytes) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\n' || c == '\r' || c == '\0') {
-      lines.emplace_back(text, start, i - start);
-      bytes += i - start;
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) {
-    lines.emplace_back(text, start);
-    bytes += text.size() - start;
-  }
-}
-
-std::vector<std::string> LoadCorpus() {
-  namespace fs = std::filesystem;
-  std::vector<std::string> lines;
-  size_t bytes = 0;
-  for (const char* root : {"/usr/share", "/usr/src"}) {
-    std::error_code ec;
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator() && bytes < kTargetBytes;
-         it.increment(ec)) {
-      std::error_code fe;
-      if (!it->is_regular_file(fe) || it->is_symlink(fe)) continue;
-      std::string ext = it->path().extension().string();
-      if (ext != ".prg" && ext != ".PRG") continue;
-      std::ifstream in(it->path(), std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      SplitLines(text, lines, bytes);
-    }
-  }
+quill::bench::Corpus LoadCorpus() {
+  quill::bench::Corpus corpus = quill::bench::FileLines(
+      {.roots = {"/usr/share", "/usr/src"}, .extensions = {".prg", ".PRG"}, .skipLinks = true},
+      kTargetBytes);
   static const char* const kCommands[] = {
       "USE",   "SELECT", "REPLACE", "repl",  "SCAN",      "ENDSCAN",  "IF",     "ELSE",
       "ENDIF", "DO",     "WHILE",   "ENDDO", "STORE",     "LOCAL",    "PUBLIC", "RETURN",
@@ -77,10 +27,8 @@ std::vector<std::string> LoadCorpus() {
                                        "price",     "balance", "lDone",   "tcFile"};
   static const char* const kOps[] = {
       ".AND.", ".OR.", ".NOT.", "==", "<=", ">=", "<>", "!=", "#", "$"};
-  Rng r;
-  std::string text;
-  while (bytes + text.size() < kTargetBytes) {
-    char buf[256];
+  quill::bench::Rng r{0x853C49E6748FEA9Bull};
+  quill::bench::TopUp(corpus, kTargetBytes, [&](quill::bench::LineBuffer& buf) {
     switch (r.Next() % 10) {
       case 0:
         std::snprintf(buf, sizeof buf, "* %s the %s table", r.Pick(kCommands), r.Pick(kNames));
@@ -117,38 +65,14 @@ std::vector<std::string> LoadCorpus() {
         std::snprintf(buf, sizeof buf, "   %s %s", r.Pick(kCommands), r.Pick(kNames));
         break;
     }
-    text += buf;
-    text += '\n';
-  }
-  SplitLines(text, lines, bytes);
-  return lines;
+  });
+  return corpus;
 }
 
 void BM_ScanFoxpro(benchmark::State& state) {
-  static const std::vector<std::string> lines = LoadCorpus();
-  static const size_t total = [] {
-    size_t n = 0;
-    for (const auto& l : lines) n += l.size() + 1;  // and its line break, as in the file
-    return n;
-  }();
+  static const quill::bench::Corpus corpus = LoadCorpus();
   auto h = quill::CreateHighlighterByKey("foxpro");
-  long tokens = 0;
-  for (auto _ : state) {
-    h->ResetState();
-    int index = 0;
-    for (const auto& line : lines) {
-      h->RestoreState(h->LineEndState());
-      h->StartLine(line, index++);
-      while (!h->AtLineEnd()) {
-        ++tokens;
-        h->NextToken();
-      }
-    }
-    benchmark::DoNotOptimize(tokens);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(total));
-  state.counters["corpus_MB"] = static_cast<double>(total) / (1 << 20);
-  state.counters["tokens"] = static_cast<double>(tokens) / static_cast<double>(state.iterations());
+  quill::bench::ScanLinesFromStoredState(state, *h, corpus);
 }
 BENCHMARK(BM_ScanFoxpro)->Unit(benchmark::kMillisecond);
 

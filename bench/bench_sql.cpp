@@ -4,46 +4,21 @@
 // in the standard dialect (the main window's) and in one other.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "highlight/languages/HighlighterSQL.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "support/ScanCorpus.h"
 #include "text/EditTextBuffer.h"
 
 namespace {
 
 constexpr size_t kMinBytes = 8u << 20;
 
-std::string Repeated(const std::string& text, size_t minBytes) {
-  std::string out = text;
-  while (out.size() < minBytes) out += text;
-  return out;
-}
-
-// The machine's .sql files; empty when there are none.
+// The machine's .sql files, each followed by a line break; empty when there are none.
 const std::string& FoundSql() {
-  static const std::string found = [] {
-    std::string all;
-    for (const char* root : {"/usr/share", "/usr/lib"}) {
-      std::error_code ec;
-      auto opts = std::filesystem::directory_options::skip_permission_denied;
-      for (auto it = std::filesystem::recursive_directory_iterator(root, opts, ec);
-           it != std::filesystem::recursive_directory_iterator() && all.size() < kMinBytes;
-           it.increment(ec)) {
-        if (ec) break;
-        if (it->path().extension() != ".sql" || !it->is_regular_file(ec)) continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        all += s.str();
-        all += '\n';
-      }
-    }
-    return all;
-  }();
+  static const std::string found = quill::bench::ReadFiles(
+      {.roots = {"/usr/share", "/usr/lib"}, .extensions = {".sql"}}, kMinBytes, "\n");
   return found;
 }
 
@@ -75,8 +50,8 @@ std::string GeneratedSql() {
 
 const std::string& Corpus(bool generated) {
   static const std::string real =
-      FoundSql().empty() ? std::string() : Repeated(FoundSql(), kMinBytes);
-  static const std::string gen = Repeated(GeneratedSql(), kMinBytes);
+      FoundSql().empty() ? std::string() : quill::bench::Repeated(FoundSql(), kMinBytes);
+  static const std::string gen = quill::bench::Repeated(GeneratedSql(), kMinBytes);
   return generated || real.empty() ? gen : real;
 }
 
@@ -90,18 +65,7 @@ void Scan(benchmark::State& state, bool generated, quill::TSQLDialect dialect) {
     return;
   }
   sql->SetSQLDialect(dialect);
-  size_t bytes = 0;
-  for (int i = 0; i < lines.LineCount(); ++i) bytes += lines.LineView(i).size() + 1;
-  for (auto _ : state) {
-    h->ResetState();
-    for (int i = 0; i < lines.LineCount(); ++i) {
-      h->StartLine(lines.LineView(i), i);
-      while (!h->AtLineEnd()) h->NextToken();
-    }
-    benchmark::DoNotOptimize(h->LineEndState());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-  state.counters["lines"] = lines.LineCount();
+  quill::bench::ScanLineList(state, *h, lines);
   state.counters["real_files"] = generated || FoundSql().empty() ? 0 : 1;
 }
 
