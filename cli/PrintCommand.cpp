@@ -8,6 +8,14 @@
 #include "highlight/languages/HighlighterSet.h"
 #include "print/EditPrint.h"
 
+#ifdef QUILLPAD_PRINT_HELPER
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#endif
+
 #ifdef QUILLPAD_HAVE_QT
 #include <QtCore/QtGlobal>
 #include <QtGui/QGuiApplication>
@@ -89,8 +97,31 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+#ifdef QUILLPAD_PRINT_HELPER
+// Runs quillpad-cli-print, the program beside this one that links the printing adapters,
+// with the same arguments; returns only when it cannot be started.
+[[noreturn]] void HandOverToPrintHelper(const std::vector<std::string>& args) {
+  char self[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) throw CliError{kExitFailure, "cannot find the quillpad-cli-print program"};
+  self[n] = 0;
+  std::string helper = std::filesystem::path(self).parent_path() / "quillpad-cli-print";
+  std::vector<std::string> words = {helper, "print"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  ::execv(helper.c_str(), argv.data());
+  throw CliError{kExitFailure, "cannot run " + helper + ": " + std::strerror(errno)};
+}
+#endif
+
 int RunPrint(std::vector<std::string>& args) {
   PrintOptions o = ParsePrintOptions(args);
+#ifdef QUILLPAD_PRINT_HELPER
+  HandOverToPrintHelper(args);
+#endif
   // The language is needed only to highlight, but a wrong --lang is always an error.
   std::string key;
   if (o.highlight || !o.lang.empty()) key = ResolveLanguage(o.lang, o.file);
