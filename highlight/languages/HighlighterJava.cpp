@@ -1,5 +1,7 @@
 #include "highlight/languages/HighlighterJava.h"
 
+#include <array>
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -42,6 +44,41 @@ TLetterTables MakeTables() {
 }
 
 const TLetterTables gTables = MakeTables();
+
+// The letter value of each word character and -1 for every byte that ends a word (the line's
+// NUL terminator included): one load per character in the word loop.
+const std::array<int16_t, 256> gWordValues = [] {
+  std::array<int16_t, 256> v{};
+  for (int c = 0; c < 256; ++c)
+    v[c] = gTables.IdentifierTable[c] ? static_cast<int16_t>(gTables.LetterValues[c]) : -1;
+  return v;
+}();
+
+// Bytes where a block comment must look closer: "*" (perhaps its end), the line breaks, and
+// NUL (the line's end, or an ordinary byte inside it).
+constexpr std::array<bool, 256> kCommentStops = [] {
+  std::array<bool, 256> t{};
+  t['*'] = t[10] = t[13] = t[0] = true;
+  return t;
+}();
+
+// Bytes where a line comment must look closer: the line breaks and NUL.
+constexpr std::array<bool, 256> kLineStops = [] {
+  std::array<bool, 256> t{};
+  t[10] = t[13] = t[0] = true;
+  return t;
+}();
+
+// The position of the first line break at or after `i`, or the line's length.
+int LineBreakFrom(std::string_view line, int i) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
+  const int len = static_cast<int>(line.size());
+  for (;;) {
+    while (!kLineStops[p[i]]) ++i;
+    if (p[i] != 0 || i >= len) return i;
+    ++i;
+  }
+}
 
 // The characters a number runs on with after its first one.
 std::array<bool, 256> MakeNumberChars() {
@@ -274,8 +311,12 @@ void TJavaHighlighter::NextToken() {
 
 int TJavaHighlighter::KeywordKind(int wordStart) {
   fToIdent = wordStart;
-  int32_t h = LetterSumHash(fLine.data() + wordStart, LineLength() - wordStart,
-                            gTables.IdentifierTable, gTables.LetterValues, fStringLen);
+  // The walk needs no bound: the line's NUL terminator ends every word.
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(fLine.data()) + wordStart;
+  int32_t h = 0;
+  int len = 0;
+  for (int v; (v = gWordValues[w[len]]) >= 0; ++len) h += v;
+  fStringLen = len;
   if (h < 0 || h >= kSlotCount) return Identifier;
   const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
                                           TKeywordCompare::Exact, gTables.LetterValues.data());
@@ -370,15 +411,23 @@ void TJavaHighlighter::ScanLiteral(unsigned char quote, bool tripleOpens) {
 }
 
 void TJavaHighlighter::ScanCommentBody() {
-  while (!AtEnd(fRun)) {
-    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
-    if (c == 10 || c == 13) return;
-    if (c == '*' && CharAt(fRun + 1) == '/') {
-      fRun += 2;
-      fState = InCode;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+  const int len = LineLength();
+  int i = fRun;
+  for (;;) {
+    while (!kCommentStops[p[i]]) ++i;  // p[len] is NUL, so this stops at the end
+    unsigned char c = p[i];
+    if (c == '*') {
+      if (p[i + 1] == '/') {
+        fRun = i + 2;
+        fState = InCode;
+        return;
+      }
+    } else if (c == 10 || c == 13 || i >= len) {
+      fRun = i;
       return;
     }
-    ++fRun;
+    ++i;
   }
 }
 
@@ -399,13 +448,8 @@ void TJavaHighlighter::SlashProc() {
   }
   if (next == '/') {
     fTokenID = Comment;
-    fRun += 2;
-    for (;;) {
-      if (AtEnd(fRun)) return;
-      unsigned char c = static_cast<unsigned char>(fLine[fRun]);
-      if (c == 10 || c == 13) return;
-      ++fRun;
-    }
+    fRun = LineBreakFrom(fLine, fRun + 2);
+    return;
   }
   SymbolWithSecond("=");
 }

@@ -1,5 +1,7 @@
 #include "highlight/languages/HighlighterVB.h"
 
+#include <array>
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -74,6 +76,15 @@ TLetterTables MakeTables() {
 
 const TLetterTables gTables = MakeTables();
 
+// The letter value of each word character, -1 for characters that end a word: one load per
+// character when a word is hashed.
+const std::array<int16_t, 256> gWordValues = [] {
+  std::array<int16_t, 256> v{};
+  for (int c = 0; c < 256; ++c)
+    v[c] = gTables.IdentifierTable[c] ? static_cast<int16_t>(gTables.LetterValues[c]) : -1;
+  return v;
+}();
+
 const TCharSet& VBIdentifierChars() {
   static const TCharSet set = TCharSet("_")
                                   .AddRange('0', '9')
@@ -114,7 +125,17 @@ const TLetterTables& TVBHighlighter::Tables() {
 }
 
 int32_t TVBHighlighter::KeywordHash(const char* word, int length, int& comparedLength) {
-  return LetterSumHash(word, length, gTables.IdentifierTable, gTables.LetterValues, comparedLength);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
+  int32_t hash = 0;
+  int i = 0;
+  while (i < length) {
+    int v = gWordValues[p[i]];
+    if (v < 0) break;
+    hash += v;
+    ++i;
+  }
+  comparedLength = i;
+  return hash;
 }
 
 TVBHighlighter::TVBHighlighter() : fKeywords(kSlotCount, Identifier) {
@@ -291,8 +312,9 @@ void TVBHighlighter::NullProc() {
 void TVBHighlighter::SpaceProc() {
   fTokenID = Space;
   ++fRun;
-  for (;;) {
-    unsigned char c = CharAt(fRun);
+  const int len = LineLength();
+  while (fRun < len) {
+    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
     if (c == 0 || c == 10 || c == 13 || c > 32) break;
     ++fRun;
   }
@@ -315,8 +337,7 @@ void TVBHighlighter::IdentProc() {
     fRun = LineLength();
     return;
   }
-  fRun += fStringLen;
-  while (gTables.IdentifierTable[CharAt(fRun)]) ++fRun;
+  fRun += fStringLen;  // the hash took the whole word
 }
 
 void TVBHighlighter::NumberProc() {
