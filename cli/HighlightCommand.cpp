@@ -32,33 +32,40 @@ class Palette {
     styles_.push_back({ColorToRGB(kEditorFontColor), fallbackBg_, {}});
     for (int i = 0; i < h.AttributeCount(); ++i) {
       const THighlighterAttributes* a = h.AttributeAt(i);
-      attrs_.push_back(a);
       TColor fg = a->Foreground() == clNone ? kEditorFontColor : a->Foreground();
       TColor bg = a->Background() == clNone ? fallbackBg : a->Background();
       styles_.push_back({ColorToRGB(fg), ColorToRGB(bg), a->Style()});
+      size_t slot = Slot(a);
+      while (slots_[slot].attr) slot = (slot + 1) & (kSlots - 1);
+      slots_[slot] = {a, i + 1};
     }
   }
-  int IndexOf(const THighlighterAttributes* a) {
+  // The style index of an attribute: a small open-addressed table keyed by its address, so a
+  // token costs one probe as a rule.
+  int IndexOf(const THighlighterAttributes* a) const {
     if (!a) return 0;
-    if (a == lastAttr_) return lastIndex_;
-    for (size_t i = 0; i < attrs_.size(); ++i) {
-      if (attrs_[i] == a) {
-        lastAttr_ = a;
-        lastIndex_ = static_cast<int>(i) + 1;
-        return lastIndex_;
-      }
+    size_t slot = Slot(a);
+    while (slots_[slot].attr != a) {
+      if (!slots_[slot].attr) return 0;
+      slot = (slot + 1) & (kSlots - 1);
     }
-    return 0;
+    return slots_[slot].index;
   }
   const std::vector<Style>& Styles() const { return styles_; }
   TColor FallbackBackground() const { return fallbackBg_; }
 
  private:
-  std::vector<const THighlighterAttributes*> attrs_;
+  static constexpr size_t kSlots = 256;  // more than any highlighter has attributes
+  static size_t Slot(const THighlighterAttributes* a) {
+    return (reinterpret_cast<uintptr_t>(a) >> 4) & (kSlots - 1);
+  }
+  struct Entry {
+    const THighlighterAttributes* attr = nullptr;
+    int index = 0;
+  };
   std::vector<Style> styles_;
   TColor fallbackBg_;
-  const THighlighterAttributes* lastAttr_ = nullptr;
-  int lastIndex_ = 0;
+  std::array<Entry, kSlots> slots_{};
 };
 
 // How each byte of text is written: most bytes as they are, tabs (already expanded to runs)
