@@ -264,7 +264,15 @@ void TAsmHighlighter::StartLine(std::string_view line, int lineIndex) {
 
 void TAsmHighlighter::NextToken() {
   fTokenPos = fRun;
-  (this->*fProcTable[CharAt(fRun)])();
+  // Words and blanks are most tokens: calling their routines directly lets them be inlined
+  // and keeps the branch predictable; the table serves every other character.
+  Proc p = fProcTable[CharAt(fRun)];
+  if (p == &TAsmHighlighter::IdentProc)
+    IdentProc();
+  else if (p == &TAsmHighlighter::SpaceProc)
+    SpaceProc();
+  else
+    (this->*p)();
 }
 
 void TAsmHighlighter::SkipToLineEnd() {

@@ -220,7 +220,15 @@ void TFortranHighlighter::StartLine(std::string_view line, int lineIndex) {
 
 void TFortranHighlighter::NextToken() {
   fTokenPos = fRun;
-  (this->*fProcTable[CharAt(fRun)])();
+  // Words and blanks are most tokens: calling their routines directly lets them be inlined
+  // and keeps the branch predictable; the table serves every other character.
+  Proc p = fProcTable[CharAt(fRun)];
+  if (p == &TFortranHighlighter::IdentProc)
+    IdentProc();
+  else if (p == &TFortranHighlighter::SpaceProc)
+    SpaceProc();
+  else
+    (this->*p)();
 }
 
 int TFortranHighlighter::KeywordKind(int wordStart) {

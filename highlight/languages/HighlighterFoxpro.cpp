@@ -281,7 +281,15 @@ void TFoxproHighlighter::StartLine(std::string_view line, int lineIndex) {
 
 void TFoxproHighlighter::NextToken() {
   fTokenPos = fRun;
-  (this->*fProcTable[CharAt(fRun)])();
+  // Words and blanks are most tokens: calling their routines directly lets them be inlined
+  // and keeps the branch predictable; the table serves every other character.
+  Proc p = fProcTable[CharAt(fRun)];
+  if (p == &TFoxproHighlighter::IdentProc)
+    IdentProc();
+  else if (p == &TFoxproHighlighter::SpaceProc)
+    SpaceProc();
+  else
+    (this->*p)();
 }
 
 int TFoxproHighlighter::KeywordKind(int wordStart) {

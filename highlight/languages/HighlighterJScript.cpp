@@ -345,7 +345,19 @@ void TJScriptHighlighter::NextToken() {
   if (fState == InComment)
     CommentContinueProc();
   else
-    (this->*fProcTable[RunChar()])();
+    Dispatch();
+}
+
+// Words and blanks are most tokens: calling their routines directly lets them be inlined and
+// keeps the branch predictable; the table serves every other character.
+inline void TJScriptHighlighter::Dispatch() {
+  Proc p = fProcTable[RunChar()];
+  if (p == &TJScriptHighlighter::IdentProc)
+    IdentProc();
+  else if (p == &TJScriptHighlighter::SpaceProc)
+    SpaceProc();
+  else
+    (this->*p)();
 }
 
 int TJScriptHighlighter::KeywordKind(int wordStart) {

@@ -68,6 +68,7 @@ class TJScriptHighlighter : public TCustomHighlighter {
 
  private:
   using Proc = void (TJScriptHighlighter::*)();
+  void Dispatch();
 
   int KeywordKind(int wordStart);
   // The character at the scan position without a bounds check: the position never passes

@@ -306,7 +306,19 @@ void TJavaHighlighter::NextToken() {
     return;
   }
   fState = InCode;
-  (this->*fProcTable[RunChar()])();
+  Dispatch();
+}
+
+// Words and blanks are most tokens: calling their routines directly lets them be inlined and
+// keeps the branch predictable; the table serves every other character.
+inline void TJavaHighlighter::Dispatch() {
+  Proc p = fProcTable[RunChar()];
+  if (p == &TJavaHighlighter::IdentProc)
+    IdentProc();
+  else if (p == &TJavaHighlighter::SpaceProc)
+    SpaceProc();
+  else
+    (this->*p)();
 }
 
 int TJavaHighlighter::KeywordKind(int wordStart) {

@@ -67,6 +67,7 @@ class TJavaHighlighter : public TCustomHighlighter {
 
  private:
   using Proc = void (TJavaHighlighter::*)();
+  void Dispatch();
 
   int KeywordKind(int wordStart);
   // The character at the scan position without a bounds check: the position never passes
