@@ -5,6 +5,16 @@
 
 namespace quill {
 
+TLetterTables CaseBlindWordTables() {
+  TLetterTables t;
+  for (int c = 0; c < 256; ++c) {
+    bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';
+    t.IdentifierTable[c] = upper || lower || (c >= '0' && c <= '9') || c == '_';
+    t.LetterValues[c] = upper ? c - 'A' + 1 : lower ? c - 'a' + 1 : c == '_' ? 31 : 0;
+  }
+  return t;
+}
+
 void TKeywordTable::Add(int slot, std::string_view word, int kind, int tag) {
   if (slot < 0 || slot >= slotCount_) throw std::logic_error("keyword slot out of range");
   pending_.push_back({slot, {word.data(), static_cast<int32_t>(word.size()), kind, tag}});

@@ -17,6 +17,10 @@ struct TLetterTables {
   std::array<int32_t, 256> LetterValues{};  // each character's contribution to the hash
 };
 
+// The tables most languages share: a word continues over 0-9, A-Z, "_" and a-z; letters
+// count 1 to 26 in either case, "_" 31, everything else 0.
+TLetterTables CaseBlindWordTables();
+
 enum class TKeywordCompare : uint8_t { Exact, Value };
 
 // One keyword of a slot. `tag` is the language's own marker for keywords whose test does more

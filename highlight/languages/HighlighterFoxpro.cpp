@@ -81,22 +81,7 @@ constexpr TFoxproHighlighter::TSlotKeyword kKeywords[] = {
 constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
                                            "Space",   "String",     "Symbol", "Unknown"};
 
-TLetterTables MakeTables() {
-  TLetterTables t;
-  for (int c = 0; c < 256; ++c) {
-    t.IdentifierTable[c] =
-        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
-    if (c >= 'A' && c <= 'Z')
-      t.LetterValues[c] = c - 'A' + 1;
-    else if (c >= 'a' && c <= 'z')
-      t.LetterValues[c] = c - 'a' + 1;
-    else if (c == '_')
-      t.LetterValues[c] = 31;
-  }
-  return t;
-}
-
-const TLetterTables gTables = MakeTables();
+const TLetterTables gTables = CaseBlindWordTables();
 
 const TCharSet& FoxproIdentifierChars() {
   static const TCharSet set = TCharSet("_")

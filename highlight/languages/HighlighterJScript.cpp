@@ -76,24 +76,7 @@ constexpr const char* kEventWords[] = {
     "onMouseOver", "onMouseUp",  "onReset",  "onSelect", "onSubmit",    "onUnload",
 };
 
-TLetterTables MakeTables() {
-  TLetterTables t;
-  for (int c = 0; c < 256; ++c) {
-    t.IdentifierTable[c] =
-        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z');
-    if (c >= 'A' && c <= 'Z')
-      t.LetterValues[c] = c - 64;
-    else if (c >= 'a' && c <= 'z')
-      t.LetterValues[c] = c - 96;
-    else if (c == '_')
-      t.LetterValues[c] = 31;
-    else
-      t.LetterValues[c] = 0;
-  }
-  return t;
-}
-
-const TLetterTables gTables = MakeTables();
+const TLetterTables gTables = CaseBlindWordTables();
 
 // The letter value of each word character and -1 for every byte that ends a word (the line's
 // NUL terminator included): one load per character in the word loop.

@@ -157,23 +157,7 @@ bool IsHexDigit(unsigned char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-TLetterTables MakeTables() {
-  TLetterTables t;
-  for (int c = 0; c < 256; ++c) {
-    t.IdentifierTable[c] = IsLetter(c) || IsDigit(c) || c == '_';
-    if (c >= 'A' && c <= 'Z')
-      t.LetterValues[c] = c - 'A' + 1;
-    else if (c >= 'a' && c <= 'z')
-      t.LetterValues[c] = c - 'a' + 1;
-    else if (c == '_')
-      t.LetterValues[c] = 31;
-    else
-      t.LetterValues[c] = 0;
-  }
-  return t;
-}
-
-const TLetterTables gTables = MakeTables();
+const TLetterTables gTables = CaseBlindWordTables();
 
 // The letter values of letters only (0 for every other byte), so that the hash walk needs
 // one lookup per character to both test and sum it.

@@ -58,23 +58,7 @@ bool IsDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
-TLetterTables MakeTables() {
-  TLetterTables t;
-  for (int c = 0; c < 256; ++c) {
-    t.IdentifierTable[c] = IsLetter(c) || IsDigit(c) || c == '_';
-    if (c >= 'A' && c <= 'Z')
-      t.LetterValues[c] = c - 'A' + 1;
-    else if (c >= 'a' && c <= 'z')
-      t.LetterValues[c] = c - 'a' + 1;
-    else if (c == '_')
-      t.LetterValues[c] = 31;
-    else
-      t.LetterValues[c] = 0;
-  }
-  return t;
-}
-
-const TLetterTables gTables = MakeTables();
+const TLetterTables gTables = CaseBlindWordTables();
 
 // The letter value of each word character, -1 for characters that end a word: one load per
 // character when a word is hashed.
