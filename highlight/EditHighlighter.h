@@ -58,6 +58,18 @@ class TCharSet {
   std::array<bool, 256> bits_{};
 };
 
+// A word-character set most languages use: the characters of `extra`, the digits, the ASCII
+// letters and the Latin-1 letters (192 to 255 without the multiplication and division signs).
+inline TCharSet Latin1WordChars(std::string_view extra) {
+  return TCharSet(extra)
+      .AddRange('0', '9')
+      .AddRange('A', 'Z')
+      .AddRange('a', 'z')
+      .AddRange(192, 214)
+      .AddRange(216, 246)
+      .AddRange(248, 255);
+}
+
 // The "duplicate string" error of the attribute list (a programming error).
 class EStringListError : public std::logic_error {
  public:

@@ -64,13 +64,7 @@ const std::array<int16_t, 256> gWordValues = [] {
 }();
 
 const TCharSet& CppIdentifierChars() {
-  static const TCharSet set = TCharSet("_")
-                                  .AddRange('0', '9')
-                                  .AddRange('A', 'Z')
-                                  .AddRange('a', 'z')
-                                  .AddRange(192, 214)
-                                  .AddRange(216, 246)
-                                  .AddRange(248, 255);
+  static const TCharSet set = Latin1WordChars("_");
   return set;
 }
 

@@ -84,13 +84,7 @@ constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "N
 const TLetterTables gTables = CaseBlindWordTables();
 
 const TCharSet& FoxproIdentifierChars() {
-  static const TCharSet set = TCharSet("_")
-                                  .AddRange('0', '9')
-                                  .AddRange('A', 'Z')
-                                  .AddRange('a', 'z')
-                                  .AddRange(192, 214)
-                                  .AddRange(216, 246)
-                                  .AddRange(248, 255);
+  static const TCharSet set = Latin1WordChars("_");
   return set;
 }
 

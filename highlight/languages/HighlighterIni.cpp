@@ -14,13 +14,7 @@ constexpr std::string_view kKindNames[] = {"Comment", "Text",  "Section", "KeyNa
                                            "Number",  "Space", "String",  "Symbol",  "Unknown"};
 
 const TCharSet& IniIdentifierChars() {
-  static const TCharSet set = TCharSet("_")
-                                  .AddRange('0', '9')
-                                  .AddRange('A', 'Z')
-                                  .AddRange('a', 'z')
-                                  .AddRange(192, 214)
-                                  .AddRange(216, 246)
-                                  .AddRange(248, 255);
+  static const TCharSet set = Latin1WordChars("_");
   return set;
 }
 

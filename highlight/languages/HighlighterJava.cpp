@@ -90,13 +90,7 @@ std::array<bool, 256> MakeNumberChars() {
 const std::array<bool, 256> gNumberChars = MakeNumberChars();
 
 const TCharSet& JavaIdentifierChars() {
-  static const TCharSet set = TCharSet("$_")
-                                  .AddRange('0', '9')
-                                  .AddRange('A', 'Z')
-                                  .AddRange('a', 'z')
-                                  .AddRange(192, 214)
-                                  .AddRange(216, 246)
-                                  .AddRange(248, 255);
+  static const TCharSet set = Latin1WordChars("$_");
   return set;
 }
 

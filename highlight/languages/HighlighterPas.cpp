@@ -169,13 +169,7 @@ const std::array<uint8_t, 256> gLetterSum = [] {
 }();
 
 const TCharSet& PasIdentifierChars() {
-  static const TCharSet set = TCharSet("_")
-                                  .AddRange('0', '9')
-                                  .AddRange('A', 'Z')
-                                  .AddRange('a', 'z')
-                                  .AddRange(192, 214)
-                                  .AddRange(216, 246)
-                                  .AddRange(248, 255);
+  static const TCharSet set = Latin1WordChars("_");
   return set;
 }
 

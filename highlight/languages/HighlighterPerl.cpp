@@ -337,13 +337,7 @@ bool IsLetter(unsigned char c) {
 }
 
 const TCharSet& PerlIdentifierChars() {
-  static const TCharSet set = TCharSet("$%@_")
-                                  .AddRange('0', '9')
-                                  .AddRange('A', 'Z')
-                                  .AddRange('a', 'z')
-                                  .AddRange(192, 214)
-                                  .AddRange(216, 246)
-                                  .AddRange(248, 255);
+  static const TCharSet set = Latin1WordChars("$%@_");
   return set;
 }
 

@@ -63,13 +63,7 @@ constexpr std::array<bool, 256> MakeBlankTable() {
 constexpr std::array<bool, 256> kBlank = MakeBlankTable();
 
 const TCharSet& BaseIdentifierChars() {
-  static const TCharSet set = TCharSet("_")
-                                  .AddRange('0', '9')
-                                  .AddRange('A', 'Z')
-                                  .AddRange('a', 'z')
-                                  .AddRange(192, 214)
-                                  .AddRange(216, 246)
-                                  .AddRange(248, 255);
+  static const TCharSet set = Latin1WordChars("_");
   return set;
 }
 const TCharSet& AtIdentifierChars() {
