@@ -273,18 +273,6 @@ class HtmlRenderer : public Renderer {
   std::vector<std::string> open_;
 };
 
-void ExpandInto(std::string& out, std::string_view line, int tabWidth) {
-  out.clear();
-  for (char c : line) {
-    if (c == '\t') {
-      size_t n = tabWidth <= 1 ? 1 : tabWidth - out.size() % tabWidth;
-      out.append(n, tabWidth <= 1 ? ' ' : '\t');
-    } else {
-      out += c;
-    }
-  }
-}
-
 int RunHighlight(std::vector<std::string>& args) {
   std::string file, lang, format = "ansi";
   bool haveFile = false;
@@ -349,7 +337,8 @@ int RunHighlight(std::vector<std::string>& args) {
     std::string_view raw = lines.LineView(i);
     std::string_view text = raw;
     if (raw.find('\t') != std::string_view::npos) {
-      ExpandInto(expanded, raw, tabWidth);
+      expanded.clear();
+      AppendExpandedTabs(raw, tabWidth, expanded);
       text = expanded;
     }
     int current = r->Start();

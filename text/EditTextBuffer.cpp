@@ -469,6 +469,10 @@ class TempFile {
 
 }  // namespace
 
+void AppendExpandedTabs(std::string_view text, int tabWidth, std::string& out) {
+  ExpanderFor(tabWidth)(text, tabWidth, &out);
+}
+
 // --- exceptions ----------------------------------------------------------------------------
 
 EEditStringList::EEditStringList(int index)

@@ -47,6 +47,11 @@ class TByteSink {
   virtual size_t Write(const char* data, size_t size) = 0;
 };
 
+// Appends `text` with its tabs expanded exactly as the store expands its lines: with a tab
+// width of 1 or less each tab becomes a space, otherwise the run of tab characters that
+// reaches the next multiple of the width.
+void AppendExpandedTabs(std::string_view text, int tabWidth, std::string& out);
+
 class TEditStringList : public TStrings {
  public:
   // Tab flags of a line record.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "highlight/EditHighlighter.h"
+#include "text/EditTextBuffer.h"
 
 namespace quill::protocol {
 
@@ -18,15 +19,7 @@ namespace quill::protocol {
 // `tabWidth`, as the editor paints it.
 inline std::string ExpandTabs(std::string_view line, int tabWidth) {
   std::string out;
-  out.reserve(line.size());
-  for (char c : line) {
-    if (c == '\t') {
-      size_t n = tabWidth - out.size() % tabWidth;
-      out.append(n, '\t');
-    } else {
-      out += c;
-    }
-  }
+  AppendExpandedTabs(line, tabWidth, out);
   return out;
 }
 
