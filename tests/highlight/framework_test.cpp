@@ -5,7 +5,7 @@
 #include "highlight/Colors.h"
 #include "highlight/HighlighterHashEntries.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/PlainHighlighter.h"
+#include "support/PlainHighlighter.h"
 #include "highlight/languages/HighlighterSet.h"
 
 namespace quill {
