@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "highlight/languages/HighlighterSet.h"
+#include "support/ScanCorpus.h"
 
 namespace {
 
-struct Corpus {
-  std::vector<std::string> lines;
-  int64_t bytes = 0;
-};
+using quill::bench::Corpus;
 
 const Corpus& BatCorpus() {
   static const Corpus corpus = [] {
@@ -56,7 +54,7 @@ const Corpus& BatCorpus() {
       for (const char* l : kLines) {
         std::string line = l;
         if (line == ":start") line += std::to_string(copy);
-        c.bytes += static_cast<int64_t>(line.size());
+        c.bytes += line.size();
         c.lines.push_back(std::move(line));
       }
     }
@@ -80,7 +78,7 @@ void BM_BatScan(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(h->LineEndState());
   }
-  state.SetBytesProcessed(state.iterations() * corpus.bytes);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(corpus.bytes));
 }
 BENCHMARK(BM_BatScan)->Unit(benchmark::kMillisecond);
 

@@ -8,61 +8,19 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "highlight/languages/HighlighterSet.h"
+#include "support/ScanCorpus.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr size_t kEnough = 24u << 20;  // stop collecting files here
 constexpr size_t kMinimum = 2u << 20;  // below this, add the generated corpus
 
-struct Corpus {
-  std::vector<std::string> lines;
-  size_t bytes = 0;
+struct Corpus : quill::bench::Corpus {
   std::string origin;
 };
-
-void AddText(Corpus& c, const std::string& text) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    c.lines.emplace_back(text, start, i - start);
-    c.bytes += i - start;
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) {
-    c.lines.emplace_back(text, start);
-    c.bytes += text.size() - start;
-  }
-}
-
-void AddFile(Corpus& c, const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  AddText(c, text);
-}
-
-void AddTree(Corpus& c, const fs::path& root, const std::string& ext) {
-  std::error_code ec;
-  if (fs::is_regular_file(root, ec)) {
-    AddFile(c, root);
-    return;
-  }
-  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (c.bytes >= kEnough) return;
-    if (it->is_regular_file(ec) && (ext.empty() || it->path().extension() == ext))
-      AddFile(c, it->path());
-  }
-}
 
 // Every rule at least once: block and line comments across lines, strings with escapes,
 // decimal and hexadecimal numbers, dots, every operator, the three word lists, unknown
@@ -84,17 +42,19 @@ const char* const kGenerated[] = {
 
 Corpus LoadCorpus() {
   Corpus c;
-  if (const char* env = std::getenv("QUILL_BENCH_CORPUS")) {
-    AddTree(c, env, "");
-    c.origin = env;
-  } else {
-    for (const char* root : {"/usr/share", "/usr/lib", "/opt"}) AddTree(c, root, ".js");
-    c.origin = "*.js on the machine";
-  }
+  const char* env = std::getenv("QUILL_BENCH_CORPUS");
+  const quill::bench::FileSearch search =
+      env ? quill::bench::FileSearch{.roots = {env}, .extensions = {}}
+          : quill::bench::FileSearch{.roots = {"/usr/share", "/usr/lib", "/opt"},
+                                     .extensions = {".js"}};
+  static_cast<quill::bench::Corpus&>(c) =
+      quill::bench::FileLines(search, kEnough, quill::bench::LineBreaks::CrOrLf);
+  c.origin = env ? env : "*.js on the machine";
   if (c.bytes < kMinimum) {
     std::string text;
     for (const char* l : kGenerated) (text += l) += '\n';
-    while (c.bytes < 4 * kMinimum) AddText(c, text);
+    while (c.bytes < 4 * kMinimum)
+      quill::bench::AppendLines(text, quill::bench::LineBreaks::CrOrLf, c);
     c.origin += " + generated";
   }
   return c;

@@ -3,63 +3,24 @@
 // generated corpus that uses every rule when none are installed.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
-
 #include "highlight/languages/Languages.h"
+#include "support/ScanCorpus.h"
 
 namespace {
 
 constexpr size_t kCorpusBytes = 24u << 20;
 
-void SplitLines(const std::string& text, std::vector<std::string>& lines, size_t& bytes) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c != '\n' && c != '\r') continue;
-    lines.emplace_back(text, start, i - start);
-    bytes += i - start;
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) {
-    lines.emplace_back(text, start);
-    bytes += text.size() - start;
-  }
-}
-
-bool IsPascalFile(const std::filesystem::path& p) {
-  std::string ext = p.extension().string();
-  return ext == ".pas" || ext == ".pp" || ext == ".dpr" || ext == ".lpr";
-}
-
-std::vector<std::string> FoundCorpus() {
-  std::vector<std::string> lines;
-  size_t bytes = 0;
-  namespace fs = std::filesystem;
-  for (const char* root : {"/usr/share/fpcsrc", "/usr/share/doc", "/usr/lib/fpc", "/usr/src"}) {
-    std::error_code ec;
-    if (!fs::is_directory(root, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(
-             root, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator() && bytes < kCorpusBytes; it.increment(ec)) {
-      if (ec) break;
-      if (!it->is_regular_file(ec) || !IsPascalFile(it->path())) continue;
-      std::ifstream in(it->path(), std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      SplitLines(text, lines, bytes);
-    }
-  }
-  return lines;
+quill::bench::Corpus FoundCorpus() {
+  return quill::bench::FileLines(
+      {.roots = {"/usr/share/fpcsrc", "/usr/share/doc", "/usr/lib/fpc", "/usr/src"},
+       .extensions = {".pas", ".pp", ".dpr", ".lpr"}},
+      kCorpusBytes, quill::bench::LineBreaks::CrOrLf);
 }
 
 // Every rule of the scanner: keywords with and without conditions, property and exports
 // states, assembler blocks, both comment forms across lines, directives, strings, numbers,
 // hexadecimal and character codes, symbols and unknown bytes.
-std::vector<std::string> GeneratedCorpus() {
+quill::bench::Corpus GeneratedCorpus() {
   const char* const block[] = {
       "unit Sample;",
       "{$MODE DELPHI}{$H+}",
@@ -95,52 +56,33 @@ std::vector<std::string> GeneratedCorpus() {
       "end;",
       "\t\t|| \xE9\xFF ? ! %",
   };
-  std::vector<std::string> lines;
-  size_t bytes = 0;
-  while (bytes < (8u << 20)) {
-    for (const char* l : block) {
-      lines.emplace_back(l);
-      bytes += lines.back().size();
-    }
+  quill::bench::Corpus corpus;
+  for (const char* l : block) {
+    corpus.lines.emplace_back(l);
+    corpus.bytes += corpus.lines.back().size();
   }
-  return lines;
+  quill::bench::Repeat(corpus, 8u << 20);
+  return corpus;
 }
 
-size_t TotalBytes(const std::vector<std::string>& lines) {
-  size_t n = 0;
-  for (const auto& l : lines) n += l.size() + 1;  // count the line break too
-  return n;
-}
-
-void Scan(benchmark::State& state, const std::vector<std::string>& lines) {
+void Scan(benchmark::State& state, const quill::bench::Corpus& corpus) {
   auto h = quill::CreatePAS();
-  for (auto _ : state) {
-    h->ResetState();
-    int i = 0;
-    for (const auto& l : lines) {
-      h->StartLine(l, i++);
-      while (!h->AtLineEnd()) h->NextToken();
-    }
-    benchmark::DoNotOptimize(h->LineEndState());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(TotalBytes(lines)));
-  state.counters["lines"] = static_cast<double>(lines.size());
+  quill::bench::ScanLines(state, *h, corpus, quill::bench::ByteCount::WithBreaks);
 }
 
 void BM_PascalFoundSources(benchmark::State& state) {
-  static const std::vector<std::string> lines = FoundCorpus();
-  if (lines.empty()) {
+  static const quill::bench::Corpus corpus = FoundCorpus();
+  if (corpus.lines.empty()) {
     state.SkipWithError("no Pascal sources on this machine");
     return;
   }
-  Scan(state, lines);
+  Scan(state, corpus);
 }
 BENCHMARK(BM_PascalFoundSources)->Unit(benchmark::kMillisecond);
 
 void BM_PascalGenerated(benchmark::State& state) {
-  static const std::vector<std::string> lines = GeneratedCorpus();
-  Scan(state, lines);
+  static const quill::bench::Corpus corpus = GeneratedCorpus();
+  Scan(state, corpus);
 }
 BENCHMARK(BM_PascalGenerated)->Unit(benchmark::kMillisecond);
 

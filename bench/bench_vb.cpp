@@ -4,14 +4,12 @@
 // date literals, numbers, symbols, characters without a rule).
 #include <benchmark/benchmark.h>
 
-#include <string>
-#include <vector>
-
 #include "highlight/languages/Languages.h"
+#include "support/ScanCorpus.h"
 
 namespace {
 
-std::vector<std::string> GeneratedCorpus() {
+quill::bench::Corpus GeneratedCorpus() {
   const char* const block[] = {
       "Attribute VB_Name = \"Module1\"",
       "Option Explicit",
@@ -42,33 +40,19 @@ std::vector<std::string> GeneratedCorpus() {
       "    Debug.Print Err.Number, Err.Source ! ? @ [x] ~ \xE9",
       "End Sub",
   };
-  std::vector<std::string> lines;
-  size_t bytes = 0;
-  while (bytes < (8u << 20)) {
-    for (const char* l : block) {
-      lines.emplace_back(l);
-      bytes += lines.back().size();
-    }
+  quill::bench::Corpus corpus;
+  for (const char* l : block) {
+    corpus.lines.emplace_back(l);
+    corpus.bytes += corpus.lines.back().size();
   }
-  return lines;
+  quill::bench::Repeat(corpus, 8u << 20);
+  return corpus;
 }
 
 void BM_VBGenerated(benchmark::State& state) {
-  static const std::vector<std::string> lines = GeneratedCorpus();
-  size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 1;  // count the line break too
+  static const quill::bench::Corpus corpus = GeneratedCorpus();
   auto h = quill::CreateVB();
-  for (auto _ : state) {
-    h->ResetState();
-    int i = 0;
-    for (const auto& l : lines) {
-      h->StartLine(l, i++);
-      while (!h->AtLineEnd()) h->NextToken();
-    }
-    benchmark::DoNotOptimize(h->LineEndState());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(total));
-  state.counters["lines"] = static_cast<double>(lines.size());
+  quill::bench::ScanLines(state, *h, corpus, quill::bench::ByteCount::WithBreaks);
 }
 BENCHMARK(BM_VBGenerated)->Unit(benchmark::kMillisecond);
 

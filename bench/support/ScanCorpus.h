@@ -27,14 +27,17 @@ inline constexpr size_t kAllFiles = std::numeric_limits<size_t>::max();
 
 // Which files of the machine a corpus is read from.
 struct FileSearch {
-  std::vector<std::string> roots;                 // walked in this order, each to its full depth
-  std::vector<std::string> extensions;            // with the dot, matched to the letter (case too)
-  bool skipLinks = false;                         // leave out symbolic links to files
+  std::vector<std::string> roots;       // walked in this order, each to its full depth; a root
+                                        // that is a file is read whatever its extension
+  std::vector<std::string> extensions;  // with the dot, matched to the letter (case too);
+                                        // none takes every file
+  bool skipLinks = false;               // leave out symbolic links to files
   std::uintmax_t maxFileSize = kNoFileSizeLimit;  // larger files are left out
 };
 
 inline bool HasExtension(const std::filesystem::path& path,
                          const std::vector<std::string>& extensions) {
+  if (extensions.empty()) return true;
   const std::string ext = path.extension().string();
   for (const auto& e : extensions)
     if (ext == e) return true;
@@ -47,8 +50,16 @@ inline bool HasExtension(const std::filesystem::path& path,
 template <class Take>
 void ForEachFile(const FileSearch& search, Take&& take) {
   namespace fs = std::filesystem;
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
   for (const auto& root : search.roots) {
     std::error_code ec;
+    if (fs::is_regular_file(root, ec)) {
+      if (!take(read(root))) return;
+      continue;
+    }
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
       std::error_code fe;
@@ -57,9 +68,7 @@ void ForEachFile(const FileSearch& search, Take&& take) {
       if (!HasExtension(it->path(), search.extensions)) continue;
       if (search.maxFileSize != kNoFileSizeLimit && it->file_size(fe) > search.maxFileSize)
         continue;
-      std::ifstream in(it->path(), std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!take(std::move(text))) return;
+      if (!take(read(it->path()))) return;
     }
   }
 }
@@ -98,6 +107,11 @@ enum class LineBreaks {
   // At each "\r", "\n", "\r\n" and NUL; what follows the last break is a line only when it is
   // not empty.
   Any,
+  // At each "\r", "\n" and "\r\n" (a NUL is text); what follows the last break is a line
+  // only when it is not empty.
+  CrOrLf,
+  // As Newline, but what follows the last "\n" is a line only when it is not empty.
+  NewlineNoEmptyTail,
 };
 
 inline void AppendLines(std::string_view text, LineBreaks breaks, Corpus& corpus) {
@@ -105,8 +119,9 @@ inline void AppendLines(std::string_view text, LineBreaks breaks, Corpus& corpus
     corpus.lines.emplace_back(text.substr(start, len));
     corpus.bytes += len;
   };
-  if (breaks == LineBreaks::Newline) {
+  if (breaks == LineBreaks::Newline || breaks == LineBreaks::NewlineNoEmptyTail) {
     for (size_t start = 0;;) {
+      if (breaks == LineBreaks::NewlineNoEmptyTail && start >= text.size()) break;
       const size_t nl = text.find('\n', start);
       const size_t stop = nl == std::string_view::npos ? text.size() : nl;
       size_t len = stop - start;
@@ -120,7 +135,7 @@ inline void AppendLines(std::string_view text, LineBreaks breaks, Corpus& corpus
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\n' || c == '\r' || c == '\0') {
+    if (c == '\n' || c == '\r' || (c == '\0' && breaks == LineBreaks::Any)) {
       add(start, i - start);
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
       start = i + 1;
@@ -140,12 +155,13 @@ inline void Repeat(Corpus& corpus, size_t minBytes) {
   }
 }
 
-// The lines (cut at LineBreaks::Any) of the files `search` finds, read until the lines hold
-// at least `want` bytes; kAllFiles reads every file.
-inline Corpus FileLines(const FileSearch& search, size_t want) {
+// The lines (cut at `breaks`) of the files `search` finds, read until the lines hold at least
+// `want` bytes; kAllFiles reads every file.
+inline Corpus FileLines(const FileSearch& search, size_t want,
+                        LineBreaks breaks = LineBreaks::Any) {
   Corpus corpus;
   ForEachFile(search, [&](std::string text) {
-    AppendLines(text, LineBreaks::Any, corpus);
+    AppendLines(text, breaks, corpus);
     return corpus.bytes < want;
   });
   return corpus;
@@ -225,17 +241,24 @@ void ScanLineList(benchmark::State& state, Highlighter& h, const LineList& lines
   state.counters["lines"] = lines.LineCount();
 }
 
-// Times ScanOnce over a corpus; the bytes processed are the lines' bytes without breaks.
+// How the bytes processed are counted.
+enum class ByteCount {
+  WithoutBreaks,  // the lines' bytes only
+  WithBreaks,     // each line with one line break, as in the file
+};
+
+// Times ScanOnce over a corpus.
 template <class Highlighter>
-void ScanLines(benchmark::State& state, Highlighter& h, const Corpus& corpus) {
+void ScanLines(benchmark::State& state, Highlighter& h, const Corpus& corpus,
+               ByteCount count = ByteCount::WithoutBreaks) {
   const auto& lines = corpus.lines;
+  const size_t bytes = corpus.bytes + (count == ByteCount::WithBreaks ? lines.size() : 0);
   for (auto _ : state) {
     ScanOnce(h, static_cast<int>(lines.size()),
              [&](int i) -> const std::string& { return lines[static_cast<size_t>(i)]; });
     benchmark::DoNotOptimize(h.LineEndState());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                          static_cast<int64_t>(corpus.bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
   state.counters["lines"] = static_cast<double>(lines.size());
 }
 
