@@ -9,11 +9,13 @@
 #include "text/EditTextBuffer.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -22,7 +24,10 @@
 #include <istream>
 #include <new>
 #include <ostream>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,17 +82,35 @@ int32_t ClampLength(size_t length) {
 // Large blocks (a loaded file, the record array of a large document) are backed by huge pages
 // where the system offers them on request: a 100 MB file then costs a few dozen page faults
 // instead of some 25 000, which is most of the time a load would otherwise take.
+constexpr size_t kHugePage = size_t{2} << 20;
+
 void AdviseHugePages(void* block, size_t size) {
 #if defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-  if (size < 2 * kHuge) return;
-  uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-  uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+  if (size < 2 * kHugePage) return;
+  uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
   (void)block;
   (void)size;
 #endif
+}
+
+// realloc for the large blocks: a new one starts on a huge-page boundary and fills whole huge
+// pages, so none of it falls back to small pages (which would cost a fault per 4 KB, both when
+// the block is first written and when it is given back). free() releases it as any other.
+void* Reallocate(void* old, size_t size) {
+  void* p = nullptr;
+  if (!old && size >= 2 * kHugePage) {
+    const size_t whole = (size + kHugePage - 1) & ~(kHugePage - 1);
+    if (::posix_memalign(&p, kHugePage, whole) != 0) throw std::bad_alloc();
+    AdviseHugePages(p, whole);
+    return p;
+  }
+  p = std::realloc(old, size);
+  if (!p) throw std::bad_alloc();
+  AdviseHugePages(p, size);
+  return p;
 }
 
 struct FreeDeleter {
@@ -165,15 +188,19 @@ inline bool IsBreakByte(char c) {
 }
 
 // Finds the break bytes (CR, LF, NUL) of a buffer 64 bytes at a time: one bit mask per block,
-// so the lines of a block cost a bit scan each instead of a fresh search.
+// so the lines of a block cost a bit scan each instead of a fresh search. Blocks are counted
+// from `begin` and nothing outside [begin, end) is read, so threads may cut neighbouring
+// parts of one buffer.
 class BreakFinder {
  public:
-  BreakFinder(const char* data, size_t size) : data_(data), size_(size) {}
+  BreakFinder(const char* data, size_t begin, size_t end)
+      : data_(data), begin_(begin), size_(end) {}
 
-  // The first break byte at or after pos, or size. Positions must not decrease between calls.
+  // The first break byte at or after pos, or the end. Positions must not decrease between
+  // calls.
   size_t Next(size_t pos) {
     while (pos < size_) {
-      const size_t base = pos & ~size_t{63};
+      const size_t base = begin_ + ((pos - begin_) & ~size_t{63});
       if (base != base_) Load(base);
       const uint64_t mask = mask_ & (~uint64_t{0} << (pos - base));
       if (mask) return base + static_cast<size_t>(__builtin_ctzll(mask));
@@ -207,10 +234,44 @@ class BreakFinder {
   }
 
   const char* data_;
+  size_t begin_;
   size_t size_;
   size_t base_ = SIZE_MAX;
   uint64_t mask_ = 0;
 };
+
+// Large loads are read and cut by several threads, each on a part of its own: page faults and
+// copying then no longer queue behind one processor. Parts are at least 1 MB.
+constexpr size_t kParallelPart = size_t{1} << 20;
+
+int LoadThreads(size_t size) {
+  if (size < 2 * kParallelPart) return 1;
+  size_t cpus = std::max(1u, std::thread::hardware_concurrency());
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    cpus = static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
+  return static_cast<int>(std::min({cpus, size_t{8}, size / kParallelPart}));
+}
+
+// Runs part(0) .. part(n - 1) at the same time: the first on the calling thread, the others on
+// threads of their own (or on the calling thread after it, when a thread cannot be started).
+// `part` must not throw.
+template <typename Part>
+void RunParts(int n, const Part& part) {
+  std::vector<std::thread> threads;
+  std::vector<int> left;
+  threads.reserve(static_cast<size_t>(n));
+  for (int i = 1; i < n; ++i) {
+    try {
+      threads.emplace_back([&part, i] { part(i); });
+    } catch (const std::system_error&) {
+      left.push_back(i);
+    }
+  }
+  part(0);
+  for (int i : left) part(i);
+  for (auto& t : threads) t.join();
+}
 
 // The number of CR, LF and NUL bytes: every line of a loaded buffer but the last ends at one.
 size_t CountBreakBytes(const char* data, size_t size) {
@@ -282,11 +343,9 @@ struct LoadedBytes {
 };
 
 void Reserve(LoadedBytes& bytes, size_t capacity) {
-  char* p = static_cast<char*>(std::realloc(bytes.block.get(), capacity));
-  if (!p) throw std::bad_alloc();
+  char* p = static_cast<char*>(Reallocate(bytes.block.get(), capacity));
   bytes.block.release();
   bytes.block.reset(p);
-  AdviseHugePages(p, capacity);
 }
 
 // Shrinks to size + 1 and writes the trailing NUL.
@@ -328,11 +387,43 @@ LoadedBytes ReadStream(std::istream& stream) {
   return bytes;
 }
 
+// Reads bytes [0, size) of a regular file in `parts` ranges at once. False when a range comes
+// up short (the file shrank, or a read failed): the caller then reads it from the start, and
+// meets the failure there.
+bool ReadInParts(int fd, char* block, size_t size, int parts) {
+  const size_t part =
+      ((size + static_cast<size_t>(parts) - 1) / static_cast<size_t>(parts) + 65535) &
+      ~size_t{65535};
+  std::atomic<bool> whole{true};
+  RunParts(parts, [&](int i) {
+    size_t at = static_cast<size_t>(i) * part;
+    const size_t end = std::min(size, at + part);
+    while (at < end) {
+      ssize_t n = ::pread(fd, block + at, end - at, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        whole.store(false);
+        return;
+      }
+      at += static_cast<size_t>(n);
+    }
+  });
+  return whole.load();
+}
+
 LoadedBytes ReadFd(int fd, const struct stat& st) {
   LoadedBytes bytes;
   size_t capacity = kReadChunk;
   if (S_ISREG(st.st_mode) && st.st_size >= 0) capacity = static_cast<size_t>(st.st_size) + 1;
   Reserve(bytes, capacity);
+  if (S_ISREG(st.st_mode) && LoadThreads(capacity - 1) > 1 &&
+      ReadInParts(fd, bytes.block.get(), capacity - 1, LoadThreads(capacity - 1))) {
+    // Read on from the end of what the parts read: the file may have grown meanwhile.
+    bytes.size = capacity - 1;
+    if (::lseek(fd, static_cast<off_t>(bytes.size), SEEK_SET) < 0) ThrowReadError();
+  } else if (::lseek(fd, 0, SEEK_CUR) != 0 && ::lseek(fd, 0, SEEK_SET) < 0) {
+    ThrowReadError();
+  }
   for (;;) {
     if (bytes.size + 1 == capacity) {
       // The file may have grown since it was measured: look for more before finishing.
@@ -503,9 +594,8 @@ void TEditStringList::SetCapacity(int capacity) {
     capacity_ = 0;
     return;
   }
-  void* p = std::realloc(lines_, static_cast<size_t>(capacity) * sizeof(LineRec));
-  if (!p) throw std::bad_alloc();
-  lines_ = static_cast<LineRec*>(p);
+  lines_ =
+      static_cast<LineRec*>(Reallocate(lines_, static_cast<size_t>(capacity) * sizeof(LineRec)));
   capacity_ = capacity;
 }
 
@@ -568,8 +658,111 @@ int TEditStringList::AppendOwned(std::string_view text, void* object) {
 // Cuts the loaded buffer in place into lines: a line ends at CR, LF or NUL; the break then
 // consumes one CR, one LF and one NUL, in that order, if they follow. data[size] is the NUL
 // that ends the buffer. Each break byte is overwritten with a NUL that ends the line's text.
+// The parallel cut: the buffer is split after LF bytes (a line always starts there, or one byte
+// later when a NUL follows, whatever came before), every part counts its lines, and then every
+// part fills its own run of records. Returns false, having changed nothing, where the parts
+// cannot be formed or a line is too long (the plain cut then does the work or raises the error).
+bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format) {
+  const int parts = LoadThreads(size);
+  if (parts < 2) return false;
+  struct Part {
+    size_t begin = 0, end = 0;
+    int64_t lines = 0;
+    bool cr = false, lf = false, tooLong = false;
+  };
+  std::vector<Part> cut(static_cast<size_t>(parts));
+  size_t from = 0;
+  for (int i = 0; i < parts; ++i) {
+    size_t to = size;
+    if (i + 1 < parts) {
+      size_t nominal =
+          std::max(from, size / static_cast<size_t>(parts) * static_cast<size_t>(i + 1));
+      const void* lf = nominal < size ? std::memchr(data + nominal, '\n', size - nominal) : nullptr;
+      if (lf) {
+        to = static_cast<size_t>(static_cast<const char*>(lf) - data) + 1;
+        if (to < size && data[to] == '\0') ++to;
+      }
+    }
+    cut[static_cast<size_t>(i)].begin = from;
+    cut[static_cast<size_t>(i)].end = to;
+    from = to;
+  }
+  if (cut[0].end == size) return false;  // no LF to cut at
+
+  // Pass one counts (writing nothing), pass two fills the records and cuts the text.
+  auto run = [data](Part& p, LineRec* out) {
+    BreakFinder breaks(data, p.begin, p.end);
+    size_t pos = p.begin;
+    int64_t k = 0;
+    while (pos < p.end) {
+      const size_t end = breaks.Next(pos);
+      if (end - pos > kMaxLineLength) {
+        p.tooLong = true;
+        return;
+      }
+      size_t next = end;
+      if (next < p.end && data[next] == '\r') {
+        p.cr = true;
+        ++next;
+      }
+      if (next < p.end && data[next] == '\n') {
+        p.lf = true;
+        ++next;
+      }
+      if (next < p.end && data[next] == '\0') ++next;
+      if (out) {
+        data[end] = '\0';
+        LineRec& line = out[k];
+        line.text = data + pos;
+        line.length = static_cast<uint32_t>(end - pos);
+        line.state = kNewLineState;
+        line.expandedLength = -1;
+        line.flags = kLengthUnknown;
+        line.owned = 0;
+        line.object = nullptr;
+      }
+      ++k;
+      pos = next;
+    }
+    p.lines = k;
+  };
+  RunParts(parts, [&](int i) { run(cut[static_cast<size_t>(i)], nullptr); });
+  int64_t total = 0;
+  for (const Part& p : cut) {
+    if (p.tooLong) return false;
+    total += p.lines;
+  }
+  if (int64_t{count_} + total > INT_MAX) return false;
+  int64_t capacity = capacity_;
+  while (capacity < count_ + total) capacity = GrownOnce(capacity);
+  if (capacity > capacity_) SetCapacity(static_cast<int>(capacity));
+  std::vector<LineRec*> first(cut.size());
+  LineRec* at = lines_ + count_;
+  for (size_t i = 0; i < cut.size(); ++i) {
+    first[i] = at;
+    at += cut[i].lines;
+  }
+  RunParts(parts, [&](int i) { run(cut[static_cast<size_t>(i)], first[static_cast<size_t>(i)]); });
+  count_ += static_cast<int>(total);
+  bool sawCr = false, sawLf = false;
+  for (const Part& p : cut) {
+    sawCr = sawCr || p.cr;
+    sawLf = sawLf || p.lf;
+  }
+  if (sawCr && !sawLf) {
+    format = TLineBreakFormat::Cr;
+  } else if (sawLf && !sawCr) {
+    format = TLineBreakFormat::Lf;
+  } else {
+    format = TLineBreakFormat::CrLf;
+  }
+  return true;
+}
+
 void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& format) {
   const bool notify = static_cast<bool>(LineAdded);
+  // Without a subscriber to tell line by line, a large buffer is cut by several threads.
+  if (!notify && CutLoadedInParts(data, size, format)) return;
   bool sawCr = false;
   bool sawLf = false;
 
@@ -587,18 +780,14 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
   if (size > 0) {
     const int64_t bound =
         grownTo(int64_t{count_} + 1 + static_cast<int64_t>(CountBreakBytes(data, size)));
-    if (bound > capacity_) {
-      const bool fresh = lines_ == nullptr;
-      SetCapacity(static_cast<int>(bound));
-      if (fresh) AdviseHugePages(lines_, static_cast<size_t>(bound) * sizeof(LineRec));
-    }
+    if (bound > capacity_) SetCapacity(static_cast<int>(bound));
   }
   auto settle = [this, &grownTo] {
     const int64_t capacity = grownTo(count_);
     if (capacity != capacity_) SetCapacity(static_cast<int>(capacity));
   };
 
-  BreakFinder breaks(data, size);
+  BreakFinder breaks(data, 0, size);
   size_t pos = 0;
   while (pos < size) {
     size_t end = breaks.Next(pos);

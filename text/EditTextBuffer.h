@@ -141,6 +141,7 @@ class TEditStringList : public TStrings {
   void ReleaseStorage();
   int AppendOwned(std::string_view text, void* object);
   void CutLoaded(char* data, size_t size, TLineBreakFormat& format);
+  bool CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format);
 
   LineRec* lines_ = nullptr;
   int count_ = 0;

@@ -189,6 +189,82 @@ TEST(TextFileLoad, CapacityIsThatOfAddingTheLinesOneByOne) {
   }
 }
 
+// Large loads are cut by several threads in parts that begin after an LF; the lines must be
+// exactly those of the one-thread cut (which a LineAdded subscriber forces), wherever the
+// parts fall: inside CR LF pairs, before a NUL that belongs to the break, in runs of NULs.
+class LargeLoads : public TextFileDir {
+ protected:
+  static std::string Noise(unsigned seed, size_t size, const std::string& alphabet) {
+    std::string bytes(size, 'x');
+    const size_t n = alphabet.size();
+    uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (char& c : bytes) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      c = alphabet[x % n];
+    }
+    return bytes;
+  }
+  static void ExpectSameLines(const TEditStringList& a, const TEditStringList& b) {
+    ASSERT_EQ(a.LineCount(), b.LineCount());
+    EXPECT_EQ(a.Format(), b.Format());
+    EXPECT_EQ(a.Capacity(), b.Capacity());
+    for (int i = 0; i < a.LineCount(); ++i) {
+      std::string_view x = a.LineView(i), y = b.LineView(i);
+      ASSERT_EQ(x, y) << "line " << i;
+      ASSERT_EQ(y.data()[y.size()], '\0') << "line " << i;
+      ASSERT_EQ(b.GetLineState(i), 0xFFFFFFFFu);
+      ASSERT_EQ(b.LineFlags(i), TEditStringList::kLengthUnknown);
+    }
+  }
+};
+
+TEST_F(LargeLoads, CutInPartsAsInOne) {
+  // Random bytes with dense breaks of every kind, with sparse ones (long lines), with CR only
+  // (no LF to cut at) and with none at all; and patterns in which every LF has a NUL after it
+  // (which belongs to its break) or a NUL break after that.
+  struct Case {
+    std::string alphabet;  // random over these bytes, or
+    std::string pattern;   // this, repeated
+    size_t size;
+  };
+  const Case cases[] = {
+      {"ab\r\n\n\0\0"s, "", 3 << 20}, {"abcdefghijklmnopqrstuvwxyz0123456789 \n\r\0"s, "", 5 << 20},
+      {"abcdefgh\r", "", 3 << 20},    {"xy", "", 3 << 20},
+      {"", "abc\r\n\0"s, 3 << 20},    {"", "q\n\0\0\n\0"s, 3 << 20}};
+  unsigned seed = 1;
+  for (const Case& c : cases) {
+    for (int round = 0; round < 2; ++round, ++seed) {
+      SCOPED_TRACE(testing::Message() << "case " << testing::PrintToString(c.alphabet + c.pattern)
+                                      << " seed " << seed);
+      std::string bytes;
+      if (c.pattern.empty()) {
+        bytes = Noise(seed, c.size, c.alphabet);
+      } else {
+        bytes.assign(round, 'z');  // shifts the pattern against the part boundaries
+        while (bytes.size() < c.size) bytes += c.pattern;
+      }
+      TEditStringList one;
+      int added = 0;
+      one.LineAdded = [&added](int, std::string_view) { ++added; };
+      one.LoadBuffer(bytes);
+      EXPECT_EQ(added, one.LineCount());
+
+      TEditStringList parts;
+      parts.LoadBuffer(bytes);
+      ExpectSameLines(one, parts);
+
+      const fs::path path = dir_ / "large.txt";
+      WriteBytes(path, bytes);
+      TEditStringList file;
+      file.LoadFile(path.string());
+      ExpectSameLines(one, file);
+      EXPECT_EQ(file.SaveToString(), one.SaveToString());
+    }
+  }
+}
+
 TEST(TextFileLoad, FileWhoseSizeIsUnknownIsReadToItsEnd) {
   TEditStringList store;
   store.LoadFile("/proc/self/status");  // reports a size of 0
