@@ -34,9 +34,9 @@ timeit() {
   local t=()
   for _ in $(seq "$runs"); do
     local s e
-    s=$(date +%s.%N)
+    s=$EPOCHREALTIME
     "$@" > /dev/null 2>&1 || true
-    e=$(date +%s.%N)
+    e=$EPOCHREALTIME
     t+=("$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }')")
   done
   printf '%s\n' "${t[@]}" | median

@@ -37,7 +37,8 @@ const std::vector<Command>& Commands();
 // ---- shared helpers ----------------------------------------------------------------------
 
 // Loads FILE (or standard input for "-") into the store; unreadable input is a CliError(2).
-void LoadInput(TEditStringList& lines, const std::string& file);
+// Returns the size of the input in bytes as far as known (0 when not), a hint for planning.
+size_t LoadInput(TEditStringList& lines, const std::string& file);
 
 // The language key: `lang` when given (must be known), else from the file name; a CliError(2)
 // says why when neither gives one.
@@ -56,6 +57,13 @@ void AppendJsonString(std::string& out, std::string_view bytes);
 
 // Whether the bytes are valid UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
+
+// Flushes stdout: `status`, or failure (said on stderr) when the output could not be written.
+int FlushedStatus(int status);
+
+// Ends the process with FlushedStatus(status) at once, without unwinding: for a command that
+// has written everything and holds much memory (the system takes it back faster whole).
+[[noreturn]] void EndProcess(int status);
 
 // Writes all of `data` to stdout; a failed write is a CliError(1).
 void WriteOut(std::string_view data);

@@ -1,8 +1,29 @@
 // highlight: the file coloured exactly as the editor paints it, for a terminal (24-bit ANSI
 // escape codes) or as a standalone HTML page.
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <latch>
+#include <limits>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli/Cli.h"
 
@@ -68,12 +89,73 @@ class Palette {
   std::array<Entry, kSlots> slots_{};
 };
 
+// An output buffer written through a pointer: room is made once for each piece, and the
+// pieces themselves are plain stores (codes are copied as fixed-size blocks).
+class OutBuffer {
+ public:
+  OutBuffer() = default;
+  OutBuffer(const OutBuffer&) = delete;
+  OutBuffer& operator=(const OutBuffer&) = delete;
+  ~OutBuffer() { std::free(begin_); }
+
+  void Clear() { end_ = begin_; }
+  size_t Size() const { return static_cast<size_t>(end_ - begin_); }
+  std::string_view View() const { return {begin_, Size()}; }
+  // A pointer to at least n writable bytes at the end.
+  char* Room(size_t n) {
+    if (static_cast<size_t>(cap_ - end_) < n) Grow(n);
+    return end_;
+  }
+  void SetEnd(char* end) { end_ = end; }
+
+ private:
+  void Grow(size_t n) {
+    const size_t size = Size();
+    const size_t capacity =
+        std::max({size + n, 2 * static_cast<size_t>(cap_ - begin_), size_t{64} << 10});
+    char* p = static_cast<char*>(std::realloc(begin_, capacity));
+    if (!p) throw std::bad_alloc();
+    begin_ = p;
+    end_ = p + size;
+    cap_ = p + capacity;
+  }
+
+  char* begin_ = nullptr;
+  char* end_ = nullptr;
+  char* cap_ = nullptr;
+};
+
+// A short escape sequence or mark-up piece, copied as one 64-byte block.
+struct Code {
+  static constexpr size_t kBlock = 64;
+  char text[kBlock - 1] = {};
+  uint8_t size = 0;
+
+  static Code Of(const std::string& s) {
+    if (s.size() > sizeof(text)) throw std::length_error("paint code too long: " + s);
+    Code c;
+    std::memcpy(c.text, s.data(), s.size());
+    c.size = static_cast<uint8_t>(s.size());
+    return c;
+  }
+  // Writes the code at p (which has kBlock bytes of room) and returns the end of it.
+  char* Put(char* p) const {
+    std::memcpy(p, text, kBlock);
+    return p + size;
+  }
+};
+static_assert(sizeof(Code) == Code::kBlock);
+
 // How each byte of text is written: most bytes as they are, tabs (already expanded to runs)
 // as blanks, control characters as their visible pictures so that a file can never drive the
 // terminal, bytes of a non-UTF-8 file as Latin-1, and in HTML the mark-up characters escaped.
 class ByteTable {
  public:
-  ByteTable(bool utf8, bool html) {
+  // The most bytes one byte of text becomes ("&quot;"), and the room a piece must have beyond
+  // that for the fixed-size stores.
+  static constexpr size_t kMaxGrowth = 6, kSlack = 8;
+
+  ByteTable(bool utf8, bool html) : html_(html) {
     for (int c = 0; c < 256; ++c) {
       std::string r;
       uint8_t kind = kReplace;
@@ -103,49 +185,98 @@ class ByteTable {
         r += static_cast<char>(0x80 | (c & 0x3F));
       }
       kind_[c] = kind;
-      repl_[c] = r;
+      std::memcpy(repl_[c].text, r.data(), r.size());
+      repl_[c].size = static_cast<uint8_t>(r.size());
     }
   }
+
+  // Whether every byte of the text is ASCII written as it is (the common line, which then
+  // needs no byte-by-byte translation).
+  bool Plain(std::string_view text) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= text.size(); i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      // Signed: below 0x20 are the controls and every byte from 0x80 up.
+      __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, low), _mm_cmpeq_epi8(v, del));
+      if (html_) {
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+      }
+      if (_mm_movemask_epi8(odd)) return false;
+    }
+#endif
+    for (; i < text.size(); ++i)
+      if (p[i] >= 0x80 || kind_[p[i]] != kCopy) return false;
+    return true;
+  }
+
   // Writes text[next, end) and returns the position after what it wrote, which is past `end`
   // when a two-byte C1 control straddles it.
-  size_t Write(std::string& out, std::string_view text, size_t next, size_t end) const {
+  size_t Write(OutBuffer& out, std::string_view text, size_t next, size_t end) const {
+    if (next >= end) return next;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    char* o = out.Room((end - next + 1) * kMaxGrowth + kSlack);
     while (next < end) {
       size_t run = next;
       while (next < end && kind_[p[next]] == kCopy) ++next;
-      out.append(text.data() + run, next - run);
+      std::memcpy(o, text.data() + run, next - run);
+      o += next - run;
       if (next >= end) break;
       unsigned char c = p[next];
       if (kind_[c] == kReplace) {
-        out += repl_[c];
+        std::memcpy(o, repl_[c].text, sizeof(Repl));
+        o += repl_[c].size;
         ++next;
       } else if (next + 1 < text.size() && p[next + 1] >= 0x80 && p[next + 1] <= 0x9F) {
-        out += "\xEF\xBF\xBD";  // a C1 control written in UTF-8
+        std::memcpy(o, "\xEF\xBF\xBD", 3);  // a C1 control written in UTF-8
+        o += 3;
         next += 2;
       } else {
-        out += static_cast<char>(c);
+        *o++ = static_cast<char>(c);
         ++next;
       }
     }
+    out.SetEnd(o);
     return next;
   }
 
  private:
   static constexpr uint8_t kCopy = 0, kReplace = 1, kC2 = 2;
+  struct Repl {
+    char text[7] = {};
+    uint8_t size = 0;
+  };
+  bool html_;
   std::array<uint8_t, 256> kind_{};
-  std::array<std::string, 256> repl_;
+  std::array<Repl, 256> repl_{};
 };
 
-// Switches between paint styles. Style indexes are the palette's; Start() is the state at the
-// beginning of a line (the terminal's own colours, or no open element).
+// The codes of a format: what switches from one paint style to another (from Start, the state
+// at the beginning of a line, too) and what ends a line in each style.
+struct PaintCodes {
+  int start = 0;
+  size_t styles = 0;
+  std::vector<Code> switches;  // (styles + 1) x styles
+  std::vector<Code> lineEnds;  // styles + 1
+  const Code& Switch(int from, int to) const {
+    return switches[static_cast<size_t>(from) * styles + static_cast<size_t>(to)];
+  }
+};
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void Begin(std::string& out) = 0;
-  virtual void Switch(std::string& out, int from, int to) = 0;
-  virtual void EndLine(std::string& out, int current) = 0;
   virtual void End(std::string& out) = 0;
-  virtual int Start() const = 0;
+  const PaintCodes& Codes() const { return codes_; }
+
+ protected:
+  PaintCodes codes_;
 };
 
 void AppendHex6(std::string& out, TColor rgb) {
@@ -160,24 +291,22 @@ class AnsiRenderer : public Renderer {
   explicit AnsiRenderer(const Palette& p)
       : styles_(p.Styles()), fallbackBg_(p.FallbackBackground()) {
     const int n = static_cast<int>(styles_.size());
-    trans_.resize(static_cast<size_t>((n + 1) * n));
+    codes_.start = n;
+    codes_.styles = styles_.size();
     for (int from = 0; from <= n; ++from)
-      for (int to = 0; to < n; ++to) trans_[Index(from, to)] = Transition(from, to);
+      for (int to = 0; to < n; ++to) codes_.switches.push_back(Code::Of(Transition(from, to)));
+    for (int current = 0; current <= n; ++current) {
+      // The rest of the row gets the fallback background, as in the editor.
+      std::string e;
+      if (current == n || styles_[static_cast<size_t>(current)].bg != fallbackBg_)
+        e = BgCode(fallbackBg_, true);
+      codes_.lineEnds.push_back(Code::Of(e + "\x1b[K\x1b[0m\n"));
+    }
   }
   void Begin(std::string&) override {}
-  int Start() const override { return static_cast<int>(styles_.size()); }
-  void Switch(std::string& out, int from, int to) override { out += trans_[Index(from, to)]; }
-  void EndLine(std::string& out, int current) override {
-    // The rest of the row gets the fallback background, as in the editor.
-    if (current == Start() || styles_[current].bg != fallbackBg_) out += BgCode(fallbackBg_, true);
-    out += "\x1b[K\x1b[0m\n";
-  }
   void End(std::string&) override {}
 
  private:
-  size_t Index(int from, int to) const {
-    return static_cast<size_t>(from) * styles_.size() + static_cast<size_t>(to);
-  }
   static std::string BgCode(TColor bg, bool alone) {
     char buf[32];
     std::snprintf(buf, sizeof buf, alone ? "\x1b[48;2;%u;%u;%um" : "48;2;%u;%u;%u", RedOf(bg),
@@ -187,7 +316,7 @@ class AnsiRenderer : public Renderer {
   std::string Transition(int from, int to) const {
     const Style& b = styles_[static_cast<size_t>(to)];
     std::vector<std::string> codes;
-    bool fromStart = from == Start();
+    bool fromStart = from == codes_.start;
     Style a = fromStart ? Style{clNone, clNone, {}} : styles_[static_cast<size_t>(from)];
     if (fromStart) codes.push_back("0");
     struct Flag {
@@ -215,16 +344,30 @@ class AnsiRenderer : public Renderer {
 
   std::vector<Style> styles_;
   TColor fallbackBg_;
-  std::vector<std::string> trans_;
 };
 
+// Mark-up: one span per styled run; style 0 (no attribute) is plain text.
 class HtmlRenderer : public Renderer {
  public:
-  HtmlRenderer(const Palette& p, std::string title) : palette_(p), title_(std::move(title)) {}
+  HtmlRenderer(const Palette& p, std::string title) : palette_(p), title_(std::move(title)) {
+    const size_t n = palette_.Styles().size();
+    codes_.start = 0;
+    codes_.styles = n;
+    for (size_t from = 0; from <= n; ++from) {
+      for (size_t to = 0; to < n; ++to) {
+        std::string s = from != 0 ? "</span>" : "";
+        if (to != 0) s += "<span class=\"s" + std::to_string(to) + "\">";
+        codes_.switches.push_back(Code::Of(s));
+      }
+      codes_.lineEnds.push_back(Code::Of(from != 0 ? "</span>\n" : "\n"));
+    }
+  }
   void Begin(std::string& out) override {
     const Style& base = palette_.Styles()[0];
     out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    ByteTable(true, true).Write(out, title_, 0, title_.size());
+    OutBuffer title;
+    ByteTable(true, true).Write(title, title_, 0, title_.size());
+    out += title.View();
     out += "</title>\n<style>\nbody { margin: 0; background: ";
     AppendHex6(out, base.bg);
     out +=
@@ -253,28 +396,359 @@ class HtmlRenderer : public Renderer {
       out += " }\n";
     }
     out += "</style>\n</head>\n<body>\n<pre>";
-    for (size_t i = 0; i < styles.size(); ++i)
-      open_.push_back(i == 0 ? std::string() : "<span class=\"s" + std::to_string(i) + "\">");
-  }
-  int Start() const override { return 0; }
-  void Switch(std::string& out, int from, int to) override {
-    if (from != 0) out += "</span>";
-    out += open_[static_cast<size_t>(to)];
-  }
-  void EndLine(std::string& out, int current) override {
-    if (current != 0) out += "</span>";
-    out += '\n';
   }
   void End(std::string& out) override { out += "</pre>\n</body>\n</html>\n"; }
 
  private:
   const Palette& palette_;
   std::string title_;
-  std::vector<std::string> open_;
+};
+
+// What every thread reads and nobody changes while the lines are painted.
+struct Job {
+  const TEditStringList& lines;
+  const PaintCodes& codes;
+  std::vector<uint8_t> blankAlike;  // styleCount x styleCount
+  size_t styleCount = 0;
+  int tabWidth = 8;
+
+  // Blanks look the same in any style with the same background and no line through or under
+  // them, so they do not switch the style.
+  bool SameBlank(int a, int b) const {
+    return a >= 0 && a < static_cast<int>(styleCount) &&
+           blankAlike[static_cast<size_t>(a) * styleCount + static_cast<size_t>(b)];
+  }
+};
+
+// One thread's painter: a highlighter of its own (the scanning state lives in the object) and
+// the palette that maps that highlighter's attributes to paint styles.
+class LinePainter {
+ public:
+  explicit LinePainter(std::unique_ptr<TCustomHighlighter> h) : h_(std::move(h)), palette_(*h_) {}
+  TCustomHighlighter& Highlighter() { return *h_; }
+  void UseBytes(const ByteTable& bytes, bool utf8) {
+    bytes_ = &bytes;
+    utf8_ = utf8;
+  }
+
+  // Appends line i, scanned from the state the highlighter holds, and leaves the state at its
+  // end there.
+  void Line(const Job& job, int i, OutBuffer& out) {
+    std::string_view raw = job.lines.LineView(i);
+    std::string_view text = raw;
+    if (raw.find('\t') != std::string_view::npos) {
+      expanded_.clear();
+      AppendExpandedTabs(raw, job.tabWidth, expanded_);
+      text = expanded_;
+    }
+    const PaintCodes& codes = job.codes;
+    const ByteTable& bytes = *bytes_;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const int start = codes.start;
+    int current = start;
+    size_t next = 0;  // the end of what has been painted
+    if (bytes.Plain(text)) {
+      // Every byte is written as it is: the text between two switches goes out in one copy.
+      size_t pending = 0;  // the first byte not yet written
+      Scan(text, i, [&](size_t end, int style) {
+        if (next >= end) return;
+        if (style != current && !Blank(job, current, style, p, next, end)) {
+          char* o = out.Room(next - pending + Code::kBlock);
+          std::memcpy(o, text.data() + pending, next - pending);
+          out.SetEnd(codes.Switch(current, style).Put(o + (next - pending)));
+          current = style;
+          pending = next;
+        }
+        next = end;
+      });
+      char* o = out.Room(text.size() - pending + Code::kBlock);
+      std::memcpy(o, text.data() + pending, text.size() - pending);
+      out.SetEnd(codes.lineEnds[static_cast<size_t>(current)].Put(o + (text.size() - pending)));
+      return;
+    }
+    Scan(text, i, [&](size_t end, int style) {
+      if (next >= end) return;
+      if (style != current) {
+        // A character's UTF-8 continuation bytes keep the style of its first byte.
+        if (utf8_ && current != start) {
+          size_t k = next;
+          while (k < end && (p[k] & 0xC0) == 0x80) ++k;
+          next = bytes.Write(out, text, next, k);
+          if (next >= end) return;
+        }
+        if (!Blank(job, current, style, p, next, end)) {
+          out.SetEnd(codes.Switch(current, style).Put(out.Room(Code::kBlock)));
+          current = style;
+        }
+      }
+      next = bytes.Write(out, text, next, end);
+    });
+    out.SetEnd(codes.lineEnds[static_cast<size_t>(current)].Put(out.Room(Code::kBlock)));
+  }
+
+ private:
+  // Calls emit(token end, style) for each token of the line and then emit(size, 0) for the
+  // rest of it. A line with tabs is scanned expanded, as the editor paints it; the state at
+  // its end is the same either way.
+  template <typename Emit>
+  void Scan(std::string_view text, int i, const Emit& emit) {
+    if (h_->Enabled()) {
+      h_->StartLine(text, i);
+      while (!h_->AtLineEnd()) {
+        emit(static_cast<size_t>(h_->TokenStart()) + h_->TokenView().size(),
+             palette_.IndexOf(h_->TokenAttribute()));
+        h_->NextToken();
+      }
+    }
+    emit(text.size(), 0);
+  }
+
+  // Whether text[from, end) can keep the current style instead of switching: blanks only, in
+  // a style that paints blanks alike.
+  static bool Blank(const Job& job, int current, int style, const unsigned char* p, size_t from,
+                    size_t end) {
+    bool keep = job.SameBlank(current, style);
+    for (size_t k = from; k < end && keep; ++k) keep = p[k] == ' ' || p[k] == '\t';
+    return keep;
+  }
+
+  std::unique_ptr<TCustomHighlighter> h_;
+  Palette palette_;
+  const ByteTable* bytes_ = nullptr;
+  bool utf8_ = true;
+  std::string expanded_;
+};
+
+// A run of whole lines painted in one go, with the state at the start of each line and where
+// each line's output begins, so that a run painted from a guessed state can be mended.
+struct Chunk {
+  int first = 0;
+  int last = 0;
+  uint32_t assumed = 0;  // the state the run was painted from
+  uint32_t endState = 0;
+  std::vector<uint32_t> states;
+  std::vector<size_t> offsets;
+  OutBuffer out;
+};
+
+// Paints chunk.first .. chunk.last - 1 from the state the painter's highlighter holds.
+void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk) {
+  TCustomHighlighter& h = p.Highlighter();
+  chunk.out.Clear();
+  chunk.states.clear();
+  chunk.offsets.clear();
+  chunk.assumed = h.LineEndState();
+  for (int i = chunk.first; i < chunk.last; ++i) {
+    chunk.states.push_back(h.LineEndState());
+    chunk.offsets.push_back(chunk.out.Size());
+    p.Line(job, i, chunk.out);
+  }
+  chunk.endState = h.LineEndState();
+}
+
+bool ChunkIsUtf8(const TEditStringList& lines, int first, int last) {
+  for (int i = first; i < last; ++i)
+    if (!IsValidUtf8(lines.LineView(i))) return false;
+  return true;
+}
+
+// The processors this process may run on.
+int AvailableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Paints the document with `threads` threads. A line's colours depend only on the state at its
+// start, which depends on every line before it; so each chunk of lines is painted from the
+// start state of a fresh scan, and the chunks are then written in order. Where the state that
+// really reaches a chunk differs from that guess (a comment open across the cut, say), its
+// lines are painted again from the right state up to the first line whose start state agrees
+// with the guessed run: from there on both are the same. The output equals a single pass.
+class ParallelPaint {
+ public:
+  ParallelPaint(int threads, const ByteTable& utf8Bytes, const ByteTable& latinBytes)
+      : threads_(threads),
+        ring_(threads + 4),
+        slots_(std::make_unique<Slot[]>(static_cast<size_t>(ring_))),
+        utf8Bytes_(utf8Bytes),
+        latinBytes_(latinBytes),
+        checked_(threads) {}
+
+  ~ParallelPaint() { Stop(); }
+
+  // Starts the threads, each making its own highlighter; false when none could start. The
+  // first thread starts the others, so that the caller goes on at once.
+  bool Start(std::function<std::unique_ptr<TCustomHighlighter>()> make) {
+    make_ = std::move(make);
+    try {
+      first_ = std::thread([this] {
+        std::vector<std::thread> others;
+        int started = 1;
+        for (; started < threads_; ++started) {
+          try {
+            others.emplace_back([this] { Work(); });
+          } catch (const std::system_error&) {
+            break;
+          }
+        }
+        if (started < threads_) checked_.count_down(threads_ - started);
+        Work();
+        for (auto& t : others) t.join();
+      });
+    } catch (const std::system_error&) {
+      return false;
+    }
+    return true;
+  }
+
+  // Hands the loaded document to the threads (which may have been started before it was
+  // loaded): `starts` holds the first line of each chunk, and the line count at the end.
+  void Plan(const Job& job, std::vector<int> starts) {
+    job_ = &job;
+    starts_ = std::move(starts);
+    chunks_ = static_cast<int>(starts_.size()) - 1;
+    planned_.store(true);
+    planned_.notify_all();
+  }
+
+  // Waits for the UTF-8 check of all chunks.
+  bool Utf8() {
+    checked_.wait();
+    return !invalid_.load();
+  }
+
+  // Writes the chunks in order, mending those painted from a wrong guess with `fix`.
+  void WriteAll(LinePainter& fix, uint32_t state) {
+    OutBuffer mended;
+    for (int c = 0; c < chunks_; ++c) {
+      Slot& s = slots_[static_cast<size_t>(c % ring_)];
+      for (;;) {
+        int e = events_.load();
+        if (failed_.load()) std::rethrow_exception(error_);
+        if (s.ready.load() == c) break;
+        events_.wait(e);
+      }
+      const Chunk& chunk = s.chunk;
+      if (chunk.assumed == state) {
+        WriteOut(chunk.out.View());
+        state = chunk.endState;
+      } else {
+        TCustomHighlighter& h = fix.Highlighter();
+        h.RestoreState(state);
+        mended.Clear();
+        int i = chunk.first;
+        for (; i < chunk.last; ++i) {
+          if (i > chunk.first &&
+              h.LineEndState() == chunk.states[static_cast<size_t>(i - chunk.first)])
+            break;
+          fix.Line(*job_, i, mended);
+        }
+        WriteOut(mended.View());
+        if (i < chunk.last) {
+          WriteOut(chunk.out.View().substr(chunk.offsets[static_cast<size_t>(i - chunk.first)]));
+          state = chunk.endState;
+        } else {
+          state = h.LineEndState();
+        }
+      }
+      written_.store(c + 1);
+      written_.notify_all();
+    }
+  }
+
+ private:
+  struct Slot {
+    Chunk chunk;
+    std::atomic<int> ready{-1};  // the chunk painted into this slot
+  };
+
+  // Keeps the first error for the writer, and wakes it.
+  void Fail() {
+    {
+      std::lock_guard<std::mutex> lock(errorMutex_);
+      if (!error_) error_ = std::current_exception();
+    }
+    failed_.store(true);
+    events_.fetch_add(1);
+    events_.notify_all();
+  }
+
+  void Work() {
+    std::optional<LinePainter> p;
+    try {
+      p.emplace(make_());
+    } catch (...) {
+      Fail();
+    }
+    while (!planned_.load()) planned_.wait(false);
+    // Stopped before any plan came (the document could not be loaded): nothing to do. Once a
+    // plan has come, every thread passes the UTF-8 check, on which the others wait.
+    if (!job_) return;
+    const Job& job = *job_;
+    for (int c; !stop_.load() && !invalid_.load() && (c = nextCheck_.fetch_add(1)) < chunks_;)
+      if (!ChunkIsUtf8(job.lines, starts_[static_cast<size_t>(c)],
+                       starts_[static_cast<size_t>(c) + 1]))
+        invalid_.store(true);
+    checked_.arrive_and_wait();
+    if (!p) return;
+    const bool utf8 = !invalid_.load();
+    p->UseBytes(utf8 ? utf8Bytes_ : latinBytes_, utf8);
+    for (int c; !stop_.load() && (c = next_.fetch_add(1)) < chunks_;) {
+      // The slot is free once the chunk painted into it before has been written.
+      for (int w = written_.load(); w < c - ring_ + 1 && !stop_.load(); w = written_.load())
+        written_.wait(w);
+      if (stop_.load()) break;
+      Slot& s = slots_[static_cast<size_t>(c % ring_)];
+      try {
+        s.chunk.first = starts_[static_cast<size_t>(c)];
+        s.chunk.last = starts_[static_cast<size_t>(c) + 1];
+        p->Highlighter().ResetState();
+        PaintChunk(*p, job, s.chunk);
+      } catch (...) {
+        Fail();
+      }
+      s.ready.store(c);
+      events_.fetch_add(1);
+      events_.notify_all();
+    }
+  }
+
+  void Stop() {
+    stop_.store(true);
+    planned_.store(true);
+    planned_.notify_all();
+    written_.store(std::numeric_limits<int>::max());
+    written_.notify_all();
+    if (first_.joinable()) first_.join();
+  }
+
+  const Job* job_ = nullptr;
+  std::vector<int> starts_;
+  int chunks_ = 0;
+  std::atomic<bool> planned_{false};
+  const int threads_;
+  const int ring_;
+  std::unique_ptr<Slot[]> slots_;
+  const ByteTable& utf8Bytes_;
+  const ByteTable& latinBytes_;
+  std::function<std::unique_ptr<TCustomHighlighter>()> make_;
+  std::thread first_;
+  std::latch checked_;
+  std::atomic<int> nextCheck_{0};
+  std::atomic<bool> invalid_{false};
+  std::atomic<int> next_{0};
+  std::atomic<int> written_{0};
+  std::atomic<int> events_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> failed_{false};
+  std::mutex errorMutex_;
+  std::exception_ptr error_;
 };
 
 int RunHighlight(std::vector<std::string>& args) {
   std::string file, lang, format = "ansi";
+  int jobs = 0;
   bool haveFile = false;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string v;
@@ -283,6 +757,13 @@ int RunHighlight(std::vector<std::string>& args) {
     } else if (TakeOption(args, i, "--format", v)) {
       if (v != "ansi" && v != "html") UsageError("--format takes ansi or html, not \"" + v + "\"");
       format = v;
+    } else if (TakeOption(args, i, "--jobs", v)) {
+      char* end = nullptr;
+      errno = 0;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || errno || n < 1 || n > 1024)
+        UsageError("--jobs takes a number of threads from 1 to 1024, not \"" + v + "\"");
+      jobs = static_cast<int>(n);
     } else if (args[i] != "-" && args[i].size() > 1 && args[i][0] == '-') {
       UsageError("unknown option \"" + args[i] + "\"");
     } else if (haveFile) {
@@ -294,16 +775,43 @@ int RunHighlight(std::vector<std::string>& args) {
   }
   if (!haveFile) file = "-";
   std::string key = ResolveLanguage(lang, file);
-  auto h = MakeHighlighter(key, {});
+  const bool html = format == "html";
+  const ByteTable utf8Bytes(true, html), latinBytes(false, html);
+  LinePainter main(MakeHighlighter(key, {}));
+  TCustomHighlighter& h = main.Highlighter();
+
+  // Chunks of about 32 KB of text (by the average line), smaller for a small file so that
+  // every thread gets some; a slot's output buffer serves chunk after chunk, so that painting
+  // needs little fresh memory. The threads of a large file start (and make their
+  // highlighters) while it is read.
+  const int threads = jobs > 0 ? jobs : AvailableProcessors();
+  auto chunkBytesFor = [threads](size_t size) {
+    return std::clamp<size_t>(size / (static_cast<size_t>(threads) * 4), size_t{8} << 10,
+                              size_t{32} << 10);
+  };
+  auto workersFor = [&](size_t size) {
+    // Below a quarter of a megabyte, starting threads costs more than it saves.
+    if (jobs == 0 && size < (size_t{256} << 10)) return 1;
+    return static_cast<int>(std::min<size_t>(
+        static_cast<size_t>(threads), (size + chunkBytesFor(size) - 1) / chunkBytesFor(size)));
+  };
+  std::optional<ParallelPaint> parallel;
+  auto startThreads = [&](int workers) {
+    if (workers < 2) return;
+    parallel.emplace(workers, utf8Bytes, latinBytes);
+    if (!parallel->Start([&] { return MakeHighlighter(key, {}); })) parallel.reset();
+  };
+  struct stat st;
+  if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    startThreads(workersFor(static_cast<size_t>(st.st_size)));
+
   TEditStringList lines;
-  LoadInput(lines, file);
+  const size_t size = LoadInput(lines, file);
+  if (!parallel && file == "-") startThreads(workersFor(size));
 
-  bool utf8 = true;
-  for (int i = 0; i < lines.LineCount() && utf8; ++i) utf8 = IsValidUtf8(lines.LineView(i));
-
-  Palette palette(*h);
+  Palette palette(h);
   std::unique_ptr<Renderer> r;
-  if (format == "html") {
+  if (html) {
     size_t slash = file.find_last_of('/');
     r = std::make_unique<HtmlRenderer>(
         palette, file == "-" ? std::string("standard input")
@@ -312,83 +820,61 @@ int RunHighlight(std::vector<std::string>& args) {
     r = std::make_unique<AnsiRenderer>(palette);
   }
 
-  std::string out, expanded;
-  out.reserve(1 << 21);
-  r->Begin(out);
-  ByteTable bytes(utf8, format == "html");
+  Job job{lines, r->Codes(), {}, palette.Styles().size(), lines.TabWidth()};
   const auto& styles = palette.Styles();
-  const int tabWidth = lines.TabWidth();
-  // Blanks look the same in any style with the same background and no line through or under
-  // them, so they do not switch the style.
   const size_t n = styles.size();
-  std::vector<uint8_t> blankAlike(n * n);
-  for (size_t a = 0; a < n; ++a) {
-    for (size_t b = 0; b < n; ++b) {
-      auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
-      blankAlike[a * n + b] =
+  job.blankAlike.resize(n * n);
+  auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = 0; b < n; ++b)
+      job.blankAlike[a * n + b] =
           styles[a].bg == styles[b].bg && !marks(styles[a].font) && !marks(styles[b].font);
-    }
-  }
-  auto sameBlank = [&](int a, int b) {
-    return a >= 0 && a < static_cast<int>(n) && blankAlike[static_cast<size_t>(a) * n + b];
-  };
-  if (lines.LineCount() > 0) h->ResetState();
-  for (int i = 0; i < lines.LineCount(); ++i) {
-    std::string_view raw = lines.LineView(i);
-    std::string_view text = raw;
-    if (raw.find('\t') != std::string_view::npos) {
-      expanded.clear();
-      AppendExpandedTabs(raw, tabWidth, expanded);
-      text = expanded;
-    }
-    int current = r->Start();
-    size_t next = 0;  // the next byte of `text` to write
-    auto emit = [&](size_t end, int style) {
-      if (next >= end) return;
-      if (style != current) {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-        // A character's UTF-8 continuation bytes keep the style of its first byte.
-        if (utf8 && current != r->Start()) {
-          size_t k = next;
-          while (k < end && (p[k] & 0xC0) == 0x80) ++k;
-          next = bytes.Write(out, text, next, k);
-          if (next >= end) return;
-        }
-        bool keep = sameBlank(current, style);
-        for (size_t k = next; k < end && keep; ++k) keep = p[k] == ' ' || p[k] == '\t';
-        if (!keep) {
-          r->Switch(out, current, style);
-          current = style;
-        }
-      }
-      next = bytes.Write(out, text, next, end);
-    };
-    // One pass: the highlighter carries its state from line to line as the editor's full
-    // scan does, and a line with tabs is scanned expanded, as the editor paints it; the state
-    // at its end is the same either way.
-    if (h->Enabled()) {
-      h->StartLine(text, i);
-      while (!h->AtLineEnd()) {
-        emit(static_cast<size_t>(h->TokenStart()) + h->TokenView().size(),
-             palette.IndexOf(h->TokenAttribute()));
-        h->NextToken();
-      }
-    }
-    emit(text.size(), 0);
-    r->EndLine(out, current);
-    if (out.size() > (1 << 20)) {
-      WriteOut(out);
-      out.clear();
+
+  const int count = lines.LineCount();
+  const int64_t perChunk =
+      std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(count) *
+                                                static_cast<double>(chunkBytesFor(size)) /
+                                                static_cast<double>(std::max<size_t>(size, 1))));
+  std::vector<int> starts;
+  for (int64_t first = 0; first < count; first += perChunk)
+    starts.push_back(static_cast<int>(first));
+  if (starts.empty()) starts.push_back(0);
+  starts.push_back(count);
+
+  std::string out;
+  r->Begin(out);
+  WriteOut(out);
+  out.clear();
+  if (count > 0) h.ResetState();
+  if (parallel) {
+    parallel->Plan(job, starts);
+    const bool utf8 = parallel->Utf8();
+    main.UseBytes(utf8 ? utf8Bytes : latinBytes, utf8);
+    parallel->WriteAll(main, h.LineEndState());
+  } else {
+    const bool utf8 = ChunkIsUtf8(lines, 0, count);
+    main.UseBytes(utf8 ? utf8Bytes : latinBytes, utf8);
+    Chunk chunk;
+    for (size_t c = 0; c + 1 < starts.size(); ++c) {
+      chunk.first = starts[c];
+      chunk.last = starts[c + 1];
+      PaintChunk(main, job, chunk);  // the state carries on from the chunk before
+      WriteOut(chunk.out.View());
     }
   }
   r->End(out);
   WriteOut(out);
+  if (getenv("QX")) {
+    fflush(stdout);
+    _Exit(0);
+  }
   return kExitOk;
 }
 
 const bool gRegistered = RegisterCommand(
-    {"highlight", "highlight [--lang KEY] [--format ansi|html] [FILE|-]",
-     "the file coloured as the editor paints it: 24-bit ANSI escapes or a standalone HTML page",
+    {"highlight", "highlight [--lang KEY] [--format ansi|html] [--jobs N] [FILE|-]",
+     "the file coloured as the editor paints it: 24-bit ANSI escapes or a standalone HTML page;\n"
+     "      --jobs: threads to paint with (default: one per processor available)",
      RunHighlight});
 
 }  // namespace

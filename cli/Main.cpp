@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -60,21 +62,24 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, std::string_vie
   return false;
 }
 
-void LoadInput(TEditStringList& lines, const std::string& file) {
+size_t LoadInput(TEditStringList& lines, const std::string& file) {
   if (file == "-") {
     std::string buffer;
     char chunk[1 << 16];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) buffer.append(chunk, n);
     if (std::ferror(stdin)) throw CliError{kExitUsage, "cannot read standard input"};
+    const size_t size = buffer.size();
     lines.LoadBuffer(std::move(buffer));
-    return;
+    return size;
   }
   try {
     lines.LoadFile(file);
   } catch (const std::exception& e) {
     throw CliError{kExitUsage, e.what()};
   }
+  struct stat st;
+  return ::stat(file.c_str(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
 }
 
 std::string ResolveLanguage(const std::string& lang, const std::string& file) {
@@ -210,6 +215,18 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+int FlushedStatus(int status) {
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "quillpad-cli: cannot write the output: %s\n", std::strerror(errno));
+    return kExitFailure;
+  }
+  return status;
+}
+
+void EndProcess(int status) {
+  std::_Exit(FlushedStatus(status));
+}
+
 void WriteOut(std::string_view data) {
   if (data.empty()) return;
   if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size())
@@ -243,12 +260,7 @@ int main(int argc, char** argv) {
       }
     }
     try {
-      int status = c.run(rest);
-      if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "quillpad-cli: cannot write the output: %s\n", std::strerror(errno));
-        return kExitFailure;
-      }
-      return status;
+      return FlushedStatus(c.run(rest));
     } catch (const CliError& e) {
       std::fprintf(stderr, "quillpad-cli %s: %s\n", c.name, e.message.c_str());
       return e.status;

@@ -77,17 +77,17 @@ TEST_F(CliTest, TokensFromStandardInputNeedALanguage) {
 TEST_F(CliTest, BadUsageExitsTwoWithNothingOnStdout) {
   std::string c = Write("a.c", "x\n");
   const std::string cases[] = {
-      "",                                  // no command
-      "frobnicate",                        // unknown command
-      "tokens --lang klingon " + c,        // unknown language
-      "tokens " + Write("notes.xyz", "x"),  // no language for the name
+      "",                                         // no command
+      "frobnicate",                               // unknown command
+      "tokens --lang klingon " + c,               // unknown language
+      "tokens " + Write("notes.xyz", "x"),        // no language for the name
       "tokens " + (dir_ / "missing.c").string(),  // unreadable file
-      "tokens --set Nonsense=1 " + c,      // unknown setting
-      "tokens --set Enabled=maybe " + c,   // bad value
-      "tokens --bogus " + c,               // unknown option
-      "highlight --format pdf " + c,       // unknown format
-      "lines",                             // missing file
-      "copy " + c,                         // missing output
+      "tokens --set Nonsense=1 " + c,             // unknown setting
+      "tokens --set Enabled=maybe " + c,          // bad value
+      "tokens --bogus " + c,                      // unknown option
+      "highlight --format pdf " + c,              // unknown format
+      "lines",                                    // missing file
+      "copy " + c,                                // missing output
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args);
@@ -143,8 +143,7 @@ TEST_F(CliTest, HighlightAnsiUsesTheEditorColoursAndFallbacks) {
   ASSERT_EQ(r.status, 0) << r.err;
   // "Reserved word": bold, clPurple on the editor's window colour (the Space attribute sets no
   // background); the row ends in the same background.
-  EXPECT_EQ(r.out,
-            "\x1b[0;1;38;2;128;0;128;48;2;255;255;255mint\x1b[K\x1b[0m\n");
+  EXPECT_EQ(r.out, "\x1b[0;1;38;2;128;0;128;48;2;255;255;255mint\x1b[K\x1b[0m\n");
 }
 
 TEST_F(CliTest, HighlightNeverPassesControlCharactersThrough) {
@@ -162,6 +161,77 @@ TEST_F(CliTest, HighlightHtmlEscapesAndDecodes) {
   EXPECT_NE(r.out.find("caf\xC3\xA9"), std::string::npos);  // valid UTF-8 stays UTF-8
   r = Cli("highlight --format html " + Write("b.c", "// caf\xE9\n"));
   EXPECT_NE(r.out.find("caf\xC3\xA9"), std::string::npos);  // otherwise Latin-1
+}
+
+// Several threads paint chunks of lines at once, each from a guessed start state, and chunks
+// whose guess was wrong are mended. The output must be byte for byte that of one thread, for
+// languages with constructs that run across many lines (long comments, strings, tags, heredocs,
+// directives) and wherever the chunks are cut.
+TEST_F(CliTest, HighlightWithThreadsIsByteForByteOnePass) {
+  std::string text;
+  for (int block = 0; text.size() < (300u << 10); ++block) {
+    const int n = (block * 37) % 400;  // up to 400 lines: past a whole chunk
+    switch (block % 6) {
+      case 0:
+        text += "/* comment " + std::to_string(block) + "\n";
+        for (int i = 0; i < n; ++i) text += "   still <inside> { the (* comment *) \"x\n";
+        text += "*/ int x = 1; // done\n";
+        break;
+      case 1:
+        text += "{ pascal comment\n";
+        for (int i = 0; i < n; ++i) text += "  text 'quote\t} not yet\n";
+        text += "} begin end;\n<!-- html\n";
+        for (int i = 0; i < n / 3; ++i) text += "  <b>comment</b> --x\n";
+        text += "-->\n";
+        break;
+      case 2:
+        text += "s = \"\"\"python string\n";
+        for (int i = 0; i < n; ++i) text += "   ''' and \"\" inside\n";
+        text += "\"\"\"\n#define LONG \\\n";
+        for (int i = 0; i < n / 4; ++i) text += "  continued \\\n";
+        text += "  end\n";
+        break;
+      case 3:
+        text += "<?php $a = 'single\n";
+        for (int i = 0; i < n / 2; ++i) text += "  quoted\n";
+        text += "'; ?>\n<style> a { color: red; }\n</style>\n";
+        break;
+      case 4:
+        text += "print <<EOT;\n";
+        for (int i = 0; i < n / 2; ++i) text += "heredoc line " + std::to_string(i) + "\n";
+        text += "EOT\n";
+        break;
+      default:
+        for (int i = 0; i < 40; ++i) text += "\tx += y[" + std::to_string(i) + "]; /* c */ \n";
+        break;
+    }
+  }
+  std::string file = Write("mix.txt", text);
+  for (const char* lang : {"cpp", "pascal", "html", "php", "perl", "python", "css", "xml"}) {
+    for (const char* format : {"ansi", "html"}) {
+      SCOPED_TRACE(std::string(lang) + " " + format);
+      std::string common = std::string("highlight --lang ") + lang + " --format " + format + " ";
+      CliRun one = Cli(common + "--jobs 1 " + file);
+      CliRun many = Cli(common + "--jobs 7 " + file);
+      ASSERT_EQ(one.status, 0) << one.err;
+      ASSERT_EQ(many.status, 0) << many.err;
+      EXPECT_TRUE(one.out == many.out) << "outputs differ";
+      EXPECT_GT(one.out.size(), text.size());
+    }
+  }
+}
+
+// Whether the text is UTF-8 is decided for the whole file, though threads check it in parts:
+// one Latin-1 byte near the end turns an early UTF-8 sequence into two Latin-1 characters.
+TEST_F(CliTest, HighlightWithThreadsDecidesUtf8ForTheWholeFile) {
+  std::string text = "// caf\xC3\xA9\n";
+  while (text.size() < (200u << 10)) text += "int x; /* ok */\n";
+  std::string file = Write("late.c", text + "// \xE9t\xE9\n");
+  CliRun one = Cli("highlight --jobs 1 " + file);
+  CliRun many = Cli("highlight --jobs 5 " + file);
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_TRUE(one.out == many.out);
+  EXPECT_NE(many.out.find("caf\xC3\x83\xC2\xA9"), std::string::npos);
 }
 
 }  // namespace
