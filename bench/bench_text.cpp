@@ -100,7 +100,7 @@ void BM_LoadBuffer(benchmark::State& state) {
   }
   Report(state, store);
 }
-BENCHMARK(BM_LoadBuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // As the editor uses it: every line is announced to a subscriber.
 void BM_LoadBufferNotified(benchmark::State& state) {
@@ -118,7 +118,7 @@ void BM_LoadBufferNotified(benchmark::State& state) {
   benchmark::DoNotOptimize(announced);
   Report(state, store);
 }
-BENCHMARK(BM_LoadBufferNotified)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBufferNotified)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadStream(benchmark::State& state) {
   const std::string& path = CorpusFile();
@@ -130,7 +130,7 @@ void BM_LoadStream(benchmark::State& state) {
   }
   Report(state, store);
 }
-BENCHMARK(BM_LoadStream)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadFile(benchmark::State& state) {
   const std::string& path = CorpusFile();
@@ -141,7 +141,7 @@ void BM_LoadFile(benchmark::State& state) {
   }
   Report(state, store);
 }
-BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 class NullSink : public quill::TByteSink {
  public:
@@ -156,7 +156,7 @@ void BM_SaveToSink(benchmark::State& state) {
   for (auto _ : state) store.SaveToSink(sink);
   Report(state, store);
 }
-BENCHMARK(BM_SaveToSink)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToSink)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Includes the fsync, so the figure depends on the device under the temporary directory.
 void BM_SaveFile(benchmark::State& state) {
@@ -167,7 +167,7 @@ void BM_SaveFile(benchmark::State& state) {
   for (auto _ : state) store.SaveFile(out);
   Report(state, store);
 }
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 size_t HeapInUse() {
   struct mallinfo2 info = ::mallinfo2();
@@ -199,7 +199,7 @@ void BM_StoreMemory(benchmark::State& state) {
   state.counters["bytes_per_line"] = (static_cast<double>(used) - size) / lines;
   state.counters["lines"] = lines;
 }
-BENCHMARK(BM_StoreMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StoreMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
