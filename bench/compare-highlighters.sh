@@ -44,7 +44,12 @@ timeit() {
 
 echo "file: $mb MB of C, $runs runs each, median wall time"
 q=$(timeit "$cli" highlight --format ansi "$file")
-printf '%-28s %8.4f s  %8.1f MB/s\n' "quillpad-cli" "$q" "$(awk -v m="$mb" -v t="$q" 'BEGIN { print m / t }')"
+printf '%-28s %8.4f s  %8.1f MB/s  (%s threads)\n' "quillpad-cli" "$q" \
+  "$(awk -v m="$mb" -v t="$q" 'BEGIN { print m / t }')" "$(nproc)"
+# The peers use one thread each; for the record, the same work on one thread.
+q1=$(timeit "$cli" highlight --format ansi --jobs 1 "$file")
+printf '%-28s %8.4f s  %8.1f MB/s\n' "quillpad-cli --jobs 1" "$q1" \
+  "$(awk -v m="$mb" -v t="$q1" 'BEGIN { print m / t }')"
 best=""
 for peer in "kate-syntax-highlighter -f ansi256Colors --syntax C" "highlight -O ansi --syntax=c" \
             "source-highlight -f esc --src-lang=c" "pygmentize -f terminal256 -l c"; do
@@ -59,4 +64,5 @@ for peer in "kate-syntax-highlighter -f ansi256Colors --syntax C" "highlight -O 
     "$(awk -v m="$mb" -v t="$t" 'BEGIN { print m / t }')" "$(awk -v a="$t" -v b="$q" 'BEGIN { print a / b }')"
   if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
 done
-[ -n "$best" ] && printf 'fastest peer / quillpad: %.1fx\n' "$(awk -v a="$best" -v b="$q" 'BEGIN { print a / b }')"
+[ -n "$best" ] && printf 'fastest peer / quillpad: %.1fx (one thread: %.1fx)\n' \
+  "$(awk -v a="$best" -v b="$q" 'BEGIN { print a / b }')" "$(awk -v a="$best" -v b="$q1" 'BEGIN { print a / b }')"
