@@ -331,6 +331,8 @@ inline void TJScriptHighlighter::Dispatch() {
   Proc p = fProcTable[RunChar()];
   if (p == &TJScriptHighlighter::IdentProc)
     IdentProc();
+  else if (p == &TJScriptHighlighter::SingleSymbolProc)
+    SingleSymbolProc();
   else if (p == &TJScriptHighlighter::SpaceProc)
     SpaceProc();
   else

@@ -11,7 +11,7 @@
 
 namespace quill {
 
-class TJScriptHighlighter : public TCustomHighlighter {
+class TJScriptHighlighter final : public TCustomHighlighter {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
