@@ -82,8 +82,10 @@ void BM_ScanJavaScript(benchmark::State& state) {
     benchmark::DoNotOptimize(tokens);
     benchmark::DoNotOptimize(h->LineEndState());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(c.bytes));
-  state.SetLabel(c.origin + ", " + std::to_string(c.bytes >> 10) + " KiB, " +
+  // The file bytes: each line with its line break, as the other scanning benchmarks count.
+  const int64_t fileBytes = static_cast<int64_t>(c.bytes + c.lines.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileBytes);
+  state.SetLabel(c.origin + ", " + std::to_string((c.bytes + c.lines.size()) >> 10) + " KiB, " +
                  std::to_string(c.lines.size()) + " lines");
 }
 
