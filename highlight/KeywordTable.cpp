@@ -1,6 +1,7 @@
 #include "highlight/KeywordTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace quill {
@@ -13,6 +14,17 @@ TLetterTables CaseBlindWordTables() {
     t.LetterValues[c] = upper ? c - 'A' + 1 : lower ? c - 'a' + 1 : c == '_' ? 31 : 0;
   }
   return t;
+}
+
+TWordValues WordValues(const TLetterTables& tables) {
+  TWordValues v{};
+  for (int c = 0; c < 256; ++c) {
+    const int32_t value = tables.LetterValues[c];
+    if (tables.IdentifierTable[c] && (value < 0 || value > INT16_MAX))
+      throw std::logic_error("letter value out of the word table's range");
+    v[c] = tables.IdentifierTable[c] ? static_cast<int16_t>(value) : int16_t{-1};
+  }
+  return v;
 }
 
 void TKeywordTable::Add(int slot, std::string_view word, int kind, int tag) {

@@ -21,6 +21,22 @@ struct TLetterTables {
 // count 1 to 26 in either case, "_" 31, everything else 0.
 TLetterTables CaseBlindWordTables();
 
+// The letter value of each word character and -1 for every byte that ends a word (a line's
+// NUL terminator among them): word loops then need one load per character and no bound.
+using TWordValues = std::array<int16_t, 256>;
+TWordValues WordValues(const TLetterTables& tables);
+
+// The letter sum of the word at `word`, which the first byte valued -1 ends (the NUL after a
+// line does), and the word's length.
+inline int32_t TerminatedLetterSum(const char* word, const TWordValues& values, int& length) {
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(word);
+  int32_t sum = 0;
+  int n = 0;
+  for (int v; (v = values[w[n]]) >= 0; ++n) sum += v;
+  length = n;
+  return sum;
+}
+
 enum class TKeywordCompare : uint8_t { Exact, Value };
 
 // One keyword of a slot. `tag` is the language's own marker for keywords whose test does more

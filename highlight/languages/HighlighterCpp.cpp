@@ -54,14 +54,7 @@ TLetterTables MakeTables() {
 
 const TLetterTables gTables = MakeTables();
 
-// The letter value of each word character, -1 for characters that end a word: one load per
-// character in the hot identifier loop.
-const std::array<int16_t, 256> gWordValues = [] {
-  std::array<int16_t, 256> v{};
-  for (int c = 0; c < 256; ++c)
-    v[c] = gTables.IdentifierTable[c] ? static_cast<int16_t>(gTables.LetterValues[c]) : -1;
-  return v;
-}();
+const TWordValues gWordValues = WordValues(gTables);
 
 const TCharSet& CppIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");

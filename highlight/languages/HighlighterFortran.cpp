@@ -30,6 +30,7 @@ constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "N
                                            "Space",   "String",     "Symbol", "Unknown"};
 
 const TLetterTables gTables = CaseBlindWordTables();
+const TWordValues gWordValues = WordValues(gTables);
 
 const TCharSet& FortranIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");
@@ -199,11 +200,14 @@ void TFortranHighlighter::StartLine(std::string_view line, int lineIndex) {
 
 void TFortranHighlighter::NextToken() {
   fTokenPos = fRun;
-  // Words and blanks are most tokens: calling their routines directly lets them be inlined
-  // and keeps the branch predictable; the table serves every other character.
+  // Words, one-character symbols and blanks are most tokens: calling their routines directly
+  // lets them be inlined and keeps the branch predictable; the table serves every other
+  // character.
   Proc p = fProcTable[CharAt(fRun)];
   if (p == &TFortranHighlighter::IdentProc)
     IdentProc();
+  else if (p == &TFortranHighlighter::SymbolProc)
+    SymbolProc();
   else if (p == &TFortranHighlighter::SpaceProc)
     SpaceProc();
   else
@@ -212,8 +216,8 @@ void TFortranHighlighter::NextToken() {
 
 int TFortranHighlighter::KeywordKind(int wordStart) {
   fToIdent = fLine.data() + wordStart;
-  int32_t h = LetterSumHash(fToIdent, LineLength() - wordStart, gTables.IdentifierTable,
-                            gTables.LetterValues, fStringLen);
+  // The walk needs no bound: the line's NUL terminator ends every word.
+  int32_t h = TerminatedLetterSum(fToIdent, gWordValues, fStringLen);
   if (h < 0 || h >= kSlotCount) return Identifier;
   const TKeywordEntry* e = fKeywordSlots.Find(h, fToIdent, fStringLen, TKeywordCompare::Value,
                                               gTables.LetterValues.data());

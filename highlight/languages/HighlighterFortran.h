@@ -12,7 +12,7 @@
 
 namespace quill {
 
-class TFortranHighlighter : public TCustomHighlighter {
+class TFortranHighlighter final : public TCustomHighlighter {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,

@@ -82,6 +82,7 @@ constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "N
                                            "Space",   "String",     "Symbol", "Unknown"};
 
 const TLetterTables gTables = CaseBlindWordTables();
+const TWordValues gWordValues = WordValues(gTables);
 
 const TCharSet& FoxproIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");
@@ -260,11 +261,14 @@ void TFoxproHighlighter::StartLine(std::string_view line, int lineIndex) {
 
 void TFoxproHighlighter::NextToken() {
   fTokenPos = fRun;
-  // Words and blanks are most tokens: calling their routines directly lets them be inlined
-  // and keeps the branch predictable; the table serves every other character.
+  // Words, one-character symbols and blanks are most tokens: calling their routines directly
+  // lets them be inlined and keeps the branch predictable; the table serves every other
+  // character.
   Proc p = fProcTable[CharAt(fRun)];
   if (p == &TFoxproHighlighter::IdentProc)
     IdentProc();
+  else if (p == &TFoxproHighlighter::SymbolProc)
+    SymbolProc();
   else if (p == &TFoxproHighlighter::SpaceProc)
     SpaceProc();
   else
@@ -273,8 +277,8 @@ void TFoxproHighlighter::NextToken() {
 
 int TFoxproHighlighter::KeywordKind(int wordStart) {
   fToIdent = fLine.data() + wordStart;
-  int32_t h = LetterSumHash(fToIdent, LineLength() - wordStart, gTables.IdentifierTable,
-                            gTables.LetterValues, fStringLen);
+  // The walk needs no bound: the line's NUL terminator ends every word.
+  int32_t h = TerminatedLetterSum(fToIdent, gWordValues, fStringLen);
   if (h < 0 || h >= kSlotCount) return Identifier;
   const TKeywordEntry* e = fKeywordSlots.Find(h, fToIdent, fStringLen, TKeywordCompare::Value,
                                               gTables.LetterValues.data());

@@ -12,7 +12,7 @@
 
 namespace quill {
 
-class TFoxproHighlighter : public TCustomHighlighter {
+class TFoxproHighlighter final : public TCustomHighlighter {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,

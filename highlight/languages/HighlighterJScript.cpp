@@ -78,14 +78,7 @@ constexpr const char* kEventWords[] = {
 
 const TLetterTables gTables = CaseBlindWordTables();
 
-// The letter value of each word character and -1 for every byte that ends a word (the line's
-// NUL terminator included): one load per character in the word loop.
-const std::array<int16_t, 256> gWordValues = [] {
-  std::array<int16_t, 256> v{};
-  for (int c = 0; c < 256; ++c)
-    v[c] = gTables.IdentifierTable[c] ? static_cast<int16_t>(gTables.LetterValues[c]) : -1;
-  return v;
-}();
+const TWordValues gWordValues = WordValues(gTables);
 
 // Bytes where a block comment must look closer: "*" (perhaps its end), the line breaks, and
 // NUL (the line's end, or an ordinary byte inside it).
@@ -342,11 +335,7 @@ inline void TJScriptHighlighter::Dispatch() {
 int TJScriptHighlighter::KeywordKind(int wordStart) {
   fToIdent = wordStart;
   // The walk needs no bound: the line's NUL terminator ends every word.
-  const unsigned char* w = reinterpret_cast<const unsigned char*>(fLine.data()) + wordStart;
-  int32_t h = 0;
-  int len = 0;
-  for (int v; (v = gWordValues[w[len]]) >= 0; ++len) h += v;
-  fStringLen = len;
+  int32_t h = TerminatedLetterSum(fLine.data() + wordStart, gWordValues, fStringLen);
   if (h < 0 || h >= kSlotCount) return Identifier;
   const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
                                           TKeywordCompare::Exact, gTables.LetterValues.data());
