@@ -35,6 +35,10 @@
 
 namespace quill {
 
+namespace {
+constexpr uint32_t kNewLineState = 0xFFFFFFFFu;  // -1: not scanned yet
+}  // namespace
+
 struct TEditStringList::LineRec {
   const char* text;        // NUL-terminated; nullptr for an empty line
   uint32_t length;         // bytes of text, without the NUL
@@ -43,12 +47,22 @@ struct TEditStringList::LineRec {
   uint8_t flags;           // kHasTabs / kNoTabs / kLengthUnknown
   uint8_t owned;           // text is a malloc block of this line (else: load buffer or none)
   void* object;            // the caller's attached object, never interpreted
+
+  // A line of a loaded buffer, pointing into it: not scanned, length not measured.
+  void SetLoaded(const char* at, size_t size) {
+    text = at;
+    length = static_cast<uint32_t>(size);
+    state = kNewLineState;
+    expandedLength = -1;
+    flags = kLengthUnknown;
+    owned = 0;
+    object = nullptr;
+  }
 };
 
 namespace {
 
 const char kEmptyText[1] = {'\0'};
-constexpr uint32_t kNewLineState = 0xFFFFFFFFu;  // -1: not scanned yet
 // Line lengths and expanded lengths are published as int.
 constexpr size_t kMaxLineLength = INT32_MAX;
 
@@ -297,6 +311,29 @@ size_t CountBreakBytes(const char* data, size_t size) {
 #endif
   for (; pos < size; ++pos) count += IsBreakByte(data[pos]);
   return count;
+}
+
+// The end of the line break that starts at `end`, below `limit`: a CR, then an LF, then one
+// NUL, each where it stands in that order. Notes the CR and the LF.
+size_t BreakEnd(const char* data, size_t end, size_t limit, bool& sawCr, bool& sawLf) {
+  size_t next = end;
+  if (next < limit && data[next] == '\r') {
+    sawCr = true;
+    ++next;
+  }
+  if (next < limit && data[next] == '\n') {
+    sawLf = true;
+    ++next;
+  }
+  if (next < limit && data[next] == '\0') ++next;
+  return next;
+}
+
+// The format of a loaded text: CR or LF alone where only that was seen, else CR LF.
+TLineBreakFormat FormatOf(bool sawCr, bool sawLf) {
+  if (sawCr && !sawLf) return TLineBreakFormat::Cr;
+  if (sawLf && !sawCr) return TLineBreakFormat::Lf;
+  return TLineBreakFormat::CrLf;
 }
 
 // --- change bracket --------------------------------------------------------------------------
@@ -700,26 +737,10 @@ bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat
         p.tooLong = true;
         return;
       }
-      size_t next = end;
-      if (next < p.end && data[next] == '\r') {
-        p.cr = true;
-        ++next;
-      }
-      if (next < p.end && data[next] == '\n') {
-        p.lf = true;
-        ++next;
-      }
-      if (next < p.end && data[next] == '\0') ++next;
+      const size_t next = BreakEnd(data, end, p.end, p.cr, p.lf);
       if (out) {
         data[end] = '\0';
-        LineRec& line = out[k];
-        line.text = data + pos;
-        line.length = static_cast<uint32_t>(end - pos);
-        line.state = kNewLineState;
-        line.expandedLength = -1;
-        line.flags = kLengthUnknown;
-        line.owned = 0;
-        line.object = nullptr;
+        out[k].SetLoaded(data + pos, end - pos);
       }
       ++k;
       pos = next;
@@ -749,13 +770,7 @@ bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat
     sawCr = sawCr || p.cr;
     sawLf = sawLf || p.lf;
   }
-  if (sawCr && !sawLf) {
-    format = TLineBreakFormat::Cr;
-  } else if (sawLf && !sawCr) {
-    format = TLineBreakFormat::Lf;
-  } else {
-    format = TLineBreakFormat::CrLf;
-  }
+  format = FormatOf(sawCr, sawLf);
   return true;
 }
 
@@ -792,27 +807,12 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
   while (pos < size) {
     size_t end = breaks.Next(pos);
     CheckLineLength(end - pos);
-    size_t next = end;
-    if (next < size && data[next] == '\r') {
-      sawCr = true;
-      ++next;
-    }
-    if (next < size && data[next] == '\n') {
-      sawLf = true;
-      ++next;
-    }
-    if (data[next] == '\0') ++next;  // next <= size, and data[size] is the final NUL
+    const size_t next = BreakEnd(data, end, size, sawCr, sawLf);
     data[end] = '\0';
 
     if (count_ == capacity_) Grow();
     LineRec& line = lines_[count_];
-    line.text = data + pos;
-    line.length = static_cast<uint32_t>(end - pos);
-    line.state = kNewLineState;
-    line.expandedLength = -1;
-    line.flags = kLengthUnknown;
-    line.owned = 0;
-    line.object = nullptr;
+    line.SetLoaded(data + pos, end - pos);
     ++count_;
     if (notify) {
       try {
@@ -825,13 +825,7 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
     pos = next;
   }
   settle();
-  if (sawCr && !sawLf) {
-    format = TLineBreakFormat::Cr;
-  } else if (sawLf && !sawCr) {
-    format = TLineBreakFormat::Lf;
-  } else {
-    format = TLineBreakFormat::CrLf;
-  }
+  format = FormatOf(sawCr, sawLf);
 }
 
 // --- line operations -----------------------------------------------------------------------
