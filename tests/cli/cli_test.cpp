@@ -168,43 +168,30 @@ TEST_F(CliTest, HighlightHtmlEscapesAndDecodes) {
 // languages with constructs that run across many lines (long comments, strings, tags, heredocs,
 // directives) and wherever the chunks are cut.
 TEST_F(CliTest, HighlightWithThreadsIsByteForByteOnePass) {
+  // Blocks that open a construct, run on for up to 400 lines (past a whole chunk), and close.
+  struct Block {
+    const char* open;
+    const char* body;
+    int share;  // the body runs for n / share lines
+    const char* close;
+  };
+  const Block blocks[] = {
+      {"/* comment\n", "   still <inside> { the (* comment *) \"x\n", 1, "*/ int x = 1; // done\n"},
+      {"{ pascal comment\n", "  text 'quote\t} not yet\n", 1, "} begin end;\n"},
+      {"<!-- html\n", "  <b>comment</b> --x\n", 3, "-->\n"},
+      {"s = \"\"\"python string\n", "   ''' and \"\" inside\n", 1, "\"\"\"\n"},
+      {"#define LONG \\\n", "  continued \\\n", 4, "  end\n"},
+      {"<?php $a = 'single\n", "  quoted\n", 2, "'; ?>\n<style> a { color: red; }\n</style>\n"},
+      {"print <<EOT;\n", "heredoc line\n", 2, "EOT\n"},
+      {"", "\tx += y[i]; /* c */ \n", 10, ""},
+  };
   std::string text;
-  for (int block = 0; text.size() < (300u << 10); ++block) {
-    const int n = (block * 37) % 400;  // up to 400 lines: past a whole chunk
-    switch (block % 6) {
-      case 0:
-        text += "/* comment " + std::to_string(block) + "\n";
-        for (int i = 0; i < n; ++i) text += "   still <inside> { the (* comment *) \"x\n";
-        text += "*/ int x = 1; // done\n";
-        break;
-      case 1:
-        text += "{ pascal comment\n";
-        for (int i = 0; i < n; ++i) text += "  text 'quote\t} not yet\n";
-        text += "} begin end;\n<!-- html\n";
-        for (int i = 0; i < n / 3; ++i) text += "  <b>comment</b> --x\n";
-        text += "-->\n";
-        break;
-      case 2:
-        text += "s = \"\"\"python string\n";
-        for (int i = 0; i < n; ++i) text += "   ''' and \"\" inside\n";
-        text += "\"\"\"\n#define LONG \\\n";
-        for (int i = 0; i < n / 4; ++i) text += "  continued \\\n";
-        text += "  end\n";
-        break;
-      case 3:
-        text += "<?php $a = 'single\n";
-        for (int i = 0; i < n / 2; ++i) text += "  quoted\n";
-        text += "'; ?>\n<style> a { color: red; }\n</style>\n";
-        break;
-      case 4:
-        text += "print <<EOT;\n";
-        for (int i = 0; i < n / 2; ++i) text += "heredoc line " + std::to_string(i) + "\n";
-        text += "EOT\n";
-        break;
-      default:
-        for (int i = 0; i < 40; ++i) text += "\tx += y[" + std::to_string(i) + "]; /* c */ \n";
-        break;
-    }
+  for (int k = 0; text.size() < (300u << 10); ++k) {
+    const Block& b = blocks[k % std::size(blocks)];
+    const int n = (k * 37) % 400 / b.share;
+    text += b.open;
+    for (int i = 0; i < n; ++i) text += b.body;
+    text += b.close;
   }
   std::string file = Write("mix.txt", text);
   for (const char* lang : {"cpp", "pascal", "html", "php", "perl", "python", "css", "xml"}) {
