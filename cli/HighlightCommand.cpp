@@ -190,17 +190,18 @@ class ByteTable {
     }
   }
 
-  // Whether every byte of the text is ASCII written as it is (the common line, which then
-  // needs no byte-by-byte translation).
+  // Whether every byte of the text is ASCII written as it is, but for tabs, which become
+  // blanks (the common line, which then needs no byte-by-byte translation).
   bool Plain(std::string_view text) const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+    const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8('\t');
     for (; i + 16 <= text.size(); i += 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
       // Signed: below 0x20 are the controls and every byte from 0x80 up.
-      __m128i odd = _mm_or_si128(_mm_cmplt_epi8(v, low), _mm_cmpeq_epi8(v, del));
+      __m128i odd = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmplt_epi8(v, low)),
+                                 _mm_cmpeq_epi8(v, del));
       if (html_) {
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
@@ -211,7 +212,7 @@ class ByteTable {
     }
 #endif
     for (; i < text.size(); ++i)
-      if (p[i] >= 0x80 || kind_[p[i]] != kCopy) return false;
+      if (p[i] >= 0x80 || (kind_[p[i]] != kCopy && p[i] != '\t')) return false;
     return true;
   }
 
@@ -448,22 +449,30 @@ class LinePainter {
     int current = start;
     size_t next = 0;  // the end of what has been painted
     if (bytes.Plain(text)) {
-      // Every byte is written as it is: the text between two switches goes out in one copy.
+      // Every byte is written as it is (a tab as a blank): the text between two switches goes
+      // out in one copy.
+      const char* source = text.data();
+      if (source == expanded_.data()) {
+        blanks_.assign(expanded_);
+        std::replace(blanks_.begin(), blanks_.end(), '\t', ' ');
+        source = blanks_.data();
+      }
       size_t pending = 0;  // the first byte not yet written
+      auto copy = [&](size_t to, const Code& code) {
+        char* o = out.Room(to - pending + Code::kBlock);
+        std::memcpy(o, source + pending, to - pending);
+        out.SetEnd(code.Put(o + (to - pending)));
+        pending = to;
+      };
       Scan(text, i, [&](size_t end, int style) {
         if (next >= end) return;
         if (style != current && !Blank(job, current, style, p, next, end)) {
-          char* o = out.Room(next - pending + Code::kBlock);
-          std::memcpy(o, text.data() + pending, next - pending);
-          out.SetEnd(codes.Switch(current, style).Put(o + (next - pending)));
+          copy(next, codes.Switch(current, style));
           current = style;
-          pending = next;
         }
         next = end;
       });
-      char* o = out.Room(text.size() - pending + Code::kBlock);
-      std::memcpy(o, text.data() + pending, text.size() - pending);
-      out.SetEnd(codes.lineEnds[static_cast<size_t>(current)].Put(o + (text.size() - pending)));
+      copy(text.size(), codes.lineEnds[static_cast<size_t>(current)]);
       return;
     }
     Scan(text, i, [&](size_t end, int style) {
@@ -516,7 +525,8 @@ class LinePainter {
   Palette palette_;
   const ByteTable* bytes_ = nullptr;
   bool utf8_ = true;
-  std::string expanded_;
+  std::string expanded_;  // a line with tabs, expanded as the editor paints it
+  std::string blanks_;    // the same with blanks for the tabs, as it is written
 };
 
 // A run of whole lines painted in one go, with the state at the start of each line and where

@@ -177,8 +177,9 @@ class TCustomHighlighter {
   virtual std::string SetProperty(std::string_view name, std::string_view value);
 
   // ---- non-virtual operations ------------------------------------------------------------
+  // (The scanning protocol keeps 0 <= TokenStart <= run <= line length, so no check here.)
   std::string_view TokenView() const {
-    return fLine.substr(static_cast<size_t>(fTokenPos), static_cast<size_t>(fRun - fTokenPos));
+    return {fLine.data() + fTokenPos, static_cast<size_t>(fRun - fTokenPos)};
   }
   const TCharSet& WordBreakChars() const { return wordBreakChars_; }
   bool Enabled() const { return enabled_; }

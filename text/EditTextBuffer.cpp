@@ -174,15 +174,19 @@ template <bool kPowerOfTwo>
 size_t ExpandToStops(std::string_view text, int width, std::string* out) {
   const size_t w = static_cast<size_t>(width);
   size_t column = 0;
-  for (char c : text) {
-    if (c != '\t') {
-      if (out) out->push_back(c);
-      ++column;
-      continue;
-    }
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    // The text up to the next tab goes as it is, in one piece.
+    const char* tab = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(end - p)));
+    const char* stop = tab ? tab : end;
+    if (out) out->append(p, static_cast<size_t>(stop - p));
+    column += static_cast<size_t>(stop - p);
+    if (!tab) break;
     size_t run = kPowerOfTwo ? w - (column & (w - 1)) : w - column % w;
     if (out) out->append(run, '\t');
     column += run;
+    p = tab + 1;
   }
   return column;
 }

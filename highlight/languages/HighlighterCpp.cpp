@@ -114,6 +114,10 @@ TCppHighlighter::TCppHighlighter() : fKeywords(kSlotCount, Identifier) {
   fSymbolAttri = AddAttribute("Symbol");
   fDirecAttri = AddAttribute("Preprocessor");
   BindAttributes();
+  // Each token kind's attribute, looked up for every token painted; the line end has none.
+  fKindAttri = {fAsmAttri,     fCommentAttri, fDirecAttri, fIdentifierAttri, fKeyAttri,
+                nullptr,       fNumberAttri,  fSpaceAttri, fStringAttri,     fSymbolAttri,
+                fInvalidAttri, fCharAttri,    fFloatAttri, fHexAttri,        fOctalAttri};
 
   for (const char* k : kKeywords) {
     std::string_view w(k);
@@ -259,38 +263,8 @@ int TCppHighlighter::TokenKind() const {
 }
 
 THighlighterAttributes* TCppHighlighter::TokenAttribute() const {
-  switch (TokenKind()) {
-    case Asm:
-      return fAsmAttri;
-    case Comment:
-      return fCommentAttri;
-    case Directive:
-      return fDirecAttri;
-    case Identifier:
-      return fIdentifierAttri;
-    case Key:
-      return fKeyAttri;
-    case Number:
-      return fNumberAttri;
-    case Space:
-      return fSpaceAttri;
-    case String:
-      return fStringAttri;
-    case Symbol:
-      return fSymbolAttri;
-    case Unknown:
-      return fInvalidAttri;
-    case Char:
-      return fCharAttri;
-    case Float:
-      return fFloatAttri;
-    case Hex:
-      return fHexAttri;
-    case Octal:
-      return fOctalAttri;
-    default:
-      return nullptr;
-  }
+  const int kind = TokenKind();
+  return kind >= 0 && kind < kKindCount ? fKindAttri[kind] : nullptr;
 }
 
 void TCppHighlighter::StartLine(std::string_view line, int lineIndex) {

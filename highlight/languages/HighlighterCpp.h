@@ -2,6 +2,7 @@
 // keywords (with the compiler-specific ones), symbols, and inline assembler sections.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "highlight/EditHighlighter.h"
@@ -28,6 +29,7 @@ class TCppHighlighter : public TCustomHighlighter {
     Hex = 13,
     Octal = 14,
   };
+  static constexpr int kKindCount = 15;
   enum State : uint8_t {
     InCode = 0,
     InComment = 1,
@@ -134,6 +136,7 @@ class TCppHighlighter : public TCustomHighlighter {
   THighlighterAttributes* fFloatAttri;
   THighlighterAttributes* fHexAttri;
   THighlighterAttributes* fOctalAttri;
+  std::array<THighlighterAttributes*, kKindCount> fKindAttri{};
   THighlighterAttributes* fSpaceAttri;
   THighlighterAttributes* fStringAttri;
   THighlighterAttributes* fSymbolAttri;
