@@ -1,6 +1,7 @@
 // highlight: the file coloured exactly as the editor paints it, for a terminal (24-bit ANSI
 // escape codes) or as a standalone HTML page.
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -96,8 +97,17 @@ class OutBuffer {
   OutBuffer() = default;
   OutBuffer(const OutBuffer&) = delete;
   OutBuffer& operator=(const OutBuffer&) = delete;
-  ~OutBuffer() { std::free(begin_); }
+  ~OutBuffer() {
+    if (owned_) std::free(begin_);
+  }
 
+  // Writes into `storage` (capacity bytes, the caller's) until more is needed.
+  void UseStorage(char* storage, size_t capacity) {
+    if (owned_) std::free(begin_);
+    begin_ = end_ = storage;
+    cap_ = storage + capacity;
+    owned_ = false;
+  }
   void Clear() { end_ = begin_; }
   size_t Size() const { return static_cast<size_t>(end_ - begin_); }
   std::string_view View() const { return {begin_, Size()}; }
@@ -113,16 +123,48 @@ class OutBuffer {
     const size_t size = Size();
     const size_t capacity =
         std::max({size + n, 2 * static_cast<size_t>(cap_ - begin_), size_t{64} << 10});
-    char* p = static_cast<char*>(std::realloc(begin_, capacity));
+    char* p = static_cast<char*>(owned_ ? std::realloc(begin_, capacity) : std::malloc(capacity));
     if (!p) throw std::bad_alloc();
+    if (!owned_ && size > 0) std::memcpy(p, begin_, size);
     begin_ = p;
     end_ = p + size;
     cap_ = p + capacity;
+    owned_ = true;
   }
 
   char* begin_ = nullptr;
   char* end_ = nullptr;
   char* cap_ = nullptr;
+  bool owned_ = true;  // begin_ is a malloc block of this buffer's (or null)
+};
+
+// One block for the output buffers of all slots, in huge pages where the system offers them:
+// a few page faults instead of one per 4 KB.
+class SlotStorage {
+ public:
+  SlotStorage(size_t slots, size_t perSlot) : perSlot_(perSlot) {
+    constexpr size_t kHuge = size_t{2} << 20;
+    const size_t size = (slots * perSlot + kHuge - 1) & ~(kHuge - 1);
+    void* p = nullptr;
+    if (::posix_memalign(&p, kHuge, size) != 0) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    ::madvise(p, size, MADV_HUGEPAGE);
+#endif
+    block_.reset(static_cast<char*>(p));
+  }
+  char* Slot(size_t i) const {
+    return block_.get() + i * perSlot_;
+  }
+  size_t PerSlot() const {
+    return perSlot_;
+  }
+
+ private:
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  size_t perSlot_;
+  std::unique_ptr<char, Free> block_;
 };
 
 // A short escape sequence or mark-up piece, copied as one 64-byte block.
@@ -577,13 +619,20 @@ int AvailableProcessors() {
 // with the guessed run: from there on both are the same. The output equals a single pass.
 class ParallelPaint {
  public:
-  ParallelPaint(int threads, const ByteTable& utf8Bytes, const ByteTable& latinBytes)
+  // `slotBytes`: the output one chunk needs as a rule.
+  ParallelPaint(int threads, size_t slotBytes, const ByteTable& utf8Bytes,
+                const ByteTable& latinBytes)
       : threads_(threads),
         ring_(threads + 4),
         slots_(std::make_unique<Slot[]>(static_cast<size_t>(ring_))),
+        storage_(static_cast<size_t>(ring_), slotBytes),
         utf8Bytes_(utf8Bytes),
         latinBytes_(latinBytes),
-        checked_(threads) {}
+        checked_(threads) {
+    for (int i = 0; i < ring_; ++i)
+      slots_[static_cast<size_t>(i)].chunk.out.UseStorage(storage_.Slot(static_cast<size_t>(i)),
+                                                          storage_.PerSlot());
+  }
 
   ~ParallelPaint() { Stop(); }
 
@@ -740,6 +789,7 @@ class ParallelPaint {
   const int threads_;
   const int ring_;
   std::unique_ptr<Slot[]> slots_;
+  SlotStorage storage_;
   const ByteTable& utf8Bytes_;
   const ByteTable& latinBytes_;
   std::function<std::unique_ptr<TCustomHighlighter>()> make_;
@@ -806,18 +856,20 @@ int RunHighlight(std::vector<std::string>& args) {
         static_cast<size_t>(threads), (size + chunkBytesFor(size) - 1) / chunkBytesFor(size)));
   };
   std::optional<ParallelPaint> parallel;
-  auto startThreads = [&](int workers) {
+  auto startThreads = [&](size_t expected) {
+    const int workers = workersFor(expected);
     if (workers < 2) return;
-    parallel.emplace(workers, utf8Bytes, latinBytes);
+    // ANSI output runs to about four times the text; room for six keeps most chunks in place.
+    parallel.emplace(workers, 6 * chunkBytesFor(expected), utf8Bytes, latinBytes);
     if (!parallel->Start([&] { return MakeHighlighter(key, {}); })) parallel.reset();
   };
   struct stat st;
   if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    startThreads(workersFor(static_cast<size_t>(st.st_size)));
+    startThreads(static_cast<size_t>(st.st_size));
 
   TEditStringList lines;
   const size_t size = LoadInput(lines, file);
-  if (!parallel && file == "-") startThreads(workersFor(size));
+  if (!parallel && file == "-") startThreads(size);
 
   Palette palette(h);
   std::unique_ptr<Renderer> r;
