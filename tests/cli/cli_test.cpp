@@ -184,6 +184,8 @@ TEST_F(CliTest, HighlightWithThreadsIsByteForByteOnePass) {
       {"<?php $a = 'single\n", "  quoted\n", 2, "'; ?>\n<style> a { color: red; }\n</style>\n"},
       {"print <<EOT;\n", "heredoc line\n", 2, "EOT\n"},
       {"", "\tx += y[i]; /* c */ \n", 10, ""},
+      // A switch of style at every byte: output far beyond a chunk's usual room.
+      {"", "a+b-c*d/e%f^g&h|i<j>k\n", 1, ""},
   };
   std::string text;
   for (int k = 0; text.size() < (300u << 10); ++k) {
