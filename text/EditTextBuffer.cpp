@@ -457,13 +457,13 @@ LoadedBytes ReadFd(int fd, const struct stat& st) {
   size_t capacity = kReadChunk;
   if (S_ISREG(st.st_mode) && st.st_size >= 0) capacity = static_cast<size_t>(st.st_size) + 1;
   Reserve(bytes, capacity);
-  if (S_ISREG(st.st_mode) && LoadThreads(capacity - 1) > 1 &&
-      ReadInParts(fd, bytes.block.get(), capacity - 1, LoadThreads(capacity - 1))) {
-    // Read on from the end of what the parts read: the file may have grown meanwhile.
-    bytes.size = capacity - 1;
-    if (::lseek(fd, static_cast<off_t>(bytes.size), SEEK_SET) < 0) ThrowReadError();
-  } else if (::lseek(fd, 0, SEEK_CUR) != 0 && ::lseek(fd, 0, SEEK_SET) < 0) {
-    ThrowReadError();
+  if (S_ISREG(st.st_mode) && LoadThreads(capacity - 1) > 1) {
+    // The parts never move the file position: read on from the end of what they read (the
+    // file may have grown meanwhile), or, when one came up short, read it all from here.
+    if (ReadInParts(fd, bytes.block.get(), capacity - 1, LoadThreads(capacity - 1))) {
+      bytes.size = capacity - 1;
+      if (::lseek(fd, static_cast<off_t>(bytes.size), SEEK_SET) < 0) ThrowReadError();
+    }
   }
   for (;;) {
     if (bytes.size + 1 == capacity) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text/EditTextBuffer.h"
@@ -341,6 +343,20 @@ TEST(TextFileLoad, StreamReadErrorKeepsTheOldLines) {
   EXPECT_THROW(store.LoadStream(in), EStreamError);
   EXPECT_EQ(Lines(store), std::vector<std::string>{"old"});
   EXPECT_EQ(store.UpdateDepth(), 0);
+}
+
+// A named pipe has no size and cannot seek: it is read from where it stands to its end.
+TEST_F(TextFileDir, LoadFileReadsANamedPipe) {
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string text = std::string(100000, 'x') + "\nb\r\nc";
+  auto oldAction = std::signal(SIGPIPE, SIG_IGN);  // a reader that gives up must not kill us
+  std::thread writer([&] { WriteBytes(pipe, text); });
+  TEditStringList store;
+  EXPECT_NO_THROW(store.LoadFile(pipe.string()));
+  writer.join();
+  std::signal(SIGPIPE, oldAction);
+  EXPECT_EQ(Lines(store), (std::vector<std::string>{std::string(100000, 'x'), "b", "c"}));
 }
 
 TEST_F(TextFileDir, LoadFileThatCannotBeOpenedKeepsTheOldLines) {
