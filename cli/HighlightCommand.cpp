@@ -892,6 +892,13 @@ int RunHighlight(std::vector<std::string>& args) {
       job.blankAlike[a * n + b] =
           styles[a].bg == styles[b].bg && !marks(styles[a].font) && !marks(styles[b].font);
 
+  // The threads read the job and the lines: they are stopped before those go, whatever ends
+  // the command (a failed write, say).
+  struct StopThreads {
+    std::optional<ParallelPaint>& threads;
+    ~StopThreads() { threads.reset(); }
+  } stopThreads{parallel};
+
   const int count = lines.LineCount();
   const int64_t perChunk =
       std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(count) *

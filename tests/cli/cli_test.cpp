@@ -210,6 +210,24 @@ TEST_F(CliTest, HighlightWithThreadsIsByteForByteOnePass) {
   }
 }
 
+// A write that fails ends the command with status 1 and a message, the threads stopped.
+TEST_F(CliTest, HighlightIntoAFullDeviceFails) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::string text;
+  while (text.size() < (400u << 10)) text += "int x = 1; /* comment */ call(y);\n";
+  std::string file = Write("big.c", text);
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    std::string err = (dir_ / "stderr").string();
+    int rc = std::system((std::string(QUILLPAD_CLI) + " highlight --jobs " + jobs + " " + file +
+                          " >/dev/full 2>" + err)
+                             .c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_NE(Slurp(err).find("cannot write the output"), std::string::npos) << Slurp(err);
+  }
+}
+
 // Whether the text is UTF-8 is decided for the whole file, though threads check it in parts:
 // one Latin-1 byte near the end turns an early UTF-8 sequence into two Latin-1 characters.
 TEST_F(CliTest, HighlightWithThreadsDecidesUtf8ForTheWholeFile) {
