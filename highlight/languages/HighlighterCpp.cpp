@@ -299,17 +299,8 @@ void TCppHighlighter::NextToken() {
 
 int TCppHighlighter::KeywordKind(int wordStart) {
   fToIdent = wordStart;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
-  const unsigned char* q = p + wordStart;
-  const unsigned char* end = p + fLine.size();
-  int32_t h = 0;
-  while (q < end) {
-    int v = gWordValues[*q];
-    if (v < 0) break;
-    h += v;
-    ++q;
-  }
-  fStringLen = static_cast<int>(q - (p + wordStart));
+  // The walk needs no bound: the line's NUL terminator ends every word.
+  int32_t h = TerminatedLetterSum(fLine.data() + wordStart, gWordValues, fStringLen);
   if (h < 0 || h >= kSlotCount) return Identifier;
   const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
                                           TKeywordCompare::Exact, gTables.LetterValues.data());

@@ -10,7 +10,7 @@
 
 namespace quill {
 
-class TCppHighlighter : public TCustomHighlighter {
+class TCppHighlighter final : public TCustomHighlighter {
  public:
   enum TokenKindOrdinal : int {
     Asm = 0,
