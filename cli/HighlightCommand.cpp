@@ -933,11 +933,9 @@ int RunHighlight(std::vector<std::string>& args) {
   }
   r->End(out);
   WriteOut(out);
-  if (getenv("QX")) {
-    fflush(stdout);
-    _Exit(0);
-  }
-  return kExitOk;
+  // The document and the threads' buffers go back to the system with the process, at once,
+  // instead of being taken apart piece by piece.
+  EndProcess(kExitOk);
 }
 
 const bool gRegistered = RegisterCommand(
