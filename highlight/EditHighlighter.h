@@ -220,6 +220,48 @@ class TCustomHighlighter {
   }
   bool AtEnd(int pos) const { return pos >= static_cast<int>(fLine.size()); }
   int LineLength() const { return static_cast<int>(fLine.size()); }
+  // The position of the first line break (CR or LF) at or after `pos`, or the line's length.
+  // A NUL byte inside the line is an ordinary character; the one after it ends the walk.
+  int LineBreakFrom(int pos) const {
+    static constexpr std::array<bool, 256> kStops = [] {
+      std::array<bool, 256> t{};
+      t[0] = t[10] = t[13] = true;
+      return t;
+    }();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+    const int len = LineLength();
+    for (;;) {
+      while (!kStops[p[pos]]) ++pos;
+      if (p[pos] != 0 || pos >= len) return pos;
+      ++pos;
+    }
+  }
+  // Moves the scan position through the body of a "/* */" comment: past its "*/" (true), or
+  // to the first line break or the line's end (false).
+  bool SkipBlockCommentBody() {
+    static constexpr std::array<bool, 256> kStops = [] {
+      std::array<bool, 256> t{};
+      t['*'] = t[0] = t[10] = t[13] = true;
+      return t;
+    }();
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+    const int len = LineLength();
+    int i = fRun;
+    for (;;) {
+      while (!kStops[p[i]]) ++i;  // p[len] is NUL, so this stops at the end
+      unsigned char c = p[i];
+      if (c == '*') {
+        if (p[i + 1] == '/') {
+          fRun = i + 2;
+          return true;
+        }
+      } else if (c == 10 || c == 13 || i >= len) {
+        fRun = i;
+        return false;
+      }
+      ++i;
+    }
+  }
 
  private:
   std::vector<std::unique_ptr<THighlighterAttributes>> owned_;

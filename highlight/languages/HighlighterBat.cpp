@@ -208,16 +208,6 @@ int TBatHighlighter::KeywordKind(int wordStart) {
   return e ? e->kind : Identifier;
 }
 
-int TBatHighlighter::LineBreakFrom(int pos) const {
-  const unsigned char* p = At(pos);
-  const unsigned char* end = At(LineLength());
-  for (;;) {
-    while (!gClasses.LineBreak[*p]) ++p;
-    if (*p != 0 || p == end) return PosOf(p);
-    ++p;  // a NUL byte inside the line is an ordinary character here
-  }
-}
-
 // ---- character dispatch ------------------------------------------------------------------
 
 void TBatHighlighter::NullProc() {

@@ -76,9 +76,6 @@ class TBatHighlighter : public TCustomHighlighter {
   void NumberProc();    // 0..9
   void VariableProc();  // %
   void ColonProc();     // :
-
-  // The first LF or CR from `pos`, or the line's end.
-  int LineBreakFrom(int pos) const;
   const unsigned char* At(int pos) const {
     return reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
   }

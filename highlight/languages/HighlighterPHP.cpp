@@ -26,32 +26,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 const TWordValues gWordValues = WordValues(gTables);
 
-// Bytes where a block comment must look closer: "*" (perhaps its end), the line breaks, and
-// NUL (the line's end, or an ordinary byte inside it).
-constexpr std::array<bool, 256> kCommentStops = [] {
-  std::array<bool, 256> t{};
-  t['*'] = t[10] = t[13] = t[0] = true;
-  return t;
-}();
-
-// Bytes where a line comment must look closer: the line breaks and NUL.
-constexpr std::array<bool, 256> kLineStops = [] {
-  std::array<bool, 256> t{};
-  t[10] = t[13] = t[0] = true;
-  return t;
-}();
-
-// The position of the first line break at or after `i`, or the line's length.
-int LineBreakFrom(std::string_view line, int i) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
-  const int len = static_cast<int>(line.size());
-  for (;;) {
-    while (!kLineStops[p[i]]) ++i;
-    if (p[i] != 0 || i >= len) return i;
-    ++i;
-  }
-}
-
 // The characters a number runs on with after its first digit.
 std::array<bool, 256> MakeNumberChars() {
   std::array<bool, 256> t{};
@@ -414,7 +388,7 @@ void TPHPHighlighter::StringContinueProc(unsigned char quote) {
 }
 
 void TPHPHighlighter::ScanToLineBreak() {
-  fRun = LineBreakFrom(fLine, fRun);
+  fRun = LineBreakFrom(fRun);
 }
 
 void TPHPHighlighter::HashCommentProc() {
@@ -424,24 +398,7 @@ void TPHPHighlighter::HashCommentProc() {
 }
 
 void TPHPHighlighter::ScanCommentBody() {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
-  const int len = LineLength();
-  int i = fRun;
-  for (;;) {
-    while (!kCommentStops[p[i]]) ++i;  // p[len] is NUL, so this stops at the end
-    unsigned char c = p[i];
-    if (c == '*') {
-      if (p[i + 1] == '/') {
-        fRun = i + 2;
-        fState = InCode;
-        return;
-      }
-    } else if (c == 10 || c == 13 || i >= len) {
-      fRun = i;
-      return;
-    }
-    ++i;
-  }
+  if (SkipBlockCommentBody()) fState = InCode;
 }
 
 void TPHPHighlighter::SlashProc() {

@@ -574,16 +574,6 @@ void TPerlHighlighter::NextToken() {
     (this->*p)();
 }
 
-int TPerlHighlighter::LineBreakFrom(int pos) const {
-  const unsigned char* p = At(pos);
-  const unsigned char* end = At(LineLength());
-  for (;;) {
-    while (!gTables.LineBreak[*p]) ++p;
-    if (*p != 0 || p == end) return PosOf(p);
-    ++p;  // a NUL byte inside the line is an ordinary character here
-  }
-}
-
 int TPerlHighlighter::KeywordKind(int wordStart) {
   fToIdent = wordStart;
   int32_t h = LineWordHash(fLine.data() + wordStart, fStringLen);

@@ -106,8 +106,6 @@ class TPerlHighlighter : public TCustomHighlighter {
   // A doubled symbol ("&&", "**", "||", "<<", ">>") with an optional "=" after it, else the
   // character with an optional "=" after it.
   void DoubledSymbol();
-  // The first LF or CR from `pos`, or the line's end.
-  int LineBreakFrom(int pos) const;
   // The line's bytes from `pos`; the line is followed by a NUL byte, which the scanning
   // loops stop at.
   const unsigned char* At(int pos) const {

@@ -104,8 +104,6 @@ class TPythonHighlighter : public TCustomHighlighter {
     unsigned char c = CharAt(pos);
     return c == 10 || c == 13 || AtEnd(pos);
   }
-  // The first LF or CR from `pos`, or the line's end.
-  int LineBreakFrom(int pos) const;
   const unsigned char* At(int pos) const {
     return reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
   }
