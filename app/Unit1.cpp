@@ -577,6 +577,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
       if (HandleFileDrag(e)) return true;
       break;
     case QEvent::KeyPress: {
+      // Keys and input methods go to the editor itself (it has the focus), not its viewport.
+      if (watched != CodeEditor1) break;
       auto* k = static_cast<QKeyEvent*>(e);
       QString text;
       if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::ShiftModifier)
@@ -587,7 +589,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
       break;
     }
     case QEvent::InputMethod:
-      if (!OfferUtf8For(static_cast<QInputMethodEvent*>(e)->commitString())) return true;
+      if (watched == CodeEditor1 &&
+          !OfferUtf8For(static_cast<QInputMethodEvent*>(e)->commitString()))
+        return true;
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 // conversion to UTF-8 instead of being dropped.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <cstdio>
 
@@ -221,6 +222,14 @@ TEST_F(ConversionTest, DeclinedConversionCancelsTheInput) {
   EXPECT_FALSE(Model().IsUtf8());
   EXPECT_FALSE(Editor().Modified());
   EXPECT_EQ(ReadFile(path), "caf\xE9\n");
+
+  // The same through an input method's commit.
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("\xE4\xB8\xAD"));
+  dialogs.confirmAnswers.push_back(false);
+  QApplication::sendEvent(form->CodeEditor1, &commit);
+  EXPECT_EQ(dialogs.confirmations.size(), 2u);
+  EXPECT_EQ(Text(), "caf\xE9");
 }
 
 TEST_F(ConversionTest, AcceptedConversionReencodesTheDocumentAndTypesTheCharacter) {
