@@ -187,6 +187,17 @@ TEST_F(DiskTest, ActivationTellsAboutAModifiedDocumentAndKeepsIt) {
   EXPECT_EQ(dialogs.confirmations.size(), 1u);
 }
 
+TEST_F(DiskTest, PagesIntoAnExistingPdfFileAskFirst) {
+  const QString pdf = WriteFile("pages.pdf", "%PDF-1.4 theirs");
+  printing.outcomes.push_back({TPrintServiceResult::psrNoPrinter, "No printer is installed."});
+  dialogs.confirmAnswers = {true, false};  // print into a PDF file; do not replace pages.pdf
+  dialogs.fileAnswers.push_back(pdf);
+  form->ToolButton4Click();
+  ASSERT_EQ(dialogs.confirmations.size(), 2u);
+  EXPECT_TRUE(dialogs.confirmations[1].contains("\"pages.pdf\" already exists"));
+  EXPECT_TRUE(printing.pdfPaths.empty());
+}
+
 // ---- the conversion offer -------------------------------------------------------------------
 
 class ConversionTest : public DiskTest {
