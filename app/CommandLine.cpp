@@ -14,7 +14,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.Version = true;
     } else if (options && a.size() > 1 && a[0] == '-') {
       if (line.Error.empty()) line.Error = "unknown option \"" + a + "\" (see: quillpad --help)";
-    } else {
+    } else if (!a.empty()) {  // an empty argument names no file
       line.Files.push_back(a);
     }
   }

@@ -151,6 +151,7 @@ TEST(CommandLine, Parsing) {
       {{"-v"}, false, true, {}, false},
       {{"--", "--help", "-"}, false, false, {"--help", "-"}, false},
       {{"-"}, false, false, {"-"}, false},
+      {{"", "a.c"}, false, false, {"a.c"}, false},
       {{"--frobnicate", "a.c"}, false, false, {"a.c"}, true},
   };
   for (const TCase& c : cases) {
