@@ -7,6 +7,7 @@
 
 #include "cli/Cli.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "highlight/languages/LanguageDetection.h"
 
 namespace quill::cli {
 
@@ -90,10 +91,21 @@ std::string ResolveLanguage(const std::string& lang, const std::string& file) {
   }
   if (file == "-")
     throw CliError{kExitUsage, "standard input has no file name: give the language with --lang"};
-  std::string key = LanguageKeyForFileName(file);
+  // The first line is read only from a regular file: a named pipe would lose what was read.
+  std::string head;
+  struct stat st;
+  if (LanguageKeyForFileName(file).empty() && ::stat(file.c_str(), &st) == 0 &&
+      S_ISREG(st.st_mode)) {
+    std::ifstream in(file, std::ios::binary);
+    head.resize(1024);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(in.gcount()));
+  }
+  std::string key = DetectLanguageKey(file, head);
   if (key.empty())
     throw CliError{kExitUsage, "no language matches the file name \"" + file +
-                                   "\": give one with --lang (see: quillpad-cli languages)"};
+                                   "\" or its first line: give one with --lang (see: "
+                                   "quillpad-cli languages)"};
   return key;
 }
 
