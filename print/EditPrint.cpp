@@ -15,6 +15,15 @@ constexpr int kMaxColumns = 1 << 16;
 // A row number beyond the last row of any line.
 constexpr int kAllRows = std::numeric_limits<int>::max();
 
+// Pages are numbered in 32 bits, in the notifications and on the printer: a request that
+// would print more pages than that fails before it prints any.
+constexpr int kMaxPrintedPages = std::numeric_limits<int>::max();
+
+[[noreturn]] void TooManyPages(const std::string& what) {
+  throw EPrinter(what + " more pages than one print can hold (" + std::to_string(kMaxPrintedPages) +
+                 ")");
+}
+
 bool IsUtf8Continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -130,6 +139,10 @@ void TEditPrint::PrintPages(int first, int last) {
       scanLine_ = -1;
       if (last < 0 || last > pageCount_) last = pageCount_;
       first = std::max(first, 1);
+      if (first <= last && copies_ > 1 &&
+          int64_t{last - first + 1} * copies_ > int64_t{kMaxPrintedPages})
+        TooManyPages(std::to_string(copies_) + " copies of " + std::to_string(last - first + 1) +
+                     " pages are");
       for (int copy = 1; copy <= copies_ && !abortRequested_; ++copy) {
         for (int p = first; p <= last && !abortRequested_; ++p) {
           PrintPage(p);
@@ -256,6 +269,7 @@ void TEditPrint::CountPages() {
     for (int r = 0; r < rows; ++r) {
       // A page holds at least one row, however tall the font.
       if (y + lineHeightPx_ > margins_.BottomPx && y > margins_.TopPx) {
+        if (pageCount_ == kMaxPrintedPages) TooManyPages("The document needs");
         y = margins_.TopPx;
         ++pageCount_;
         pages_.push_back(TPageLine{i, r});

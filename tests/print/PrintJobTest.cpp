@@ -2,6 +2,7 @@
 // offsets, notifications, highlighted rows and failures.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "highlight/languages/HighlighterSet.h"
@@ -505,6 +506,58 @@ TEST_F(PrintJobTest, AFailureAbortsTheBegunDocumentAndIsRaised) {
   printer.printerCount = 0;
   EXPECT_THROW(job.PrintAll(), EPrinter);
   EXPECT_TRUE(printer.events.empty());
+}
+
+// Page numbers are 32-bit: copies that would take more pages fail before any page is printed
+// and drop the begun document, instead of running on for ever or reporting success.
+TEST_F(PrintJobTest, MorePagesThanAPrintCanHoldFailAndPrintNothing) {
+  SetText(Lines(400));  // 4 pages
+  RecordStatuses();
+  struct Case {
+    int copies, first, last;
+    bool fails;
+  };
+  const int most = std::numeric_limits<int>::max();
+  for (const Case& c : {Case{most, 1, -1, true}, Case{most / 2 + 1, 2, 3, true},
+                        Case{most / 4 + 1, 1, -1, true}, Case{most, 4, 4, false}}) {
+    SCOPED_TRACE(testing::Message() << c.copies << " copies of " << c.first << ".." << c.last);
+    if (!c.fails) {
+      // One page per copy is within the bound: stop it after two copies.
+      job.OnPrintStatus = [n = 0](TEditPrint&, TPrintStatus s, int, bool& abort) mutable {
+        abort = s == TPrintStatus::psNewPage && ++n == 3;
+      };
+    }
+    printer.events.clear();
+    printer.canvas.ops.clear();
+    job.SetCopies(c.copies);
+    if (c.fails) {
+      try {
+        job.PrintPages(c.first, c.last);
+        ADD_FAILURE() << "no error";
+      } catch (const EPrinter& e) {
+        EXPECT_NE(std::string(e.what()).find("more pages than one print can hold"),
+                  std::string::npos)
+            << e.what();
+      }
+      EXPECT_EQ(printer.events, (std::vector<std::string>{"BeginDoc", "Abort"}));
+      EXPECT_TRUE(printer.canvas.ops.empty());
+    } else {
+      job.PrintPages(c.first, c.last);
+      EXPECT_EQ(printer.events,
+                (std::vector<std::string>{"BeginDoc", "NewPage", "NewPage", "Abort"}));
+    }
+    EXPECT_FALSE(job.PrintingNow());
+  }
+
+  // Through a print request the failure is the outcome, with its message.
+  job.SetCopies(most);
+  job.OnPrintStatus = nullptr;
+  TEditStringList store;
+  for (const auto& l : Lines(400)) store.AddLine(l);
+  TPrintOutcome r = PrintLines(job, printer, store, nullptr);
+  EXPECT_EQ(r.Result, TPrintResult::prFailed);
+  EXPECT_NE(r.Message.find("2147483647 copies of 4 pages are more pages"), std::string::npos)
+      << r.Message;
 }
 
 TEST_F(PrintJobTest, AnAbortFromTheStatusHandlerStopsAtOnce) {
