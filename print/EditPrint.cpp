@@ -170,15 +170,14 @@ void TEditPrint::PrepareJob() {
   c.SetFont(font_);
   metrics_ = c.TextMetrics();
   charWidth_ = std::max(1, metrics_.AveCharWidth);
-  size_t longest = 1024;
-  for (int i = 0, n = lines_.Count(); i < n; ++i)
-    longest = std::max(longest, lines_.LineView(i).size());
-  charDistances_.assign(longest, charWidth_);
   margins_.PreparePage(c, 1, printerInfo_, lineNumbers_, lineNumbersInMargin_,
                        lines_.Count() + lineOffset_);
   // Known before counting, so that pages are counted with the rows that will be drawn.
   useHighlighter_ = highlight_ && highlighter_ && lines_.Count() > 0;
   CountPages();
+  // A drawn run never leaves its row: advances for the longest row are enough, however long
+  // a line is.
+  charDistances_.assign(std::max<size_t>(1024, longestRow_), charWidth_);
   header_.PrepareForPrinting(c, pageCount_, title_, &margins_);
   footer_.PrepareForPrinting(c, pageCount_, title_, &margins_);
 }
@@ -263,10 +262,17 @@ void TEditPrint::CountPages() {
 
   pageCount_ = 1;
   pages_.push_back(TPageLine{0, 0});
+  longestRow_ = 0;
   int y = margins_.TopPx;
   for (int i = 0, n = lines_.Count(); i < n; ++i) {
     int rows = LayoutLine(i);
     for (int r = 0; r < rows; ++r) {
+      size_t from = static_cast<size_t>(rowStarts_[static_cast<size_t>(r)]);
+      size_t to = r + 1 < rows ? static_cast<size_t>(rowStarts_[static_cast<size_t>(r) + 1])
+                               : lines_.LineView(i).size();
+      // Without wrapping a row holds what fits.
+      if (!wrap_) to = std::min(to, from + static_cast<size_t>(columnsPerRow_));
+      longestRow_ = std::max(longestRow_, to - from);
       // A page holds at least one row, however tall the font.
       if (y + lineHeightPx_ > margins_.BottomPx && y > margins_.TopPx) {
         if (pageCount_ == kMaxPrintedPages) TooManyPages("The document needs");

@@ -167,6 +167,8 @@ class TEditPrint {
   std::vector<int> rowStarts_;
   // The line whose rows rowStarts_ holds (-1: none).
   int laidOutLine_ = -1;
+  // The most characters on one row of the document (counted with its pages).
+  size_t longestRow_ = 0;
   // A line that goes on past the end of a page leaves the highlighter at the first token
   // not yet wholly drawn: the next page carries on from there, from row scanRow_, instead of
   // scanning the line again from its start.
