@@ -121,8 +121,10 @@ size_t LoadInput(TEditStringList& lines, const std::string& file) {
       size_t n;
       while ((n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
         if (n > limit - buffer.size())
-          throw CliError{kExitFailure, "standard input is longer than " + std::to_string(limit) +
-                                           " bytes: give the text as a FILE"};
+          throw CliError{
+              kExitFailure,
+              "standard input is longer than " + std::to_string(limit) +
+                  " bytes (the bound QUILLPAD_STDIN_LIMIT sets): give the text as a FILE"};
         buffer.append(chunk, n);
       }
       if (std::ferror(stdin)) throw CliError{kExitUsage, "cannot read standard input"};
