@@ -193,7 +193,21 @@ void ScanDocument(TEditStringList& lines, TCustomHighlighter& h) {
 
 void AppendJsonString(std::string& out, std::string_view bytes) {
   static const char* hex = "0123456789abcdef";
-  for (unsigned char c : bytes) {
+  const size_t n = bytes.size();
+  for (size_t i = 0; i < n;) {
+    // Printable ASCII other than the quote and the backslash stands as it is: a run at once.
+    size_t run = i;
+    while (run < n) {
+      const unsigned char b = static_cast<unsigned char>(bytes[run]);
+      if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') break;
+      ++run;
+    }
+    if (run > i) {
+      out.append(bytes.data() + i, run - i);
+      i = run;
+      if (i == n) break;
+    }
+    const unsigned char c = static_cast<unsigned char>(bytes[i++]);
     switch (c) {
       case '"':
         out += "\\\"";
