@@ -247,7 +247,6 @@ TEST_F(CliTest, HighlightWithThreadsDecidesUtf8ForTheWholeFile) {
 // empty --lang is refused, and messages show control characters instead of sending them.
 TEST_F(CliTest, ArgumentCases) {
   std::string c = Write("a.c", "x\n");
-  std::string dashed = Write("-d.c", "y\n");
   std::string esc = Write("e\x1b[31m\a.c", "z\n");
   struct Case {
     std::string args;
@@ -258,8 +257,7 @@ TEST_F(CliTest, ArgumentCases) {
       {"tokens --lang= " + c, 2, "", "--lang"},
       {"tokens --lang '' " + c, 2, "", "--lang"},
       {"tokens --lang=cpp -- " + c, 0, "\"x\"", ""},
-      {"tokens --lang cpp -- " + dashed, 0, "\"y\"", ""},  // a name that looks like an option
-      {"tokens -- -d.c", 2, "", "-d.c"},                   // not an option: a file (missing here)
+      {"tokens -- -d.c", 2, "", "file \"-d.c\""},  // not an option: a file (missing here)
       {"tokens --lang --help " + c, 2, "", "unknown language \"--help\""},
       {"tokens --set --help " + c, 2, "", "NAME=VALUE"},
       {"print --header --help", 2, "", "needs a FILE"},
@@ -287,6 +285,14 @@ TEST_F(CliTest, ArgumentCases) {
     for (char ctl : {'\x1b', '\a'}) EXPECT_EQ(r.err.find(ctl), std::string::npos);
     EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos);
   }
+  // After "--" a word that looks like an option is a file.
+  Write("-d.c", "y\n");
+  std::string out = (dir_ / "dashed.out").string();
+  ASSERT_EQ(
+      std::system(
+          ("cd " + dir_.string() + " && " + QUILLPAD_CLI + " tokens -- -d.c >" + out).c_str()),
+      0);
+  EXPECT_NE(Slurp(out).find("\"y\""), std::string::npos);
 }
 
 TEST_F(CliTest, HelpAndVersionIntoAFullDeviceFail) {
