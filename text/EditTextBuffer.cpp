@@ -74,10 +74,6 @@ std::string IndexMessage(int index) {
   throw EStreamError("Cannot open file \"" + path + "\". " + std::strerror(error));
 }
 
-[[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
-  throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(error));
-}
-
 [[noreturn]] void ThrowWriteError() {
   throw EStreamError("Stream write error");
 }
@@ -532,72 +528,6 @@ void WriteLines(const TEditStringList& store, Flush&& flush) {
   }
   if (used > 0 && !flush(buffer.get(), used)) ThrowWriteError();
 }
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links to the file that a save really replaces, so that the link itself
-// stays a link. A link to a file that does not exist yet resolves to that (new) file.
-std::string ResolveLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    if (hops == 40) ThrowCannotCreate(path, ELOOP);
-    std::string target(PATH_MAX, '\0');
-    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) ThrowCannotCreate(path, errno);
-    target.resize(static_cast<size_t>(n));
-    current = (!target.empty() && target[0] == '/') ? target : DirectoryOf(current) + "/" + target;
-  }
-}
-
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// The temporary file of a save; removed unless the save committed it.
-class TempFile {
- public:
-  TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
-  }
-  int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-  void Commit() { committed_ = true; }
-
- private:
-  int fd_;
-  std::string path_;
-  bool committed_ = false;
-};
 
 }  // namespace
 
@@ -1131,56 +1061,14 @@ void TEditStringList::SaveToSink(TByteSink& sink) const {
              [&sink](const char* data, size_t size) { return sink.Write(data, size) == size; });
 }
 
-// Replaces the file atomically: the text goes to a temporary file beside the target, which is
-// synced and renamed over the target only when every byte is on disk. A failed save leaves the
-// old file as it was. The file keeps its permission bits (and its owner, where allowed); a
-// symbolic link is written through, so the link stays a link to the new text.
+// The new text reaches the file only once every byte of it is on disk (see TSafeFileWriter).
 void TEditStringList::SaveFile(const std::string& path) const {
-  const std::string target = ResolveLinks(path);
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
-  // Replacing the file needs only the right to write its directory; a file that may not be
-  // written stays as it is, as it would if it were rewritten in place.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    ThrowCannotCreate(path, errno);
-  }
-
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe cannot be replaced by a new file: write into it directly.
-    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) ThrowCannotCreate(path, errno);
-    FdCloser closer(fd);
-    WriteLines(*this, [fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
-    if (::close(closer.Release()) != 0) ThrowWriteError();
-    return;
-  }
-
-  // The temporary name stays within the file-name limit however long the target's name is.
-  std::string name = NameOf(target).substr(0, 200);
-  std::string tmpl = DirectoryOf(target) + "/." + name + ".XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) ThrowCannotCreate(path, errno);
-  TempFile temp(fd, tmpl);
-
-  // The replaced file keeps its owner where the saver may set it; otherwise the saver owns
-  // the new file, as with any newly created file. Set before the mode: chown clears set-id bits.
-  if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (::fchmod(fd, mode) != 0) ThrowCannotCreate(path, errno);
-
-  WriteLines(*this, [fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
-  if (::fsync(fd) != 0) ThrowWriteError();
-  if (!temp.Close()) ThrowWriteError();
-  if (::rename(temp.Path().c_str(), target.c_str()) != 0) ThrowCannotCreate(path, errno);
-  temp.Commit();
-
-  // Make the rename itself durable; the new text is complete either way.
-  int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  TSafeFileWriter file(path);
+  WriteLines(*this, [&file](const char* data, size_t size) {
+    file.Write(data, size);
+    return true;
+  });
+  file.Commit();
 }
 
 }  // namespace quill

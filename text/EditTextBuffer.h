@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/SafeFileWriter.h"
+
 namespace quill {
 
 // Index errors of the store: "Invalid stringlist index %d".
@@ -21,13 +23,6 @@ class EEditStringList : public std::out_of_range {
 
  private:
   int index_;
-};
-
-// A platform stream error: "Cannot open file "%s". %s", "Cannot create file "%s". %s",
-// "Stream write error", "Stream read error".
-class EStreamError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 enum class TLineBreakFormat : int { CrLf = 0, Lf = 1, Cr = 2 };
@@ -101,9 +96,8 @@ class TEditStringList : public TStrings {
   void LoadStream(std::istream& stream);
   // Loads from a buffer already in memory (what LoadStream does after its one read).
   void LoadBuffer(std::string buffer);
-  // Writes every line followed by the format's break. The target is replaced atomically:
-  // a temporary file in the same directory is written, flushed, synced and renamed over
-  // the target; on failure the old file is untouched and the temporary file is removed.
+  // Writes every line followed by the format's break through TSafeFileWriter: a failed save
+  // leaves the old file as it was (see SafeFileWriter.h for how the file is replaced).
   void SaveFile(const std::string& path) const;
   void SaveStream(std::ostream& stream) const;
   void SaveToSink(TByteSink& sink) const;
