@@ -3,8 +3,10 @@
 // old bytes. Cases that need another user run in a forked child that gives up root; they are
 // skipped when the tests do not run as root.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -337,6 +340,141 @@ TEST_F(SafeSaveTest, DescriptorNamesAreWrittenNotReplaced) {
   EXPECT_EQ(ReadBytes(file), "x\n");
   EXPECT_EQ(IdentityOf(file).inode, before.inode);
   EXPECT_EQ(EntriesOf(dir_), std::vector<std::string>{"out"});
+}
+
+// --- signals during a save ---------------------------------------------------------------------
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool hardLinked;   // the save goes in place
+  bool otherThread;  // the signal is aimed at a thread that is not saving
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const SignalCase kSignalCases[] = {
+    {"IntReplacing", SIGINT, false, false},       {"TermReplacing", SIGTERM, false, false},
+    {"HupReplacing", SIGHUP, false, false},       {"IntInPlace", SIGINT, true, false},
+    {"TermInPlace", SIGTERM, true, false},        {"HupInPlace", SIGHUP, true, false},
+    {"TermToAnotherThread", SIGTERM, true, true},
+};
+
+class SaveSignals : public SafeSaveTest, public testing::WithParamInterface<SignalCase> {};
+
+// The child has written part of the new text and goes on slowly, as into a slow disk, when the
+// signal comes: it must die of that signal and leave the old file and no temporary file.
+TEST_P(SaveSignals, UndoTheSaveThenTakeEffect) {
+  const SignalCase& c = GetParam();
+  const fs::path path = dir_ / "f";
+  WriteBytes(path, kOld);
+  if (c.hardLinked) fs::create_hard_link(path, dir_ / "g");
+  const std::vector<std::string> entries = EntriesOf(dir_);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ready[0]);
+    std::thread idle;
+    pthread_t idleThread{};
+    if (c.otherThread) {
+      idle = std::thread([] { ::pause(); });
+      idleThread = idle.native_handle();
+    }
+    TSafeFileWriter file(path.string());
+    file.Write(kNew.data(), kNew.size());
+    if (::write(ready[1], "r", 1) != 1) ::_exit(3);
+    if (c.otherThread) pthread_kill(idleThread, c.signal);
+    for (;;) {
+      file.Write(kNew.data(), 64);
+      ::usleep(1000);
+    }
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  if (!c.otherThread) ::kill(child, c.signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), c.signal);
+  EXPECT_EQ(ReadBytes(path), kOld);
+  if (c.hardLinked) {
+    EXPECT_EQ(ReadBytes(dir_ / "g"), kOld);
+  }
+  EXPECT_EQ(EntriesOf(dir_), entries);
+  EXPECT_EQ(EntriesOf(tmp_), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(SafeSave, SaveSignals, testing::ValuesIn(kSignalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+volatile sig_atomic_t g_programHandlerRan = 0;
+
+// A program with a SIGTERM handler of its own keeps running: its handler runs after the save
+// is undone, and the save reports that it was interrupted.
+TEST_F(SafeSaveTest, ProgramsOwnHandlerRunsAfterTheSaveIsUndone) {
+  for (bool hardLinked : {false, true}) {
+    SCOPED_TRACE(hardLinked ? "in place" : "replacing");
+    const fs::path path = dir_ / "f";
+    WriteBytes(path, kOld);
+    if (hardLinked) fs::create_hard_link(path, dir_ / "g");
+    const std::vector<std::string> entries = EntriesOf(dir_);
+    EXPECT_EQ(InChild(0, 0,
+                      [&] {
+                        ::signal(SIGTERM, [](int) { g_programHandlerRan = 1; });
+                        TSafeFileWriter file(path.string());
+                        file.Write(kNew.data(), kNew.size());
+                        ::raise(SIGTERM);
+                        if (!g_programHandlerRan) return std::string("handler did not run");
+                        file.Write(kNew.data(), kNew.size());
+                        return std::string("no exception");
+                      }),
+              "exception: The save was interrupted");
+    EXPECT_EQ(ReadBytes(path), kOld);
+    EXPECT_EQ(EntriesOf(dir_), entries);
+    fs::remove(dir_ / "g");
+  }
+}
+
+bool HasHiddenEntry(const fs::path& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return false;
+  bool found = false;
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.' && std::string(e->d_name) != "." && std::string(e->d_name) != "..") {
+      found = true;
+    }
+  }
+  ::closedir(d);
+  return found;
+}
+
+// The whole store's save of a large document, signalled once its temporary file exists.
+TEST_F(SafeSaveTest, InterruptedSaveFileLeavesNoTemporaryFile) {
+  const fs::path path = dir_ / "big.txt";
+  WriteBytes(path, kOld);
+  TEditStringList store;
+  const std::string line(79, 'x');
+  for (int i = 0; i < 600000; ++i) store.AddLine(line);  // 48 MB
+  pid_t child = ::fork();
+  if (child == 0) {
+    store.SaveFile(path.string());
+    ::_exit(0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!HasHiddenEntry(dir_) && std::chrono::steady_clock::now() < deadline) ::usleep(50);
+  ::kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  if (WIFEXITED(status)) GTEST_SKIP() << "the save ended before the signal came";
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(ReadBytes(path), kOld);
+  EXPECT_EQ(EntriesOf(dir_), std::vector<std::string>{"big.txt"});
 }
 
 }  // namespace
