@@ -1,10 +1,11 @@
 // The document's line store and the text-file reader and writer.
 //
-// Memory layout: one contiguous array of 32-byte line records. A loaded file is read into one
-// buffer that is cut in place: every break byte is overwritten with a NUL and the records of
-// the loaded lines point into that buffer, so loading allocates nothing per line. A line that
-// is changed afterwards gets a block of its own (length + 1 bytes, NUL-terminated). The
-// buffer is released with the last load's lines (ClearLines, the next load, destruction).
+// Memory layout: one contiguous array of 24-byte line records (attached objects, which few
+// stores hold, live in an array of their own that exists only once a line gets one). A loaded file
+// is read into one buffer that is cut in place: every break byte is overwritten with a NUL and the
+// records of the loaded lines point into that buffer, so loading allocates nothing per line. A line
+// that is changed afterwards gets a block of its own (length + 1 bytes, NUL-terminated). The buffer
+// is released with the last load's lines (ClearLines, the next load, destruction).
 
 #include "text/EditTextBuffer.h"
 
@@ -46,7 +47,6 @@ struct TEditStringList::LineRec {
   int32_t expandedLength;  // valid while kLengthUnknown is clear
   uint8_t flags;           // kHasTabs / kNoTabs / kLengthUnknown
   uint8_t owned;           // text is a malloc block of this line (else: load buffer or none)
-  void* object;            // the caller's attached object, never interpreted
 
   // A line of a loaded buffer, pointing into it: not scanned, length not measured.
   void SetLoaded(const char* at, size_t size) {
@@ -56,7 +56,6 @@ struct TEditStringList::LineRec {
     expandedLength = -1;
     flags = kLengthUnknown;
     owned = 0;
-    object = nullptr;
   }
 };
 
@@ -543,8 +542,8 @@ EEditStringList::EEditStringList(int index)
 // --- construction ----------------------------------------------------------------------------
 
 TEditStringList::TEditStringList() : expander_(ExpanderFor(8)) {
-  static_assert(sizeof(void*) != 8 || sizeof(LineRec) == 32,
-                "a line record must stay at 32 bytes on 64-bit targets");
+  static_assert(sizeof(LineRec) == 24 || sizeof(void*) != 8,
+                "every line costs one record: keep it small");
 }
 
 TEditStringList::~TEditStringList() {
@@ -562,12 +561,32 @@ void TEditStringList::SetCapacity(int capacity) {
   if (capacity == 0) {
     std::free(lines_);
     lines_ = nullptr;
+    std::free(objects_);
+    objects_ = nullptr;
     capacity_ = 0;
     return;
   }
+  // The object array never has fewer entries than the record array: it grows first, and a
+  // failure to shrink it keeps the larger block.
+  if (objects_ && capacity > capacity_) {
+    void* grown = std::realloc(objects_, static_cast<size_t>(capacity) * sizeof(void*));
+    if (!grown) throw std::bad_alloc();
+    objects_ = static_cast<void**>(grown);
+  }
   lines_ =
       static_cast<LineRec*>(Reallocate(lines_, static_cast<size_t>(capacity) * sizeof(LineRec)));
+  if (objects_ && capacity < capacity_) {
+    if (void* shrunk = std::realloc(objects_, static_cast<size_t>(capacity) * sizeof(void*))) {
+      objects_ = static_cast<void**>(shrunk);
+    }
+  }
   capacity_ = capacity;
+}
+
+void TEditStringList::EnsureObjects() {
+  if (objects_ || capacity_ == 0) return;
+  objects_ = static_cast<void**>(std::calloc(static_cast<size_t>(capacity_), sizeof(void*)));
+  if (!objects_) throw std::bad_alloc();
 }
 
 namespace {
@@ -615,6 +634,8 @@ void TEditStringList::ReleaseStorage() {
 int TEditStringList::AppendOwned(std::string_view text, void* object) {
   Block copy = CopyText(text);
   if (count_ == capacity_) Grow();
+  if (object) EnsureObjects();
+  if (objects_) objects_[count_] = object;
   LineRec& line = lines_[count_];
   line.text = copy.release();
   line.length = static_cast<uint32_t>(text.size());
@@ -622,7 +643,6 @@ int TEditStringList::AppendOwned(std::string_view text, void* object) {
   line.expandedLength = -1;
   line.flags = kLengthUnknown;
   line.owned = line.text != nullptr;
-  line.object = object;
   return count_++;
 }
 
@@ -789,6 +809,11 @@ void TEditStringList::InsertLineAt(int index, std::string_view text) {
   if (count_ == capacity_) Grow();
   std::memmove(lines_ + index + 1, lines_ + index,
                static_cast<size_t>(count_ - index) * sizeof(LineRec));
+  if (objects_) {
+    std::memmove(objects_ + index + 1, objects_ + index,
+                 static_cast<size_t>(count_ - index) * sizeof(void*));
+    objects_[index] = nullptr;
+  }
   LineRec& line = lines_[index];
   line.text = copy.release();
   line.length = static_cast<uint32_t>(text.size());
@@ -796,7 +821,6 @@ void TEditStringList::InsertLineAt(int index, std::string_view text) {
   line.expandedLength = -1;
   line.flags = kLengthUnknown;
   line.owned = line.text != nullptr;
-  line.object = nullptr;
   ++count_;
   longestIndex_ = -1;
   if (LineInserted) LineInserted(index, LineView(index));
@@ -850,6 +874,11 @@ void TEditStringList::InsertEmptyLines(int index, int n) {
   std::memmove(lines_ + index + n, lines_ + index,
                static_cast<size_t>(count_ - index) * sizeof(LineRec));
   std::memset(static_cast<void*>(lines_ + index), 0, static_cast<size_t>(n) * sizeof(LineRec));
+  if (objects_) {
+    std::memmove(objects_ + index + n, objects_ + index,
+                 static_cast<size_t>(count_ - index) * sizeof(void*));
+    std::memset(static_cast<void*>(objects_ + index), 0, static_cast<size_t>(n) * sizeof(void*));
+  }
   count_ += n;
   longestIndex_ = -1;
   if (LineAdded) LineAdded(index, std::string_view(kEmptyText, 0));
@@ -864,6 +893,10 @@ void TEditStringList::RemoveLines(int index, int n) {
   if (n > 0 && count_ - index - n > 0) {
     std::memmove(lines_ + index, lines_ + index + n,
                  static_cast<size_t>(count_ - index - n) * sizeof(LineRec));
+    if (objects_) {
+      std::memmove(objects_ + index, objects_ + index + n,
+                   static_cast<size_t>(count_ - index - n) * sizeof(void*));
+    }
   }
   count_ -= n;
   longestIndex_ = -1;
@@ -875,6 +908,7 @@ void TEditStringList::SwapLines(int i, int j) {
   CheckIndex(j, count_);
   ChangeBracket bracket(*this);
   std::swap(lines_[i], lines_[j]);
+  if (objects_) std::swap(objects_[i], objects_[j]);
   if (longestIndex_ == i) {
     longestIndex_ = j;
   } else if (longestIndex_ == j) {
@@ -906,12 +940,14 @@ void TEditStringList::AddLines(const TStrings& list) {
 
 void* TEditStringList::GetLineObject(int index) const {
   if (index < 0 || index >= count_) return nullptr;
-  return lines_[index].object;
+  return objects_ ? objects_[index] : nullptr;
 }
 
 void TEditStringList::SetLineObject(int index, void* object) {
   CheckIndex(index, count_);
-  lines_[index].object = object;
+  if (!object && !objects_) return;
+  EnsureObjects();
+  objects_[index] = object;
 }
 
 uint32_t TEditStringList::GetLineState(int index) const {

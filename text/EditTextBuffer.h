@@ -123,12 +123,13 @@ class TEditStringList : public TStrings {
   std::function<void(TEditStringList&)> LinesCleared;
 
  private:
-  struct LineRec;  // text pointer/length, object, state, expanded length, flags
+  struct LineRec;  // text pointer/length, state, expanded length, flags
   // Expands the tabs of a text (into out, when given) and returns the expanded length.
   using TabExpander = size_t (*)(std::string_view text, int width, std::string* out);
 
   void CheckIndex(int index, int limit) const;
   void SetCapacity(int capacity);
+  void EnsureObjects();
   void Grow();
   void Measure(LineRec& line);
   void ReleaseText(LineRec& line);
@@ -138,6 +139,9 @@ class TEditStringList : public TStrings {
   bool CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format);
 
   LineRec* lines_ = nullptr;
+  // The attached objects, one per record, allocated only once a line gets one: most stores
+  // never hold any, and their records stay 24 bytes.
+  void** objects_ = nullptr;
   int count_ = 0;
   int capacity_ = 0;
   TLineBreakFormat format_ = TLineBreakFormat::CrLf;

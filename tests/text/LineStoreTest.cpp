@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/EditTextBuffer.h"
@@ -315,6 +317,68 @@ TEST(TextStoreRecords, SwapExchangesWholeRecords) {
   EXPECT_EQ(store.GetLineObject(0), &store);
   store.SwapLines(1, 1);
   EXPECT_EQ(store.GetLine(1), "a");
+}
+
+// Attached objects live beside the records: they must follow their lines through every
+// operation that moves records, and through the growth of the array. Checked against a plain
+// model over a fixed pseudo-random run of operations.
+TEST(TextStoreRecords, ObjectsFollowTheirLines) {
+  TEditStringList store;
+  std::vector<std::pair<std::string, void*>> model;
+  int tags[8];
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int count = static_cast<int>(model.size());
+    const int at = static_cast<int>(next(static_cast<unsigned>(count + 1)));
+    const std::string text = "l" + std::to_string(step);
+    switch (next(7)) {
+      case 0:
+      case 1:
+        store.AddLine(text);
+        model.push_back({text, nullptr});
+        break;
+      case 2:
+        store.InsertLineAt(at, text);
+        model.insert(model.begin() + at, {text, nullptr});
+        break;
+      case 3:
+        store.InsertEmptyLines(at, 3);
+        model.insert(model.begin() + at, 3, {"", nullptr});
+        break;
+      case 4:
+        if (at < count) {
+          store.RemoveLines(at, 2);
+          model.erase(model.begin() + at, model.begin() + std::min(count, at + 2));
+        }
+        break;
+      case 5:
+        if (count > 0) {
+          const int j = static_cast<int>(next(static_cast<unsigned>(count)));
+          store.SwapLines(at % count, j);
+          std::swap(model[static_cast<size_t>(at % count)], model[static_cast<size_t>(j)]);
+        }
+        break;
+      default:
+        if (count > 0) {
+          void* tag = step % 5 == 0 ? nullptr : &tags[step % 8];
+          store.SetLineObject(at % count, tag);
+          model[static_cast<size_t>(at % count)].second = tag;
+        }
+        break;
+    }
+  }
+  ASSERT_EQ(store.LineCount(), static_cast<int>(model.size()));
+  for (int i = 0; i < store.LineCount(); ++i) {
+    EXPECT_EQ(store.GetLine(i), model[static_cast<size_t>(i)].first) << i;
+    EXPECT_EQ(store.GetLineObject(i), model[static_cast<size_t>(i)].second) << i;
+  }
+  store.ClearLines();
+  store.AddLine("fresh");
+  EXPECT_EQ(store.GetLineObject(0), nullptr);
 }
 
 TEST(TextStoreRecords, AddLinesTakesTextsAndObjects) {
