@@ -64,6 +64,11 @@ namespace {
 const char kEmptyText[1] = {'\0'};
 // Line lengths and expanded lengths are published as int.
 constexpr size_t kMaxLineLength = INT32_MAX;
+// The most lines a load of input without a known size may bring (lowered only by tests).
+int64_t g_maxLoadLines = INT_MAX;
+int64_t MaxLoadLines() {
+  return g_maxLoadLines;
+}
 
 std::string IndexMessage(int index) {
   return "Invalid stringlist index " + std::to_string(index);
@@ -392,17 +397,71 @@ void Finish(LoadedBytes& bytes, size_t capacity) {
 
 constexpr size_t kReadChunk = 1 << 16;
 
+// Input that arrives without a size known beforehand (a pipe, a device, a stream that cannot
+// seek) may never end: /dev/zero is a line per byte, `yes` a line per two. Such input is
+// followed as it is read, cut exactly as CutLoaded will cut it, and refused as soon as it
+// holds more lines than the store can index, or a line longer than it can hold, instead of
+// growing until memory runs out.
+class TInputBound {
+ public:
+  void Take(const char* data, size_t size) {
+    BreakFinder breaks(data, 0, size);
+    size_t pos = 0;
+    while (pos < size) {
+      const size_t end = breaks.Next(pos);
+      if (end > pos) {
+        if (lines_ == MaxLoadLines()) ThrowTooManyLines();
+        length_ += end - pos;
+        if (length_ > kMaxLineLength) {
+          throw std::length_error("the input has a line longer than " +
+                                  std::to_string(kMaxLineLength) +
+                                  " bytes, the longest the line store can hold");
+        }
+        open_ = 0;
+      }
+      if (end == size) break;
+      // A break goes on with one LF after its CR, and one NUL after its CR or LF.
+      const char c = data[end];
+      if (open_ == 1 && c == '\n') {
+        open_ = 2;
+      } else if ((open_ == 1 || open_ == 2) && c == '\0') {
+        open_ = 3;
+      } else {
+        if (++lines_ > MaxLoadLines()) ThrowTooManyLines();
+        length_ = 0;
+        open_ = c == '\r' ? 1 : c == '\n' ? 2 : 3;
+      }
+      pos = end + 1;
+    }
+  }
+
+ private:
+  [[noreturn]] static void ThrowTooManyLines() {
+    throw std::length_error("the input has more than " + std::to_string(MaxLoadLines()) +
+                            " lines, the most the line store can index");
+  }
+
+  int64_t lines_ = 0;  // lines ended so far
+  size_t length_ = 0;  // bytes of the line being read
+  int open_ = 0;       // 0: in a line; 1, 2, 3: a break that has taken its CR, LF, NUL
+};
+
 // Reads from the start of the stream to its end: one read of the stream's size when it can
 // seek, chunks otherwise (and for anything that appears beyond the size seen at first).
 LoadedBytes ReadStream(std::istream& stream) {
   LoadedBytes bytes;
   size_t capacity = kReadChunk;
+  bool sized = false;
   stream.seekg(0, std::ios::end);
   if (stream) {
     std::streamoff end = stream.tellg();
     stream.seekg(0, std::ios::beg);
-    if (stream && end >= 0) capacity = static_cast<size_t>(end) + 1;
+    if (stream && end >= 0) {
+      capacity = static_cast<size_t>(end) + 1;
+      sized = true;
+    }
   }
+  TInputBound bound;
   if (stream.bad()) ThrowReadError();
   stream.clear();  // an unseekable stream is read on from where it stands
   Reserve(bytes, capacity);
@@ -414,6 +473,7 @@ LoadedBytes ReadStream(std::istream& stream) {
     }
     stream.read(bytes.block.get() + bytes.size,
                 static_cast<std::streamsize>(capacity - 1 - bytes.size));
+    if (!sized) bound.Take(bytes.block.get() + bytes.size, static_cast<size_t>(stream.gcount()));
     bytes.size += static_cast<size_t>(stream.gcount());
     if (stream.bad()) ThrowReadError();
     if (!stream) break;  // end of the stream
@@ -452,6 +512,8 @@ LoadedBytes ReadFd(int fd, const struct stat& st) {
   size_t capacity = kReadChunk;
   if (S_ISREG(st.st_mode) && st.st_size >= 0) capacity = static_cast<size_t>(st.st_size) + 1;
   Reserve(bytes, capacity);
+  TInputBound bound;
+  const bool sized = S_ISREG(st.st_mode);
   if (S_ISREG(st.st_mode) && LoadThreads(capacity - 1) > 1) {
     // The parts never move the file position: read on from the end of what they read (the
     // file may have grown meanwhile), or, when one came up short, read it all from here.
@@ -468,6 +530,7 @@ LoadedBytes ReadFd(int fd, const struct stat& st) {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) ThrowReadError();
       if (n == 0) break;
+      if (!sized) bound.Take(&probe, 1);
       capacity = capacity + std::max(capacity / 2, kReadChunk);
       Reserve(bytes, capacity);
       bytes.block.get()[bytes.size++] = probe;
@@ -477,6 +540,7 @@ LoadedBytes ReadFd(int fd, const struct stat& st) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowReadError();
     if (n == 0) break;
+    if (!sized) bound.Take(bytes.block.get() + bytes.size, static_cast<size_t>(n));
     bytes.size += static_cast<size_t>(n);
   }
   Finish(bytes, capacity);
@@ -1029,6 +1093,10 @@ void TEditStringList::SetTabWidth(int width) {
 }
 
 // --- files -----------------------------------------------------------------------------------
+
+void TEditStringList::LimitLoadedLinesForTests(int64_t lines) {
+  g_maxLoadLines = lines;
+}
 
 void TEditStringList::LoadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -92,8 +92,15 @@ class TEditStringList : public TStrings {
   int UpdateDepth() const { return updateDepth_; }
 
   // --- files -----------------------------------------------------------------------------
+  // Out of memory while loading raises std::bad_alloc, as it stands, and leaves the old lines
+  // in place when the input could not be read. Input whose size is not known beforehand (a
+  // pipe, a device, a stream that cannot seek) is refused with std::length_error once it
+  // holds more than 2147483647 lines or a line longer than 2147483647 bytes: an endless
+  // input (/dev/zero) ends so instead of filling the memory.
   void LoadFile(const std::string& path);
   void LoadStream(std::istream& stream);
+  // Lowers the bound on the lines of input without a known size (tests only).
+  static void LimitLoadedLinesForTests(int64_t lines);
   // Loads from a buffer already in memory (what LoadStream does after its one read).
   void LoadBuffer(std::string buffer);
   // Writes every line followed by the format's break through TSafeFileWriter: a failed save
