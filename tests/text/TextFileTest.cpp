@@ -449,6 +449,42 @@ TEST_F(TextFileDir, LoadFileReadsANamedPipe) {
   EXPECT_EQ(Lines(store), (std::vector<std::string>{std::string(100000, 'x'), "b", "c"}));
 }
 
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Running out of memory while reading surfaces as std::bad_alloc, which a caller can tell from
+// every other failure, and the old lines stay. The child's address space is capped just above
+// what it uses, so the 256 MB buffer cannot be had.
+TEST_F(TextFileDir, OutOfMemoryWhileReadingIsBadAllocAndKeepsTheOldLines) {
+  const fs::path big = dir_ / "big.txt";
+  { std::ofstream out(big, std::ios::binary); }
+  fs::resize_file(big, size_t{256} << 20);  // sparse: costs no disk
+  pid_t child = ::fork();
+  if (child == 0) {
+    TEditStringList store;
+    store.AddLine("old");
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                       (rlim_t{32} << 20);
+    rlimit limit{cap, cap};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    int code = 1;
+    try {
+      store.LoadFile(big.string());
+    } catch (const std::bad_alloc&) {
+      code =
+          store.LineCount() == 1 && store.GetLine(0) == "old" && store.UpdateDepth() == 0 ? 0 : 2;
+    } catch (...) {
+      code = 4;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+
 TEST_F(TextFileDir, LoadFileThatCannotBeOpenedKeepsTheOldLines) {
   TEditStringList store;
   store.LoadBuffer("old\n");
