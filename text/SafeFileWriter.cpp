@@ -47,12 +47,30 @@ bool InProc(const std::string& dir) {
   return proc;
 }
 
+// The descriptor that a name of /proc/<this process>/fd stands for, or -1.
+int OwnDescriptorOf(const std::string& dir, const std::string& name) {
+  char* real = ::realpath(dir.c_str(), nullptr);
+  if (!real) return -1;
+  const std::string fdDir = "/proc/" + std::to_string(::getpid()) + "/fd";
+  const bool own = fdDir == real;
+  std::free(real);
+  if (!own || name.empty() || name.size() > 9) return -1;
+  int fd = 0;
+  for (char c : name) {
+    if (c < '0' || c > '9') return -1;
+    fd = fd * 10 + (c - '0');
+  }
+  return fd;
+}
+
 // Follows symbolic links to the file that a save really writes, so that the link itself stays
 // a link. A link to a file that does not exist yet resolves to that (new) file. A link of
 // /proc (/dev/stdout, /dev/fd/N, /proc/self/fd/N) names an open descriptor: `viaDescriptor`
-// is then set and the name itself is what must be written.
-std::string ResolveLinks(const std::string& path, bool& viaDescriptor) {
+// is then set, and `descriptor` is that descriptor when it is one of this process (else -1:
+// the name itself is what must be opened).
+std::string ResolveLinks(const std::string& path, bool& viaDescriptor, int& descriptor) {
   viaDescriptor = false;
+  descriptor = -1;
   std::string current = path;
   for (int hops = 0;; ++hops) {
     struct stat st;
@@ -60,6 +78,7 @@ std::string ResolveLinks(const std::string& path, bool& viaDescriptor) {
     if (hops == 40) ThrowCannotCreate(path, ELOOP);
     if (InProc(DirectoryOf(current))) {
       viaDescriptor = true;
+      descriptor = OwnDescriptorOf(DirectoryOf(current), NameOf(current));
       return path;
     }
     std::string target(PATH_MAX, '\0');
@@ -217,7 +236,8 @@ void SetPhase(Phase phase) {
 
 TSafeFileWriter::TSafeFileWriter(const std::string& path) : path_(path) {
   bool viaDescriptor = false;
-  target_ = ResolveLinks(path, viaDescriptor);
+  int descriptor = -1;
+  target_ = ResolveLinks(path, viaDescriptor, descriptor);
   const std::string& opened = viaDescriptor ? path_ : target_;
   struct stat st;
   const bool exists = ::stat(opened.c_str(), &st) == 0;
@@ -231,9 +251,12 @@ TSafeFileWriter::TSafeFileWriter(const std::string& path) : path_(path) {
   guarded_ = TakeGuard();
   try {
     if (viaDescriptor || (exists && !S_ISREG(st.st_mode))) {
-      // A device or a pipe cannot be replaced by a new file: write into it directly.
+      // A device or a pipe cannot be replaced by a new file: write into it directly. A name of
+      // one of this process's descriptors is written through that descriptor, as a shell
+      // does: its position and its appending are those its opener chose.
       way_ = TWay::Device;
-      fd_ = ::open(opened.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      fd_ = descriptor >= 0 ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)
+                            : ::open(opened.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
       if (fd_ < 0) ThrowCannotCreate(path, errno);
       return;
     }

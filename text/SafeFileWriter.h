@@ -26,8 +26,8 @@ class EStreamError : public std::runtime_error {
 //   file), the new contents go into the file itself instead, after a copy of the old contents
 //   has been synced; the copy restores them when the save fails and is removed once the new
 //   contents are on disk.
-// - A device, a named pipe, or a name that stands for an open descriptor (/dev/stdout and
-//   friends) is written in place and never replaced.
+// - A device or a named pipe is written in place and never replaced; a name that stands for
+//   an open descriptor of this process (/dev/stdout, /dev/fd/N) is written through it.
 // - A symbolic link is written through: the link stays and its target gets the new text.
 //
 // While a save is under way, SIGINT, SIGTERM and SIGHUP first undo it (remove the temporary

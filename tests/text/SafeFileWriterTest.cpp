@@ -322,24 +322,28 @@ TEST_F(SafeSaveTest, NamedPipeIsWrittenInPlace) {
 }
 
 TEST_F(SafeSaveTest, DescriptorNamesAreWrittenNotReplaced) {
-  // /dev/fd/N stands for an open descriptor: a file reached through it is written, as a
-  // redirected standard output would be, and keeps its inode.
+  // /dev/fd/N and /dev/stdout stand for open descriptors: a file reached through one is
+  // written through that descriptor, as a shell's redirection would be (truncated by `>`,
+  // appended to by `>>`), and keeps its inode.
   const fs::path file = dir_ / "out";
-  WriteBytes(file, kOld);
-  const Identity before = IdentityOf(file);
-  int fd = ::open(file.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  const std::string name = "/dev/fd/" + std::to_string(fd);
-  {
-    TSafeFileWriter out(name);
-    EXPECT_EQ(out.Way(), TWay::Device);
-    out.Write("x\n", 2);
-    out.Commit();
+  for (int flags : {O_TRUNC, O_APPEND}) {
+    SCOPED_TRACE(flags == O_TRUNC ? ">" : ">>");
+    WriteBytes(file, kOld);
+    const Identity before = IdentityOf(file);
+    int fd = ::open(file.c_str(), O_WRONLY | flags);
+    ASSERT_GE(fd, 0);
+    for (const std::string& name :
+         {"/dev/fd/" + std::to_string(fd), "/proc/self/fd/" + std::to_string(fd)}) {
+      TSafeFileWriter out(name);
+      EXPECT_EQ(out.Way(), TWay::Device);
+      out.Write("x\n", 2);
+      out.Commit();
+    }
+    ::close(fd);
+    EXPECT_EQ(ReadBytes(file), (flags == O_APPEND ? kOld : "") + "x\nx\n");
+    EXPECT_EQ(IdentityOf(file).inode, before.inode);
+    EXPECT_EQ(EntriesOf(dir_), std::vector<std::string>{"out"});
   }
-  ::close(fd);
-  EXPECT_EQ(ReadBytes(file), "x\n");
-  EXPECT_EQ(IdentityOf(file).inode, before.inode);
-  EXPECT_EQ(EntriesOf(dir_), std::vector<std::string>{"out"});
 }
 
 // --- signals during a save ---------------------------------------------------------------------
