@@ -108,7 +108,7 @@ bool WriteAllAt(int fd, const char* data, size_t size, off_t at) {
 }
 
 // Copies bytes [0, end of `from`) into `to` from offset 0 and cuts `to` there; returns the
-// bytes copied, or -1. Only async-signal-safe calls: a signal handler restores with it.
+// bytes copied, or -1. Plain system calls only: a signal handler restores with it.
 off_t CopyContents(int from, int to, char* buffer, size_t size) {
   off_t at = 0;
   for (;;) {
@@ -123,16 +123,16 @@ off_t CopyContents(int from, int to, char* buffer, size_t size) {
   return at;
 }
 
-// Puts the old contents back from the copy, durably. Async-signal-safe.
+// Puts the old contents back from the copy, durably. Safe in a signal handler.
 bool Restore(int backup, int target, char* buffer, size_t size) {
   return CopyContents(backup, target, buffer, size) >= 0 && ::fsync(target) == 0;
 }
 
 // --- signals ---------------------------------------------------------------------------------
 // While a save runs, SIGINT, SIGTERM and SIGHUP undo it before they take effect. Everything
-// the handler needs is prepared beforehand in static storage; it calls only async-signal-safe
-// functions (unlink, pread, pwrite, ftruncate, fsync, dup2, sigaction, raise, pthread_kill,
-// pthread_self).
+// the handler needs is prepared beforehand in static storage; it allocates nothing, takes no
+// lock and calls only functions that are safe in a signal handler (unlink, pread, pwrite,
+// ftruncate, fsync, dup2, sigaction, raise, pthread_kill, pthread_self: plain system calls).
 
 enum Phase : int {
   kIdle = 0,
@@ -244,7 +244,7 @@ TSafeFileWriter::TSafeFileWriter(const std::string& path) : path_(path) {
   if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
   // A file that may not be written stays as it is, even where its directory could take a new
   // one in its place.
-  if (exists && ::faccessat(AT_FDCWD, opened.c_str(), W_OK, AT_EACCESS) != 0) {
+  if (exists && descriptor < 0 && ::faccessat(AT_FDCWD, opened.c_str(), W_OK, AT_EACCESS) != 0) {
     ThrowCannotCreate(path, errno);
   }
 
