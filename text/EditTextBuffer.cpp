@@ -1,11 +1,12 @@
 // The document's line store and the text-file reader and writer.
 //
-// Memory layout: one contiguous array of 24-byte line records (attached objects, which few
-// stores hold, live in an array of their own that exists only once a line gets one). A loaded file
-// is read into one buffer that is cut in place: every break byte is overwritten with a NUL and the
-// records of the loaded lines point into that buffer, so loading allocates nothing per line. A line
-// that is changed afterwards gets a block of its own (length + 1 bytes, NUL-terminated). The buffer
-// is released with the last load's lines (ClearLines, the next load, destruction).
+// Memory layout: one contiguous array of 16-byte line records (text, length, scanner state).
+// The cached expanded lengths with their tab flags, and the attached objects, live in arrays
+// of their own beside it, each made only once something needs it. A loaded file is read into
+// one buffer that is cut in place: every break byte is overwritten with a NUL and the records
+// of the loaded lines point into that buffer, so loading allocates nothing per line. A line
+// that is changed afterwards gets a block of its own (length + 1 bytes, NUL-terminated). The
+// buffer is released with the last load's lines (ClearLines, the next load, destruction).
 
 #include "text/EditTextBuffer.h"
 
@@ -38,25 +39,33 @@ namespace quill {
 
 namespace {
 constexpr uint32_t kNewLineState = 0xFFFFFFFFu;  // -1: not scanned yet
+// Lengths stay below 2^31, so the top bit of a record's size tells whether the text is owned.
+constexpr uint32_t kOwnedBit = 0x80000000u;
 }  // namespace
 
 struct TEditStringList::LineRec {
-  const char* text;        // NUL-terminated; nullptr for an empty line
-  uint32_t length;         // bytes of text, without the NUL
-  uint32_t state;          // scanner state at the start of the line
+  const char* text;  // NUL-terminated; nullptr for an empty line
+  uint32_t size;     // bytes of text without the NUL, | kOwnedBit when text is a malloc block
+                     // of this line (else it lies in the load buffer, or is none)
+  uint32_t state;    // scanner state at the start of the line
+
+  uint32_t Length() const { return size & ~kOwnedBit; }
+  bool Owned() const { return (size & kOwnedBit) != 0; }
+  void SetText(const char* at, size_t length, bool owned) {
+    text = at;
+    size = static_cast<uint32_t>(length) | (owned ? kOwnedBit : 0);
+  }
+  // A line of a loaded buffer, pointing into it: not scanned (and, as every new line, its
+  // expanded length not measured).
+  void SetLoaded(const char* at, size_t length) {
+    SetText(at, length, false);
+    state = kNewLineState;
+  }
+};
+
+struct TEditStringList::TabInfo {
   int32_t expandedLength;  // valid while kLengthUnknown is clear
   uint8_t flags;           // kHasTabs / kNoTabs / kLengthUnknown
-  uint8_t owned;           // text is a malloc block of this line (else: load buffer or none)
-
-  // A line of a loaded buffer, pointing into it: not scanned, length not measured.
-  void SetLoaded(const char* at, size_t size) {
-    text = at;
-    length = static_cast<uint32_t>(size);
-    state = kNewLineState;
-    expandedLength = -1;
-    flags = kLengthUnknown;
-    owned = 0;
-  }
 };
 
 namespace {
@@ -606,7 +615,7 @@ EEditStringList::EEditStringList(int index)
 // --- construction ----------------------------------------------------------------------------
 
 TEditStringList::TEditStringList() : expander_(ExpanderFor(8)) {
-  static_assert(sizeof(LineRec) == 24 || sizeof(void*) != 8,
+  static_assert(sizeof(LineRec) == 16 || sizeof(void*) != 8,
                 "every line costs one record: keep it small");
 }
 
@@ -627,24 +636,48 @@ void TEditStringList::SetCapacity(int capacity) {
     lines_ = nullptr;
     std::free(objects_);
     objects_ = nullptr;
+    std::free(tabs_);
+    tabs_ = nullptr;
     capacity_ = 0;
     return;
   }
-  // The object array never has fewer entries than the record array: it grows first, and a
-  // failure to shrink it keeps the larger block.
-  if (objects_ && capacity > capacity_) {
-    void* grown = std::realloc(objects_, static_cast<size_t>(capacity) * sizeof(void*));
+  // The side arrays never have fewer entries than the record array: they grow first, and a
+  // failure to shrink one keeps the larger block.
+  auto grow = [capacity](auto*& array) {
+    using T = std::remove_reference_t<decltype(*array)>;
+    void* grown = std::realloc(array, static_cast<size_t>(capacity) * sizeof(T));
     if (!grown) throw std::bad_alloc();
-    objects_ = static_cast<void**>(grown);
+    array = static_cast<T*>(grown);
+  };
+  auto shrink = [capacity](auto*& array) {
+    using T = std::remove_reference_t<decltype(*array)>;
+    if (void* shrunk = std::realloc(array, static_cast<size_t>(capacity) * sizeof(T))) {
+      array = static_cast<T*>(shrunk);
+    }
+  };
+  if (capacity > capacity_) {
+    if (objects_) grow(objects_);
+    if (tabs_) grow(tabs_);
   }
   lines_ =
       static_cast<LineRec*>(Reallocate(lines_, static_cast<size_t>(capacity) * sizeof(LineRec)));
-  if (objects_ && capacity < capacity_) {
-    if (void* shrunk = std::realloc(objects_, static_cast<size_t>(capacity) * sizeof(void*))) {
-      objects_ = static_cast<void**>(shrunk);
-    }
+  if (capacity < capacity_) {
+    if (objects_) shrink(objects_);
+    if (tabs_) shrink(tabs_);
   }
   capacity_ = capacity;
+}
+
+void TEditStringList::EnsureTabs() {
+  if (tabs_ || capacity_ == 0) return;
+  tabs_ = static_cast<TabInfo*>(std::malloc(static_cast<size_t>(capacity_) * sizeof(TabInfo)));
+  if (!tabs_) throw std::bad_alloc();
+  MarkUnknown(0, count_);
+}
+
+void TEditStringList::MarkUnknown(int from, int to) {
+  if (!tabs_) return;
+  for (int i = from; i < to; ++i) tabs_[i] = TabInfo{-1, kLengthUnknown};
 }
 
 void TEditStringList::EnsureObjects() {
@@ -668,23 +701,25 @@ void TEditStringList::Grow() {
   SetCapacity(static_cast<int>(capacity));
 }
 
-void TEditStringList::Measure(LineRec& line) {
-  if (line.length == 0) {
-    line.expandedLength = 0;
-    line.flags = kNoTabs;
-  } else if (!std::memchr(line.text, '\t', line.length)) {
-    line.expandedLength = static_cast<int32_t>(line.length);
-    line.flags = kNoTabs;
+void TEditStringList::Measure(int index) {
+  const LineRec& line = lines_[index];
+  TabInfo& tab = tabs_[index];
+  const uint32_t length = line.Length();
+  if (length == 0) {
+    tab.expandedLength = 0;
+    tab.flags = kNoTabs;
+  } else if (!std::memchr(line.text, '\t', length)) {
+    tab.expandedLength = static_cast<int32_t>(length);
+    tab.flags = kNoTabs;
   } else {
-    line.expandedLength = ClampLength(expander_({line.text, line.length}, tabWidth_, nullptr));
-    line.flags = kHasTabs;
+    tab.expandedLength = ClampLength(expander_({line.text, length}, tabWidth_, nullptr));
+    tab.flags = kHasTabs;
   }
 }
 
 void TEditStringList::ReleaseText(LineRec& line) {
-  if (line.owned) std::free(const_cast<char*>(line.text));
-  line.text = nullptr;
-  line.owned = 0;
+  if (line.Owned()) std::free(const_cast<char*>(line.text));
+  line.SetText(nullptr, 0, false);
 }
 
 // Frees the record array and the load buffer; the records' own texts must be released first.
@@ -700,13 +735,11 @@ int TEditStringList::AppendOwned(std::string_view text, void* object) {
   if (count_ == capacity_) Grow();
   if (object) EnsureObjects();
   if (objects_) objects_[count_] = object;
+  MarkUnknown(count_, count_ + 1);
   LineRec& line = lines_[count_];
-  line.text = copy.release();
-  line.length = static_cast<uint32_t>(text.size());
+  const bool owned = copy != nullptr;
+  line.SetText(copy.release(), text.size(), owned);
   line.state = kNewLineState;
-  line.expandedLength = -1;
-  line.flags = kLengthUnknown;
-  line.owned = line.text != nullptr;
   return count_++;
 }
 
@@ -782,6 +815,7 @@ bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat
     at += cut[i].lines;
   }
   RunParts(parts, [&](int i) { run(cut[static_cast<size_t>(i)], first[static_cast<size_t>(i)]); });
+  MarkUnknown(count_, count_ + static_cast<int>(total));
   count_ += static_cast<int>(total);
   bool sawCr = false, sawLf = false;
   for (const Part& p : cut) {
@@ -831,10 +865,11 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
     if (count_ == capacity_) Grow();
     LineRec& line = lines_[count_];
     line.SetLoaded(data + pos, end - pos);
+    MarkUnknown(count_, count_ + 1);
     ++count_;
     if (notify) {
       try {
-        LineAdded(count_ - 1, std::string_view(line.text, line.length));
+        LineAdded(count_ - 1, std::string_view(line.text, line.Length()));
       } catch (...) {
         settle();
         throw;
@@ -853,8 +888,8 @@ std::string TEditStringList::GetLine(int index) const {
 }
 
 std::string_view TEditStringList::LineView(int index) const {
-  if (index < 0 || index >= count_ || lines_[index].length == 0) return {kEmptyText, 0};
-  return {lines_[index].text, lines_[index].length};
+  if (index < 0 || index >= count_ || lines_[index].Length() == 0) return {kEmptyText, 0};
+  return {lines_[index].text, lines_[index].Length()};
 }
 
 int TEditStringList::AddLine(std::string_view text) {
@@ -878,13 +913,15 @@ void TEditStringList::InsertLineAt(int index, std::string_view text) {
                  static_cast<size_t>(count_ - index) * sizeof(void*));
     objects_[index] = nullptr;
   }
+  if (tabs_) {
+    std::memmove(tabs_ + index + 1, tabs_ + index,
+                 static_cast<size_t>(count_ - index) * sizeof(TabInfo));
+    MarkUnknown(index, index + 1);
+  }
   LineRec& line = lines_[index];
-  line.text = copy.release();
-  line.length = static_cast<uint32_t>(text.size());
+  const bool owned = copy != nullptr;
+  line.SetText(copy.release(), text.size(), owned);
   line.state = kNewLineState;
-  line.expandedLength = -1;
-  line.flags = kLengthUnknown;
-  line.owned = line.text != nullptr;
   ++count_;
   longestIndex_ = -1;
   if (LineInserted) LineInserted(index, LineView(index));
@@ -901,10 +938,9 @@ void TEditStringList::ReplaceLine(int index, std::string_view text) {
   ChangeBracket bracket(*this);
   LineRec& line = lines_[index];
   ReleaseText(line);
-  line.text = copy.release();
-  line.length = static_cast<uint32_t>(text.size());
-  line.owned = line.text != nullptr;
-  line.flags = kLengthUnknown;
+  const bool owned = copy != nullptr;
+  line.SetText(copy.release(), text.size(), owned);
+  if (tabs_) tabs_[index].flags = kLengthUnknown;
   longestIndex_ = -1;
   if (LinePut) LinePut(index, LineView(index));
 }
@@ -935,6 +971,8 @@ void TEditStringList::InsertEmptyLines(int index, int n) {
   if (n > INT_MAX - count_) throw std::length_error("too many lines for the line store");
   ChangeBracket bracket(*this);
   if (count_ + n > capacity_) SetCapacity(count_ + n);
+  // Zeroed lines have a known expanded length (0) and no flags: that needs the tab array.
+  EnsureTabs();
   std::memmove(lines_ + index + n, lines_ + index,
                static_cast<size_t>(count_ - index) * sizeof(LineRec));
   std::memset(static_cast<void*>(lines_ + index), 0, static_cast<size_t>(n) * sizeof(LineRec));
@@ -943,6 +981,9 @@ void TEditStringList::InsertEmptyLines(int index, int n) {
                  static_cast<size_t>(count_ - index) * sizeof(void*));
     std::memset(static_cast<void*>(objects_ + index), 0, static_cast<size_t>(n) * sizeof(void*));
   }
+  std::memmove(tabs_ + index + n, tabs_ + index,
+               static_cast<size_t>(count_ - index) * sizeof(TabInfo));
+  std::memset(static_cast<void*>(tabs_ + index), 0, static_cast<size_t>(n) * sizeof(TabInfo));
   count_ += n;
   longestIndex_ = -1;
   if (LineAdded) LineAdded(index, std::string_view(kEmptyText, 0));
@@ -961,6 +1002,10 @@ void TEditStringList::RemoveLines(int index, int n) {
       std::memmove(objects_ + index, objects_ + index + n,
                    static_cast<size_t>(count_ - index - n) * sizeof(void*));
     }
+    if (tabs_) {
+      std::memmove(tabs_ + index, tabs_ + index + n,
+                   static_cast<size_t>(count_ - index - n) * sizeof(TabInfo));
+    }
   }
   count_ -= n;
   longestIndex_ = -1;
@@ -973,6 +1018,7 @@ void TEditStringList::SwapLines(int i, int j) {
   ChangeBracket bracket(*this);
   std::swap(lines_[i], lines_[j]);
   if (objects_) std::swap(objects_[i], objects_[j]);
+  if (tabs_) std::swap(tabs_[i], tabs_[j]);
   if (longestIndex_ == i) {
     longestIndex_ = j;
   } else if (longestIndex_ == j) {
@@ -1026,29 +1072,30 @@ void TEditStringList::SetLineState(int index, uint32_t state) {
 
 std::string TEditStringList::GetExpandedLine(int index) {
   if (index < 0 || index >= count_) return {};
-  LineRec& line = lines_[index];
+  EnsureTabs();
+  TabInfo& tab = tabs_[index];
   std::string_view text = LineView(index);
-  if (line.flags & kNoTabs) return std::string(text);
+  if (tab.flags & kNoTabs) return std::string(text);
   if (text.empty() || !std::memchr(text.data(), '\t', text.size())) {
-    line.expandedLength = ClampLength(text.size());
-    line.flags = kNoTabs;
+    tab.expandedLength = ClampLength(text.size());
+    tab.flags = kNoTabs;
     return std::string(text);
   }
   std::string expanded;
   expanded.reserve(text.size() + 16);
-  line.expandedLength = ClampLength(expander_(text, tabWidth_, &expanded));
-  line.flags = kHasTabs;
+  tab.expandedLength = ClampLength(expander_(text, tabWidth_, &expanded));
+  tab.flags = kHasTabs;
   return expanded;
 }
 
 int TEditStringList::LongestLineIndex() {
-  if (longestIndex_ < 0) {
+  if (longestIndex_ < 0 && count_ > 0) {
+    EnsureTabs();
     int32_t longest = 0;
     for (int i = 0; i < count_; ++i) {
-      LineRec& line = lines_[i];
-      if (line.flags & kLengthUnknown) Measure(line);
-      if (line.expandedLength > longest) {
-        longest = line.expandedLength;
+      if (tabs_[i].flags & kLengthUnknown) Measure(i);
+      if (tabs_[i].expandedLength > longest) {
+        longest = tabs_[i].expandedLength;
         longestIndex_ = i;
       }
     }
@@ -1058,12 +1105,12 @@ int TEditStringList::LongestLineIndex() {
 
 int TEditStringList::LongestLineLength() {
   int index = LongestLineIndex();
-  return index < 0 ? 0 : lines_[index].expandedLength;
+  return index < 0 ? 0 : tabs_[index].expandedLength;
 }
 
 uint8_t TEditStringList::LineFlags(int index) const {
   if (index < 0 || index >= count_) return 0;
-  return lines_[index].flags;
+  return tabs_ ? tabs_[index].flags : kLengthUnknown;
 }
 
 void TEditStringList::BeginChange() {
@@ -1087,8 +1134,8 @@ void TEditStringList::SetTabWidth(int width) {
   tabWidth_ = width;
   expander_ = ExpanderFor(width);
   longestIndex_ = -1;
-  for (int i = 0; i < count_; ++i) {
-    lines_[i].flags = static_cast<uint8_t>((lines_[i].flags & ~kNoTabs) | kLengthUnknown);
+  for (int i = 0; tabs_ && i < count_; ++i) {
+    tabs_[i].flags = static_cast<uint8_t>((tabs_[i].flags & ~kNoTabs) | kLengthUnknown);
   }
 }
 
@@ -1141,7 +1188,7 @@ void TEditStringList::LoadBuffer(std::string buffer) {
 std::string TEditStringList::SaveToString() const {
   const std::string_view brk = BreakOf(format_);
   size_t total = 0;
-  for (int i = 0; i < count_; ++i) total += lines_[i].length + brk.size();
+  for (int i = 0; i < count_; ++i) total += lines_[i].Length() + brk.size();
   std::string bytes(total, '\0');
   char* out = bytes.data();
   for (int i = 0; i < count_; ++i) {

@@ -130,7 +130,8 @@ class TEditStringList : public TStrings {
   std::function<void(TEditStringList&)> LinesCleared;
 
  private:
-  struct LineRec;  // text pointer/length, state, expanded length, flags
+  struct LineRec;  // text pointer, length, state
+  struct TabInfo;  // expanded length and tab flags
   // Expands the tabs of a text (into out, when given) and returns the expanded length.
   using TabExpander = size_t (*)(std::string_view text, int width, std::string* out);
 
@@ -138,7 +139,9 @@ class TEditStringList : public TStrings {
   void SetCapacity(int capacity);
   void EnsureObjects();
   void Grow();
-  void Measure(LineRec& line);
+  void Measure(int index);
+  void EnsureTabs();
+  void MarkUnknown(int from, int to);
   void ReleaseText(LineRec& line);
   void ReleaseStorage();
   int AppendOwned(std::string_view text, void* object);
@@ -146,9 +149,12 @@ class TEditStringList : public TStrings {
   bool CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format);
 
   LineRec* lines_ = nullptr;
-  // The attached objects, one per record, allocated only once a line gets one: most stores
-  // never hold any, and their records stay 24 bytes.
+  // Two arrays beside the records, one entry per record, each made only once it is needed:
+  // the attached objects (once a line gets one; most stores never hold any) and the cached
+  // expanded lengths with the tab flags (once tabs are expanded or lengths measured; a store
+  // that only loads and saves never needs them). Without them a line costs 16 bytes.
   void** objects_ = nullptr;
+  TabInfo* tabs_ = nullptr;
   int count_ = 0;
   int capacity_ = 0;
   TLineBreakFormat format_ = TLineBreakFormat::CrLf;
