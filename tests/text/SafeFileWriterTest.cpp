@@ -170,6 +170,13 @@ const WayCase kWayCases[] = {
        fs::create_hard_link(dir / "f", dir / "g");
        return Target{dir / "f", dir / "g"};
      }},
+    // Root may give the new file any owner: the replacement keeps somebody else's.
+    {"AnotherUsersFileSavedByRoot", true, 0, TWay::Replace,
+     [](const fs::path& dir) {
+       WriteBytes(dir / "f", kOld);
+       Own(dir / "f", kOther, kShared, 0640);
+       return Target{dir / "f", {}};
+     }},
     // The saver belongs to the file's group: a replacement can keep it.
     {"OwnFileOfASharedGroup", true, kSaver, TWay::Replace,
      [](const fs::path& dir) {
