@@ -693,6 +693,19 @@ int64_t GrownOnce(int64_t capacity) {
   return std::min<int64_t>(capacity + (capacity <= 64 ? 16 : capacity / 4), INT_MAX);
 }
 
+// The records a buffer's lines can need at most (one per break byte, plus the last), rounded
+// the way the array grows from empty.
+int64_t LoadCapacity(const char* data, size_t size) {
+  const int64_t lines = 1 + static_cast<int64_t>(CountBreakBytes(data, size));
+  int64_t capacity = 0;
+  while (capacity < lines && capacity < INT_MAX) capacity = GrownOnce(capacity);
+  return capacity;
+}
+
+struct FreeAny {
+  void operator()(void* p) const { std::free(p); }
+};
+
 }  // namespace
 
 void TEditStringList::Grow() {
@@ -838,17 +851,13 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
   // fifty times in a large file. Records past the last line are never touched, so they cost
   // address space only; afterwards the array is cut back (in place) to the capacity that
   // adding the lines one by one reaches.
-  const int startCapacity = capacity_;
-  auto grownTo = [startCapacity](int64_t count) {
-    int64_t capacity = startCapacity;
+  // The store is empty here, cleared for the load; ClearForLoad may have reserved the records.
+  auto grownTo = [](int64_t count) {
+    int64_t capacity = 0;
     while (capacity < count) capacity = GrownOnce(capacity);
     return capacity;
   };
-  if (size > 0) {
-    const int64_t bound =
-        grownTo(int64_t{count_} + 1 + static_cast<int64_t>(CountBreakBytes(data, size)));
-    if (bound > capacity_) SetCapacity(static_cast<int>(bound));
-  }
+  if (size > 0 && capacity_ == 0) SetCapacity(static_cast<int>(LoadCapacity(data, size)));
   auto settle = [this, &grownTo] {
     const int64_t capacity = grownTo(count_);
     if (capacity != capacity_) SetCapacity(static_cast<int>(capacity));
@@ -1145,6 +1154,23 @@ void TEditStringList::LimitLoadedLinesForTests(int64_t lines) {
   g_maxLoadLines = lines;
 }
 
+// A load that cuts its buffer in one pass (the editor's, whose every line is announced, and any
+// small one) reserves the records first: running out of memory then leaves the old lines in
+// place. A parallel cut counts its lines before it allocates, after the old lines are gone.
+void TEditStringList::ClearForLoad(const char* data, size_t size) {
+  std::unique_ptr<void, FreeAny> fresh;
+  int64_t capacity = 0;
+  if (size > 0 && (LineAdded || LoadThreads(size) < 2)) {
+    capacity = LoadCapacity(data, size);
+    fresh.reset(Reallocate(nullptr, static_cast<size_t>(capacity) * sizeof(LineRec)));
+  }
+  ClearLines();
+  if (fresh && !lines_) {
+    lines_ = static_cast<LineRec*>(fresh.release());
+    capacity_ = static_cast<int>(capacity);
+  }
+}
+
 void TEditStringList::LoadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowCannotOpen(path, errno);
@@ -1155,7 +1181,7 @@ void TEditStringList::LoadFile(const std::string& path) {
 
   ChangeBracket bracket(*this);
   LoadedBytes bytes = ReadFd(fd, st);
-  ClearLines();
+  ClearForLoad(bytes.block.get(), bytes.size);
   loadBlock_ = bytes.block.release();
   TLineBreakFormat format = format_;
   CutLoaded(loadBlock_, bytes.size, format);
@@ -1166,7 +1192,7 @@ void TEditStringList::LoadFile(const std::string& path) {
 void TEditStringList::LoadStream(std::istream& stream) {
   ChangeBracket bracket(*this);
   LoadedBytes bytes = ReadStream(stream);
-  ClearLines();
+  ClearForLoad(bytes.block.get(), bytes.size);
   loadBlock_ = bytes.block.release();
   TLineBreakFormat format = format_;
   CutLoaded(loadBlock_, bytes.size, format);
@@ -1176,7 +1202,7 @@ void TEditStringList::LoadStream(std::istream& stream) {
 
 void TEditStringList::LoadBuffer(std::string buffer) {
   ChangeBracket bracket(*this);
-  ClearLines();
+  ClearForLoad(buffer.data(), buffer.size());
   // Moved in first: the lines point into the member's storage, which never moves again.
   adoptedText_ = std::move(buffer);
   TLineBreakFormat format = format_;

@@ -93,7 +93,8 @@ class TEditStringList : public TStrings {
 
   // --- files -----------------------------------------------------------------------------
   // Out of memory while loading raises std::bad_alloc, as it stands, and leaves the old lines
-  // in place when the input could not be read. Input whose size is not known beforehand (a
+  // in place while the input is read and, for a load that announces its lines (the editor's)
+  // or a small one, while the records of the new lines are reserved. Input whose size is not known beforehand (a
   // pipe, a device, a stream that cannot seek) is refused with std::length_error once it
   // holds more than 2147483647 lines or a line longer than 2147483647 bytes: an endless
   // input (/dev/zero) ends so instead of filling the memory.
@@ -145,6 +146,7 @@ class TEditStringList : public TStrings {
   void ReleaseText(LineRec& line);
   void ReleaseStorage();
   int AppendOwned(std::string_view text, void* object);
+  void ClearForLoad(const char* data, size_t size);
   void CutLoaded(char* data, size_t size, TLineBreakFormat& format);
   bool CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format);
 

@@ -450,38 +450,57 @@ TEST_F(TextFileDir, LoadFileReadsANamedPipe) {
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// Running out of memory while reading surfaces as std::bad_alloc, which a caller can tell from
-// every other failure, and the old lines stay. The child's address space is capped just above
-// what it uses, so the 256 MB buffer cannot be had.
-TEST_F(TextFileDir, OutOfMemoryWhileReadingIsBadAllocAndKeepsTheOldLines) {
-  const fs::path big = dir_ / "big.txt";
-  { std::ofstream out(big, std::ios::binary); }
-  fs::resize_file(big, size_t{256} << 20);  // sparse: costs no disk
-  pid_t child = ::fork();
-  if (child == 0) {
-    TEditStringList store;
-    store.AddLine("old");
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-                       (rlim_t{32} << 20);
-    rlimit limit{cap, cap};
-    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-    int code = 1;
-    try {
-      store.LoadFile(big.string());
-    } catch (const std::bad_alloc&) {
-      code =
-          store.LineCount() == 1 && store.GetLine(0) == "old" && store.UpdateDepth() == 0 ? 0 : 2;
-    } catch (...) {
-      code = 4;
+// Running out of memory while loading surfaces as std::bad_alloc, which a caller can tell from
+// every other failure, and the old lines stay: whether the buffer cannot be had (a 256 MB file)
+// or, in the editor's load that announces every line, the records of its lines (1.5 MB of
+// bare line breaks need some 24 MB of them). The child's address space is capped just above
+// what it uses.
+TEST_F(TextFileDir, OutOfMemoryWhileLoadingIsBadAllocAndKeepsTheOldLines) {
+  struct Case {
+    const char* name;
+    size_t size;
+    bool sparse;      // zeros without disk; else line breaks
+    bool announced;   // a LineAdded subscriber, as the editor has
+    rlim_t headroom;  // address space left to the child
+  };
+  for (const Case& c : {Case{"buffer", size_t{256} << 20, true, false, rlim_t{32} << 20},
+                        Case{"records", size_t{3} << 19, false, true, rlim_t{12} << 20}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path big = dir_ / "big.txt";
+    if (c.sparse) {
+      { std::ofstream out(big, std::ios::binary); }
+      fs::resize_file(big, c.size);
+    } else {
+      WriteBytes(big, std::string(c.size, '\n'));
     }
-    ::_exit(code);
+    pid_t child = ::fork();
+    if (child == 0) {
+      TEditStringList store;
+      store.AddLine("old");
+      int announced = 0;
+      if (c.announced) store.LineAdded = [&announced](int, std::string_view) { ++announced; };
+      long pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      const rlim_t cap =
+          static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + c.headroom;
+      rlimit limit{cap, cap};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+      int code = 1;
+      try {
+        store.LoadFile(big.string());
+      } catch (const std::bad_alloc&) {
+        code =
+            store.LineCount() == 1 && store.GetLine(0) == "old" && store.UpdateDepth() == 0 ? 0 : 2;
+      } catch (...) {
+        code = 4;
+      }
+      ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 #endif
 
