@@ -9,6 +9,7 @@
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <stdexcept>
 
 #include "cli/Cli.h"
 #include "highlight/languages/HighlighterSet.h"
@@ -136,6 +137,9 @@ size_t LoadInput(TEditStringList& lines, const std::string& file) {
     lines.LoadFile(file);
   } catch (const std::bad_alloc&) {
     throw CliError{kExitFailure, "not enough memory to load " + QuotedFileName(file)};
+  } catch (const std::length_error& e) {
+    // More than the line store can index (an endless device, say): a failure, not bad usage.
+    throw CliError{kExitFailure, "cannot load " + QuotedFileName(file) + ": " + e.what()};
   } catch (const std::exception& e) {
     throw CliError{kExitUsage, e.what()};
   }
