@@ -51,9 +51,6 @@ std::unique_ptr<TCustomHighlighter> MakeHighlighter(const std::string& key,
 // JSON string contents: each byte as the code point of the same value, escaped.
 void AppendJsonString(std::string& out, std::string_view bytes);
 
-// Whether the bytes are valid UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
 // Flushes stdout: `status`, or failure (said on stderr) when the output could not be written.
 int FlushedStatus(int status);
 
