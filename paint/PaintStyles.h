@@ -13,10 +13,19 @@
 namespace quill {
 
 struct TPaintStyle {
-  TColor fg;  // RGB
-  TColor bg;  // RGB
+  TColor fg;  // RGB (unless the fallback rule keeps colours as they are)
+  TColor bg;
   TFontStyles font;
   bool operator==(const TPaintStyle&) const = default;
+};
+
+// How a front end's fallbacks apply. The editor (and what copies it: highlight) fills a
+// clNone background with the whitespace attribute's background where that is set, and draws
+// in RGB; the print job uses its paper colour for every clNone background and hands its
+// canvas the colours as they are.
+struct TFallbackRule {
+  bool whitespaceBackground = true;
+  bool rgb = true;
 };
 
 class TPaintStyles {
@@ -26,7 +35,7 @@ class TPaintStyles {
   // foreground gives `fallbackFg`; its clNone background gives the whitespace attribute's
   // background where that is set, else `fallbackBg`. Style k + 1 is attribute k.
   TPaintStyles(const TCustomHighlighter& h, TColor fallbackFg, TColor fallbackBg,
-               TFontStyles fallbackFont = {});
+               TFontStyles fallbackFont = {}, TFallbackRule rule = {});
 
   // The style index of an attribute (0 for none): a small open-addressed table keyed by its
   // address, so a token costs one probe as a rule.
