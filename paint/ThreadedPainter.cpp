@@ -99,8 +99,12 @@ class LinePainter {
     const int start = codes.start;
     int current = start;
     if (!bytes.Plain(raw)) {
-      runner_.SetTabWidth(job.tabWidth);
-      LineOfRuns(job, raw, i, out);
+      if (raw.find('\t') == std::string_view::npos) {
+        LineOfTokens(job, raw, i, out);
+      } else {
+        runner_.SetTabWidth(job.tabWidth);
+        LineOfRuns(job, raw, i, out);
+      }
       return;
     }
     // ASCII written as it is: a cell is a byte of the expanded line, and the text between two
@@ -145,7 +149,48 @@ class LinePainter {
   }
 
  private:
-  // A line with other characters than ASCII (or controls, or mark-up): drawn from its runs.
+  // A line with other characters than ASCII (or controls, or mark-up) but no tab. A terminal
+  // and a browser find the cells themselves; only tabs need them counted. So the line is
+  // written token by token as it stands, a token end inside a character moved to its end.
+  void LineOfTokens(const Job& job, std::string_view text, int i, TOutBuffer& out) {
+    const TPaintCodes& codes = job.codes;
+    const TByteTable& bytes = *bytes_;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const bool utf8 = runner_.Encoding() == TTextEncoding::teUtf8;
+    const int start = codes.start;
+    int current = start;
+    size_t next = 0;  // the end of what has been painted
+    auto emit = [&](size_t end, int style) {
+      if (next >= end) return;
+      if (style != current) {
+        // A character's UTF-8 continuation bytes keep the style of its first byte.
+        if (utf8 && current != start) {
+          size_t k = next;
+          while (k < end && (p[k] & 0xC0) == 0x80) ++k;
+          next = bytes.Write(out, text, next, k);
+          if (next >= end) return;
+        }
+        if (!Blank(job, current, style, p, next, end)) {
+          out.SetEnd(codes.Switch(current, style).Put(out.Room(TPaintCode::kBlock)));
+          current = style;
+        }
+      }
+      next = bytes.Write(out, text, next, end);
+    };
+    if (h_->Enabled()) {
+      h_->StartLine(text, i);
+      while (!h_->AtLineEnd()) {
+        emit(static_cast<size_t>(h_->TokenStart()) + h_->TokenView().size(),
+             styles_.IndexOf(h_->TokenAttribute()));
+        h_->NextToken();
+      }
+    }
+    emit(text.size(), 0);
+    out.SetEnd(codes.lineEnds[static_cast<size_t>(current)].Put(out.Room(TPaintCode::kBlock)));
+  }
+
+  // A line with tabs and other characters than ASCII: drawn from its runs, so that each tab
+  // takes the cells up to its stop.
   void LineOfRuns(const Job& job, std::string_view raw, int i, TOutBuffer& out) {
     const TPaintCodes& codes = job.codes;
     const TByteTable& bytes = *bytes_;
