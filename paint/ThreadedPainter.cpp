@@ -512,6 +512,7 @@ struct TThreadedPainter::Impl {
   std::string title;
   const TByteTable utf8Bytes, w1252Bytes;
   bool prepared = false;
+  bool painted = false;
   std::optional<ParallelPaint> parallel;
 };
 
@@ -535,6 +536,12 @@ void TThreadedPainter::Prepare(size_t expectedBytes) {
 void TThreadedPainter::Paint(const TEditStringList& lines, size_t size, TStartStates states,
                              const TPaintSink& sink) {
   Impl& m = *impl_;
+  // The threads of an earlier document have ended: a new document starts them afresh.
+  if (m.painted) {
+    m.parallel.reset();
+    m.prepared = false;
+  }
+  m.painted = true;
   Prepare(size);
   LinePainter main(m.make());
   TCustomHighlighter& h = main.Highlighter();

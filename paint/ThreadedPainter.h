@@ -35,7 +35,7 @@ class TThreadedPainter {
   TThreadedPainter& operator=(const TThreadedPainter&) = delete;
 
   // Starts the threads for a document of about `expectedBytes` bytes, so that they make their
-  // highlighters while the document is still being read. Optional; once only.
+  // highlighters while the document is still being read. Optional; once for each Paint.
   void Prepare(size_t expectedBytes);
 
   // Writes the whole document (`bytes`: its size, as far as known) into the sink, in pieces.

@@ -113,12 +113,20 @@ TEST(LineRuns, StoredRunsEqualRunsAfterTheScanAndTokensKeepTheirStyles) {
   EXPECT_EQ(stored[0].style, styles.IndexOf(h->AttributeByName("Comment")));
 }
 
+// The document's size in bytes, as a file of it would have: the painter plans its threads
+// by it.
+size_t Bytes(const TEditStringList& lines) {
+  size_t n = 0;
+  for (int i = 0; i < lines.LineCount(); ++i) n += lines.LineView(i).size() + 1;
+  return n;
+}
+
 std::string Paint(const TEditStringList& lines, const char* key, TPaintFormat format, int threads,
                   TStartStates states = TStartStates::ssUnknown) {
   std::string out;
   TThreadedPainter painter(
       format, [key] { return CreateHighlighterByKey(key); }, threads, "t.txt");
-  painter.Paint(lines, 0, states, [&](std::string_view s) { out.append(s); });
+  painter.Paint(lines, Bytes(lines), states, [&](std::string_view s) { out.append(s); });
   return out;
 }
 
@@ -155,6 +163,21 @@ TEST(ThreadedPainter, ThreadsAndModesGiveTheSameBytes) {
   }
 }
 
+TEST(ThreadedPainter, PaintsOneDocumentAfterAnother) {
+  TEditStringList first, second;
+  FillMixed(first, 30000);
+  FillMixed(second, 45000);
+  second.AddLine("/* the end");
+  TThreadedPainter painter(
+      TPaintFormat::pfAnsi, [] { return CreateHighlighterByKey("cpp"); }, 4);
+  for (const TEditStringList* lines : {&first, &second, &first}) {
+    std::string out;
+    painter.Paint(*lines, Bytes(*lines), TStartStates::ssUnknown,
+                  [&](std::string_view s) { out.append(s); });
+    EXPECT_EQ(out, Paint(*lines, "cpp", TPaintFormat::pfAnsi, 1));
+  }
+}
+
 TEST(ThreadedPainter, KnownStatesAreUsedAsTheyStand) {
   TEditStringList lines;
   lines.AddLine("int a;");
@@ -180,7 +203,7 @@ TEST(ThreadedPainter, AFailingSinkStopsThePainting) {
     TThreadedPainter painter(
         TPaintFormat::pfAnsi, [] { return CreateHighlighterByKey("cpp"); }, threads);
     int pieces = 0;
-    EXPECT_THROW(painter.Paint(lines, 0, TStartStates::ssUnknown,
+    EXPECT_THROW(painter.Paint(lines, Bytes(lines), TStartStates::ssUnknown,
                                [&](std::string_view) {
                                  if (++pieces == 3) throw std::runtime_error("full");
                                }),
