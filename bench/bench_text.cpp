@@ -169,6 +169,24 @@ void BM_SaveFile(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The same save into a file with a second hard link, which is written in place after a copy
+// of its old contents is synced: the price of keeping the link.
+void BM_SaveFileInPlace(benchmark::State& state) {
+  quill::TEditStringList store;
+  store.LoadFile(CorpusFile());
+  store.SetFormat(quill::TLineBreakFormat::Lf);
+  const std::string out = CorpusFile() + ".saved";
+  const std::string link = CorpusFile() + ".link";
+  store.SaveFile(out);
+  std::error_code ec;
+  fs::remove(link, ec);
+  fs::create_hard_link(out, link, ec);
+  for (auto _ : state) store.SaveFile(out);
+  fs::remove(link, ec);
+  Report(state, store);
+}
+BENCHMARK(BM_SaveFileInPlace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 size_t HeapInUse() {
   struct mallinfo2 info = ::mallinfo2();
   return info.uordblks + info.hblkhd;  // small-block arena plus mmapped blocks
@@ -200,6 +218,32 @@ void BM_StoreMemory(benchmark::State& state) {
   state.counters["lines"] = lines;
 }
 BENCHMARK(BM_StoreMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The worst case per input byte: 64 MB of bare line breaks, one empty line per byte.
+void BM_StoreMemoryOfBreaks(benchmark::State& state) {
+  const size_t size = size_t{64} << 20;
+  size_t used = 0;
+  int lines = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string breaks(size, '\n');
+    state.ResumeTiming();
+    const size_t before = HeapInUse();
+    auto store = std::make_unique<quill::TEditStringList>();
+    store->LoadBuffer(std::move(breaks));
+    used = HeapInUse() - before;
+    lines = store->LineCount();
+    state.PauseTiming();
+    store.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines"] = lines;
+  state.counters["store_MB"] = static_cast<double>(used) / (1 << 20);
+  state.counters["bytes_per_line"] =
+      (static_cast<double>(used) - static_cast<double>(size)) / lines;
+  state.counters["bytes_per_input_byte"] = static_cast<double>(used) / static_cast<double>(size);
+}
+BENCHMARK(BM_StoreMemoryOfBreaks)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

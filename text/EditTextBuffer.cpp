@@ -1,9 +1,11 @@
 // The document's line store and the text-file reader and writer.
 //
-// Memory layout: one contiguous array of 32-byte line records. A loaded file is read into one
-// buffer that is cut in place: every break byte is overwritten with a NUL and the records of
-// the loaded lines point into that buffer, so loading allocates nothing per line. A line that
-// is changed afterwards gets a block of its own (length + 1 bytes, NUL-terminated). The
+// Memory layout: one contiguous array of 16-byte line records (text, length, scanner state).
+// The cached expanded lengths with their tab flags, and the attached objects, live in arrays
+// of their own beside it, each made only once something needs it. A loaded file is read into
+// one buffer that is cut in place: every break byte is overwritten with a NUL and the records
+// of the loaded lines point into that buffer, so loading allocates nothing per line. A line
+// that is changed afterwards gets a block of its own (length + 1 bytes, NUL-terminated). The
 // buffer is released with the last load's lines (ClearLines, the next load, destruction).
 
 #include "text/EditTextBuffer.h"
@@ -37,27 +39,33 @@ namespace quill {
 
 namespace {
 constexpr uint32_t kNewLineState = 0xFFFFFFFFu;  // -1: not scanned yet
+// Lengths stay below 2^31, so the top bit of a record's size tells whether the text is owned.
+constexpr uint32_t kOwnedBit = 0x80000000u;
 }  // namespace
 
 struct TEditStringList::LineRec {
-  const char* text;        // NUL-terminated; nullptr for an empty line
-  uint32_t length;         // bytes of text, without the NUL
-  uint32_t state;          // scanner state at the start of the line
+  const char* text;  // NUL-terminated; nullptr for an empty line
+  uint32_t size;     // bytes of text without the NUL, | kOwnedBit when text is a malloc block
+                     // of this line (else it lies in the load buffer, or is none)
+  uint32_t state;    // scanner state at the start of the line
+
+  uint32_t Length() const { return size & ~kOwnedBit; }
+  bool Owned() const { return (size & kOwnedBit) != 0; }
+  void SetText(const char* at, size_t length, bool owned) {
+    text = at;
+    size = static_cast<uint32_t>(length) | (owned ? kOwnedBit : 0);
+  }
+  // A line of a loaded buffer, pointing into it: not scanned (and, as every new line, its
+  // expanded length not measured).
+  void SetLoaded(const char* at, size_t length) {
+    SetText(at, length, false);
+    state = kNewLineState;
+  }
+};
+
+struct TEditStringList::TabInfo {
   int32_t expandedLength;  // valid while kLengthUnknown is clear
   uint8_t flags;           // kHasTabs / kNoTabs / kLengthUnknown
-  uint8_t owned;           // text is a malloc block of this line (else: load buffer or none)
-  void* object;            // the caller's attached object, never interpreted
-
-  // A line of a loaded buffer, pointing into it: not scanned, length not measured.
-  void SetLoaded(const char* at, size_t size) {
-    text = at;
-    length = static_cast<uint32_t>(size);
-    state = kNewLineState;
-    expandedLength = -1;
-    flags = kLengthUnknown;
-    owned = 0;
-    object = nullptr;
-  }
 };
 
 namespace {
@@ -65,6 +73,11 @@ namespace {
 const char kEmptyText[1] = {'\0'};
 // Line lengths and expanded lengths are published as int.
 constexpr size_t kMaxLineLength = INT32_MAX;
+// The most lines a load of input without a known size may bring (lowered only by tests).
+int64_t g_maxLoadLines = INT_MAX;
+int64_t MaxLoadLines() {
+  return g_maxLoadLines;
+}
 
 std::string IndexMessage(int index) {
   return "Invalid stringlist index " + std::to_string(index);
@@ -72,10 +85,6 @@ std::string IndexMessage(int index) {
 
 [[noreturn]] void ThrowCannotOpen(const std::string& path, int error) {
   throw EStreamError("Cannot open file \"" + path + "\". " + std::strerror(error));
-}
-
-[[noreturn]] void ThrowCannotCreate(const std::string& path, int error) {
-  throw EStreamError("Cannot create file \"" + path + "\". " + std::strerror(error));
 }
 
 [[noreturn]] void ThrowWriteError() {
@@ -397,17 +406,71 @@ void Finish(LoadedBytes& bytes, size_t capacity) {
 
 constexpr size_t kReadChunk = 1 << 16;
 
+// Input that arrives without a size known beforehand (a pipe, a device, a stream that cannot
+// seek) may never end: /dev/zero is a line per byte, `yes` a line per two. Such input is
+// followed as it is read, cut exactly as CutLoaded will cut it, and refused as soon as it
+// holds more lines than the store can index, or a line longer than it can hold, instead of
+// growing until memory runs out.
+class TInputBound {
+ public:
+  void Take(const char* data, size_t size) {
+    BreakFinder breaks(data, 0, size);
+    size_t pos = 0;
+    while (pos < size) {
+      const size_t end = breaks.Next(pos);
+      if (end > pos) {
+        if (lines_ == MaxLoadLines()) ThrowTooManyLines();
+        length_ += end - pos;
+        if (length_ > kMaxLineLength) {
+          throw std::length_error("the input has a line longer than " +
+                                  std::to_string(kMaxLineLength) +
+                                  " bytes, the longest the line store can hold");
+        }
+        open_ = 0;
+      }
+      if (end == size) break;
+      // A break goes on with one LF after its CR, and one NUL after its CR or LF.
+      const char c = data[end];
+      if (open_ == 1 && c == '\n') {
+        open_ = 2;
+      } else if ((open_ == 1 || open_ == 2) && c == '\0') {
+        open_ = 3;
+      } else {
+        if (++lines_ > MaxLoadLines()) ThrowTooManyLines();
+        length_ = 0;
+        open_ = c == '\r' ? 1 : c == '\n' ? 2 : 3;
+      }
+      pos = end + 1;
+    }
+  }
+
+ private:
+  [[noreturn]] static void ThrowTooManyLines() {
+    throw std::length_error("the input has more than " + std::to_string(MaxLoadLines()) +
+                            " lines, the most the line store can index");
+  }
+
+  int64_t lines_ = 0;  // lines ended so far
+  size_t length_ = 0;  // bytes of the line being read
+  int open_ = 0;       // 0: in a line; 1, 2, 3: a break that has taken its CR, LF, NUL
+};
+
 // Reads from the start of the stream to its end: one read of the stream's size when it can
 // seek, chunks otherwise (and for anything that appears beyond the size seen at first).
 LoadedBytes ReadStream(std::istream& stream) {
   LoadedBytes bytes;
   size_t capacity = kReadChunk;
+  bool sized = false;
   stream.seekg(0, std::ios::end);
   if (stream) {
     std::streamoff end = stream.tellg();
     stream.seekg(0, std::ios::beg);
-    if (stream && end >= 0) capacity = static_cast<size_t>(end) + 1;
+    if (stream && end >= 0) {
+      capacity = static_cast<size_t>(end) + 1;
+      sized = true;
+    }
   }
+  TInputBound bound;
   if (stream.bad()) ThrowReadError();
   stream.clear();  // an unseekable stream is read on from where it stands
   Reserve(bytes, capacity);
@@ -419,6 +482,7 @@ LoadedBytes ReadStream(std::istream& stream) {
     }
     stream.read(bytes.block.get() + bytes.size,
                 static_cast<std::streamsize>(capacity - 1 - bytes.size));
+    if (!sized) bound.Take(bytes.block.get() + bytes.size, static_cast<size_t>(stream.gcount()));
     bytes.size += static_cast<size_t>(stream.gcount());
     if (stream.bad()) ThrowReadError();
     if (!stream) break;  // end of the stream
@@ -457,6 +521,8 @@ LoadedBytes ReadFd(int fd, const struct stat& st) {
   size_t capacity = kReadChunk;
   if (S_ISREG(st.st_mode) && st.st_size >= 0) capacity = static_cast<size_t>(st.st_size) + 1;
   Reserve(bytes, capacity);
+  TInputBound bound;
+  const bool sized = S_ISREG(st.st_mode);
   if (S_ISREG(st.st_mode) && LoadThreads(capacity - 1) > 1) {
     // The parts never move the file position: read on from the end of what they read (the
     // file may have grown meanwhile), or, when one came up short, read it all from here.
@@ -473,6 +539,7 @@ LoadedBytes ReadFd(int fd, const struct stat& st) {
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) ThrowReadError();
       if (n == 0) break;
+      if (!sized) bound.Take(&probe, 1);
       capacity = capacity + std::max(capacity / 2, kReadChunk);
       Reserve(bytes, capacity);
       bytes.block.get()[bytes.size++] = probe;
@@ -482,6 +549,7 @@ LoadedBytes ReadFd(int fd, const struct stat& st) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) ThrowReadError();
     if (n == 0) break;
+    if (!sized) bound.Take(bytes.block.get() + bytes.size, static_cast<size_t>(n));
     bytes.size += static_cast<size_t>(n);
   }
   Finish(bytes, capacity);
@@ -533,72 +601,6 @@ void WriteLines(const TEditStringList& store, Flush&& flush) {
   if (used > 0 && !flush(buffer.get(), used)) ThrowWriteError();
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Follows symbolic links to the file that a save really replaces, so that the link itself
-// stays a link. A link to a file that does not exist yet resolves to that (new) file.
-std::string ResolveLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0;; ++hops) {
-    struct stat st;
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    if (hops == 40) ThrowCannotCreate(path, ELOOP);
-    std::string target(PATH_MAX, '\0');
-    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) ThrowCannotCreate(path, errno);
-    target.resize(static_cast<size_t>(n));
-    current = (!target.empty() && target[0] == '/') ? target : DirectoryOf(current) + "/" + target;
-  }
-}
-
-mode_t CurrentUmask() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// The temporary file of a save; removed unless the save committed it.
-class TempFile {
- public:
-  TempFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  ~TempFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(path_.c_str());
-  }
-  int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
-  bool Close() { return ::close(std::exchange(fd_, -1)) == 0; }
-  void Commit() { committed_ = true; }
-
- private:
-  int fd_;
-  std::string path_;
-  bool committed_ = false;
-};
-
 }  // namespace
 
 void AppendExpandedTabs(std::string_view text, int tabWidth, std::string& out) {
@@ -613,8 +615,8 @@ EEditStringList::EEditStringList(int index)
 // --- construction ----------------------------------------------------------------------------
 
 TEditStringList::TEditStringList() : expander_(ExpanderFor(8)) {
-  static_assert(sizeof(void*) != 8 || sizeof(LineRec) == 32,
-                "a line record must stay at 32 bytes on 64-bit targets");
+  static_assert(sizeof(LineRec) == 16 || sizeof(void*) != 8,
+                "every line costs one record: keep it small");
 }
 
 TEditStringList::~TEditStringList() {
@@ -632,12 +634,56 @@ void TEditStringList::SetCapacity(int capacity) {
   if (capacity == 0) {
     std::free(lines_);
     lines_ = nullptr;
+    std::free(objects_);
+    objects_ = nullptr;
+    std::free(tabs_);
+    tabs_ = nullptr;
     capacity_ = 0;
     return;
   }
+  // The side arrays never have fewer entries than the record array: they grow first, and a
+  // failure to shrink one keeps the larger block.
+  auto grow = [capacity](auto*& array) {
+    using T = std::remove_reference_t<decltype(*array)>;
+    void* grown = std::realloc(array, static_cast<size_t>(capacity) * sizeof(T));
+    if (!grown) throw std::bad_alloc();
+    array = static_cast<T*>(grown);
+  };
+  auto shrink = [capacity](auto*& array) {
+    using T = std::remove_reference_t<decltype(*array)>;
+    if (void* shrunk = std::realloc(array, static_cast<size_t>(capacity) * sizeof(T))) {
+      array = static_cast<T*>(shrunk);
+    }
+  };
+  if (capacity > capacity_) {
+    if (objects_) grow(objects_);
+    if (tabs_) grow(tabs_);
+  }
   lines_ =
       static_cast<LineRec*>(Reallocate(lines_, static_cast<size_t>(capacity) * sizeof(LineRec)));
+  if (capacity < capacity_) {
+    if (objects_) shrink(objects_);
+    if (tabs_) shrink(tabs_);
+  }
   capacity_ = capacity;
+}
+
+void TEditStringList::EnsureTabs() {
+  if (tabs_ || capacity_ == 0) return;
+  tabs_ = static_cast<TabInfo*>(std::malloc(static_cast<size_t>(capacity_) * sizeof(TabInfo)));
+  if (!tabs_) throw std::bad_alloc();
+  MarkUnknown(0, count_);
+}
+
+void TEditStringList::MarkUnknown(int from, int to) {
+  if (!tabs_) return;
+  for (int i = from; i < to; ++i) tabs_[i] = TabInfo{-1, kLengthUnknown};
+}
+
+void TEditStringList::EnsureObjects() {
+  if (objects_ || capacity_ == 0) return;
+  objects_ = static_cast<void**>(std::calloc(static_cast<size_t>(capacity_), sizeof(void*)));
+  if (!objects_) throw std::bad_alloc();
 }
 
 namespace {
@@ -655,23 +701,25 @@ void TEditStringList::Grow() {
   SetCapacity(static_cast<int>(capacity));
 }
 
-void TEditStringList::Measure(LineRec& line) {
-  if (line.length == 0) {
-    line.expandedLength = 0;
-    line.flags = kNoTabs;
-  } else if (!std::memchr(line.text, '\t', line.length)) {
-    line.expandedLength = static_cast<int32_t>(line.length);
-    line.flags = kNoTabs;
+void TEditStringList::Measure(int index) {
+  const LineRec& line = lines_[index];
+  TabInfo& tab = tabs_[index];
+  const uint32_t length = line.Length();
+  if (length == 0) {
+    tab.expandedLength = 0;
+    tab.flags = kNoTabs;
+  } else if (!std::memchr(line.text, '\t', length)) {
+    tab.expandedLength = static_cast<int32_t>(length);
+    tab.flags = kNoTabs;
   } else {
-    line.expandedLength = ClampLength(expander_({line.text, line.length}, tabWidth_, nullptr));
-    line.flags = kHasTabs;
+    tab.expandedLength = ClampLength(expander_({line.text, length}, tabWidth_, nullptr));
+    tab.flags = kHasTabs;
   }
 }
 
 void TEditStringList::ReleaseText(LineRec& line) {
-  if (line.owned) std::free(const_cast<char*>(line.text));
-  line.text = nullptr;
-  line.owned = 0;
+  if (line.Owned()) std::free(const_cast<char*>(line.text));
+  line.SetText(nullptr, 0, false);
 }
 
 // Frees the record array and the load buffer; the records' own texts must be released first.
@@ -685,14 +733,13 @@ void TEditStringList::ReleaseStorage() {
 int TEditStringList::AppendOwned(std::string_view text, void* object) {
   Block copy = CopyText(text);
   if (count_ == capacity_) Grow();
+  if (object) EnsureObjects();
+  if (objects_) objects_[count_] = object;
+  MarkUnknown(count_, count_ + 1);
   LineRec& line = lines_[count_];
-  line.text = copy.release();
-  line.length = static_cast<uint32_t>(text.size());
+  const bool owned = copy != nullptr;
+  line.SetText(copy.release(), text.size(), owned);
   line.state = kNewLineState;
-  line.expandedLength = -1;
-  line.flags = kLengthUnknown;
-  line.owned = line.text != nullptr;
-  line.object = object;
   return count_++;
 }
 
@@ -768,6 +815,7 @@ bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat
     at += cut[i].lines;
   }
   RunParts(parts, [&](int i) { run(cut[static_cast<size_t>(i)], first[static_cast<size_t>(i)]); });
+  MarkUnknown(count_, count_ + static_cast<int>(total));
   count_ += static_cast<int>(total);
   bool sawCr = false, sawLf = false;
   for (const Part& p : cut) {
@@ -817,10 +865,11 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
     if (count_ == capacity_) Grow();
     LineRec& line = lines_[count_];
     line.SetLoaded(data + pos, end - pos);
+    MarkUnknown(count_, count_ + 1);
     ++count_;
     if (notify) {
       try {
-        LineAdded(count_ - 1, std::string_view(line.text, line.length));
+        LineAdded(count_ - 1, std::string_view(line.text, line.Length()));
       } catch (...) {
         settle();
         throw;
@@ -839,8 +888,8 @@ std::string TEditStringList::GetLine(int index) const {
 }
 
 std::string_view TEditStringList::LineView(int index) const {
-  if (index < 0 || index >= count_ || lines_[index].length == 0) return {kEmptyText, 0};
-  return {lines_[index].text, lines_[index].length};
+  if (index < 0 || index >= count_ || lines_[index].Length() == 0) return {kEmptyText, 0};
+  return {lines_[index].text, lines_[index].Length()};
 }
 
 int TEditStringList::AddLine(std::string_view text) {
@@ -859,14 +908,20 @@ void TEditStringList::InsertLineAt(int index, std::string_view text) {
   if (count_ == capacity_) Grow();
   std::memmove(lines_ + index + 1, lines_ + index,
                static_cast<size_t>(count_ - index) * sizeof(LineRec));
+  if (objects_) {
+    std::memmove(objects_ + index + 1, objects_ + index,
+                 static_cast<size_t>(count_ - index) * sizeof(void*));
+    objects_[index] = nullptr;
+  }
+  if (tabs_) {
+    std::memmove(tabs_ + index + 1, tabs_ + index,
+                 static_cast<size_t>(count_ - index) * sizeof(TabInfo));
+    MarkUnknown(index, index + 1);
+  }
   LineRec& line = lines_[index];
-  line.text = copy.release();
-  line.length = static_cast<uint32_t>(text.size());
+  const bool owned = copy != nullptr;
+  line.SetText(copy.release(), text.size(), owned);
   line.state = kNewLineState;
-  line.expandedLength = -1;
-  line.flags = kLengthUnknown;
-  line.owned = line.text != nullptr;
-  line.object = nullptr;
   ++count_;
   longestIndex_ = -1;
   if (LineInserted) LineInserted(index, LineView(index));
@@ -883,10 +938,9 @@ void TEditStringList::ReplaceLine(int index, std::string_view text) {
   ChangeBracket bracket(*this);
   LineRec& line = lines_[index];
   ReleaseText(line);
-  line.text = copy.release();
-  line.length = static_cast<uint32_t>(text.size());
-  line.owned = line.text != nullptr;
-  line.flags = kLengthUnknown;
+  const bool owned = copy != nullptr;
+  line.SetText(copy.release(), text.size(), owned);
+  if (tabs_) tabs_[index].flags = kLengthUnknown;
   longestIndex_ = -1;
   if (LinePut) LinePut(index, LineView(index));
 }
@@ -917,9 +971,19 @@ void TEditStringList::InsertEmptyLines(int index, int n) {
   if (n > INT_MAX - count_) throw std::length_error("too many lines for the line store");
   ChangeBracket bracket(*this);
   if (count_ + n > capacity_) SetCapacity(count_ + n);
+  // Zeroed lines have a known expanded length (0) and no flags: that needs the tab array.
+  EnsureTabs();
   std::memmove(lines_ + index + n, lines_ + index,
                static_cast<size_t>(count_ - index) * sizeof(LineRec));
   std::memset(static_cast<void*>(lines_ + index), 0, static_cast<size_t>(n) * sizeof(LineRec));
+  if (objects_) {
+    std::memmove(objects_ + index + n, objects_ + index,
+                 static_cast<size_t>(count_ - index) * sizeof(void*));
+    std::memset(static_cast<void*>(objects_ + index), 0, static_cast<size_t>(n) * sizeof(void*));
+  }
+  std::memmove(tabs_ + index + n, tabs_ + index,
+               static_cast<size_t>(count_ - index) * sizeof(TabInfo));
+  std::memset(static_cast<void*>(tabs_ + index), 0, static_cast<size_t>(n) * sizeof(TabInfo));
   count_ += n;
   longestIndex_ = -1;
   if (LineAdded) LineAdded(index, std::string_view(kEmptyText, 0));
@@ -934,6 +998,14 @@ void TEditStringList::RemoveLines(int index, int n) {
   if (n > 0 && count_ - index - n > 0) {
     std::memmove(lines_ + index, lines_ + index + n,
                  static_cast<size_t>(count_ - index - n) * sizeof(LineRec));
+    if (objects_) {
+      std::memmove(objects_ + index, objects_ + index + n,
+                   static_cast<size_t>(count_ - index - n) * sizeof(void*));
+    }
+    if (tabs_) {
+      std::memmove(tabs_ + index, tabs_ + index + n,
+                   static_cast<size_t>(count_ - index - n) * sizeof(TabInfo));
+    }
   }
   count_ -= n;
   longestIndex_ = -1;
@@ -945,6 +1017,8 @@ void TEditStringList::SwapLines(int i, int j) {
   CheckIndex(j, count_);
   ChangeBracket bracket(*this);
   std::swap(lines_[i], lines_[j]);
+  if (objects_) std::swap(objects_[i], objects_[j]);
+  if (tabs_) std::swap(tabs_[i], tabs_[j]);
   if (longestIndex_ == i) {
     longestIndex_ = j;
   } else if (longestIndex_ == j) {
@@ -976,12 +1050,14 @@ void TEditStringList::AddLines(const TStrings& list) {
 
 void* TEditStringList::GetLineObject(int index) const {
   if (index < 0 || index >= count_) return nullptr;
-  return lines_[index].object;
+  return objects_ ? objects_[index] : nullptr;
 }
 
 void TEditStringList::SetLineObject(int index, void* object) {
   CheckIndex(index, count_);
-  lines_[index].object = object;
+  if (!object && !objects_) return;
+  EnsureObjects();
+  objects_[index] = object;
 }
 
 uint32_t TEditStringList::GetLineState(int index) const {
@@ -996,29 +1072,30 @@ void TEditStringList::SetLineState(int index, uint32_t state) {
 
 std::string TEditStringList::GetExpandedLine(int index) {
   if (index < 0 || index >= count_) return {};
-  LineRec& line = lines_[index];
+  EnsureTabs();
+  TabInfo& tab = tabs_[index];
   std::string_view text = LineView(index);
-  if (line.flags & kNoTabs) return std::string(text);
+  if (tab.flags & kNoTabs) return std::string(text);
   if (text.empty() || !std::memchr(text.data(), '\t', text.size())) {
-    line.expandedLength = ClampLength(text.size());
-    line.flags = kNoTabs;
+    tab.expandedLength = ClampLength(text.size());
+    tab.flags = kNoTabs;
     return std::string(text);
   }
   std::string expanded;
   expanded.reserve(text.size() + 16);
-  line.expandedLength = ClampLength(expander_(text, tabWidth_, &expanded));
-  line.flags = kHasTabs;
+  tab.expandedLength = ClampLength(expander_(text, tabWidth_, &expanded));
+  tab.flags = kHasTabs;
   return expanded;
 }
 
 int TEditStringList::LongestLineIndex() {
-  if (longestIndex_ < 0) {
+  if (longestIndex_ < 0 && count_ > 0) {
+    EnsureTabs();
     int32_t longest = 0;
     for (int i = 0; i < count_; ++i) {
-      LineRec& line = lines_[i];
-      if (line.flags & kLengthUnknown) Measure(line);
-      if (line.expandedLength > longest) {
-        longest = line.expandedLength;
+      if (tabs_[i].flags & kLengthUnknown) Measure(i);
+      if (tabs_[i].expandedLength > longest) {
+        longest = tabs_[i].expandedLength;
         longestIndex_ = i;
       }
     }
@@ -1028,12 +1105,12 @@ int TEditStringList::LongestLineIndex() {
 
 int TEditStringList::LongestLineLength() {
   int index = LongestLineIndex();
-  return index < 0 ? 0 : lines_[index].expandedLength;
+  return index < 0 ? 0 : tabs_[index].expandedLength;
 }
 
 uint8_t TEditStringList::LineFlags(int index) const {
   if (index < 0 || index >= count_) return 0;
-  return lines_[index].flags;
+  return tabs_ ? tabs_[index].flags : kLengthUnknown;
 }
 
 void TEditStringList::BeginChange() {
@@ -1057,12 +1134,16 @@ void TEditStringList::SetTabWidth(int width) {
   tabWidth_ = width;
   expander_ = ExpanderFor(width);
   longestIndex_ = -1;
-  for (int i = 0; i < count_; ++i) {
-    lines_[i].flags = static_cast<uint8_t>((lines_[i].flags & ~kNoTabs) | kLengthUnknown);
+  for (int i = 0; tabs_ && i < count_; ++i) {
+    tabs_[i].flags = static_cast<uint8_t>((tabs_[i].flags & ~kNoTabs) | kLengthUnknown);
   }
 }
 
 // --- files -----------------------------------------------------------------------------------
+
+void TEditStringList::LimitLoadedLinesForTests(int64_t lines) {
+  g_maxLoadLines = lines;
+}
 
 void TEditStringList::LoadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -1107,7 +1188,7 @@ void TEditStringList::LoadBuffer(std::string buffer) {
 std::string TEditStringList::SaveToString() const {
   const std::string_view brk = BreakOf(format_);
   size_t total = 0;
-  for (int i = 0; i < count_; ++i) total += lines_[i].length + brk.size();
+  for (int i = 0; i < count_; ++i) total += lines_[i].Length() + brk.size();
   std::string bytes(total, '\0');
   char* out = bytes.data();
   for (int i = 0; i < count_; ++i) {
@@ -1131,56 +1212,14 @@ void TEditStringList::SaveToSink(TByteSink& sink) const {
              [&sink](const char* data, size_t size) { return sink.Write(data, size) == size; });
 }
 
-// Replaces the file atomically: the text goes to a temporary file beside the target, which is
-// synced and renamed over the target only when every byte is on disk. A failed save leaves the
-// old file as it was. The file keeps its permission bits (and its owner, where allowed); a
-// symbolic link is written through, so the link stays a link to the new text.
+// The new text reaches the file only once every byte of it is on disk (see TSafeFileWriter).
 void TEditStringList::SaveFile(const std::string& path) const {
-  const std::string target = ResolveLinks(path);
-  struct stat st;
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) ThrowCannotCreate(path, EISDIR);
-  // Replacing the file needs only the right to write its directory; a file that may not be
-  // written stays as it is, as it would if it were rewritten in place.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    ThrowCannotCreate(path, errno);
-  }
-
-  if (exists && !S_ISREG(st.st_mode)) {
-    // A device or a pipe cannot be replaced by a new file: write into it directly.
-    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) ThrowCannotCreate(path, errno);
-    FdCloser closer(fd);
-    WriteLines(*this, [fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
-    if (::close(closer.Release()) != 0) ThrowWriteError();
-    return;
-  }
-
-  // The temporary name stays within the file-name limit however long the target's name is.
-  std::string name = NameOf(target).substr(0, 200);
-  std::string tmpl = DirectoryOf(target) + "/." + name + ".XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) ThrowCannotCreate(path, errno);
-  TempFile temp(fd, tmpl);
-
-  // The replaced file keeps its owner where the saver may set it; otherwise the saver owns
-  // the new file, as with any newly created file. Set before the mode: chown clears set-id bits.
-  if (exists && ::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
-  const mode_t mode = exists ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  if (::fchmod(fd, mode) != 0) ThrowCannotCreate(path, errno);
-
-  WriteLines(*this, [fd](const char* data, size_t size) { return WriteAll(fd, data, size); });
-  if (::fsync(fd) != 0) ThrowWriteError();
-  if (!temp.Close()) ThrowWriteError();
-  if (::rename(temp.Path().c_str(), target.c_str()) != 0) ThrowCannotCreate(path, errno);
-  temp.Commit();
-
-  // Make the rename itself durable; the new text is complete either way.
-  int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  TSafeFileWriter file(path);
+  WriteLines(*this, [&file](const char* data, size_t size) {
+    file.Write(data, size);
+    return true;
+  });
+  file.Commit();
 }
 
 }  // namespace quill

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/SafeFileWriter.h"
+
 namespace quill {
 
 // Index errors of the store: "Invalid stringlist index %d".
@@ -21,13 +23,6 @@ class EEditStringList : public std::out_of_range {
 
  private:
   int index_;
-};
-
-// A platform stream error: "Cannot open file "%s". %s", "Cannot create file "%s". %s",
-// "Stream write error", "Stream read error".
-class EStreamError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 enum class TLineBreakFormat : int { CrLf = 0, Lf = 1, Cr = 2 };
@@ -97,13 +92,19 @@ class TEditStringList : public TStrings {
   int UpdateDepth() const { return updateDepth_; }
 
   // --- files -----------------------------------------------------------------------------
+  // Out of memory while loading raises std::bad_alloc, as it stands, and leaves the old lines
+  // in place when the input could not be read. Input whose size is not known beforehand (a
+  // pipe, a device, a stream that cannot seek) is refused with std::length_error once it
+  // holds more than 2147483647 lines or a line longer than 2147483647 bytes: an endless
+  // input (/dev/zero) ends so instead of filling the memory.
   void LoadFile(const std::string& path);
   void LoadStream(std::istream& stream);
+  // Lowers the bound on the lines of input without a known size (tests only).
+  static void LimitLoadedLinesForTests(int64_t lines);
   // Loads from a buffer already in memory (what LoadStream does after its one read).
   void LoadBuffer(std::string buffer);
-  // Writes every line followed by the format's break. The target is replaced atomically:
-  // a temporary file in the same directory is written, flushed, synced and renamed over
-  // the target; on failure the old file is untouched and the temporary file is removed.
+  // Writes every line followed by the format's break through TSafeFileWriter: a failed save
+  // leaves the old file as it was (see SafeFileWriter.h for how the file is replaced).
   void SaveFile(const std::string& path) const;
   void SaveStream(std::ostream& stream) const;
   void SaveToSink(TByteSink& sink) const;
@@ -129,14 +130,18 @@ class TEditStringList : public TStrings {
   std::function<void(TEditStringList&)> LinesCleared;
 
  private:
-  struct LineRec;  // text pointer/length, object, state, expanded length, flags
+  struct LineRec;  // text pointer, length, state
+  struct TabInfo;  // expanded length and tab flags
   // Expands the tabs of a text (into out, when given) and returns the expanded length.
   using TabExpander = size_t (*)(std::string_view text, int width, std::string* out);
 
   void CheckIndex(int index, int limit) const;
   void SetCapacity(int capacity);
+  void EnsureObjects();
   void Grow();
-  void Measure(LineRec& line);
+  void Measure(int index);
+  void EnsureTabs();
+  void MarkUnknown(int from, int to);
   void ReleaseText(LineRec& line);
   void ReleaseStorage();
   int AppendOwned(std::string_view text, void* object);
@@ -144,6 +149,12 @@ class TEditStringList : public TStrings {
   bool CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format);
 
   LineRec* lines_ = nullptr;
+  // Two arrays beside the records, one entry per record, each made only once it is needed:
+  // the attached objects (once a line gets one; most stores never hold any) and the cached
+  // expanded lengths with the tab flags (once tabs are expanded or lengths measured; a store
+  // that only loads and saves never needs them). Without them a line costs 16 bytes.
+  void** objects_ = nullptr;
+  TabInfo* tabs_ = nullptr;
   int count_ = 0;
   int capacity_ = 0;
   TLineBreakFormat format_ = TLineBreakFormat::CrLf;

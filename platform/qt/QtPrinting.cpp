@@ -1,6 +1,6 @@
 #include "platform/qt/QtPrinting.h"
 
-#include <QtCore/QSaveFile>
+#include <QtCore/QIODevice>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGlyphRun>
 #include <QtGui/QPageLayout>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "print/EditPrint.h"
+#include "text/SafeFileWriter.h"
 
 namespace quill {
 
@@ -299,6 +300,57 @@ QPageLayout A4Layout() {
                      QPageLayout::Millimeter);
 }
 
+// QPdfWriter's device: what the writer produces goes through Quillpad's one save path, so a
+// device or a pipe is written in place and a regular file is replaced only once the document
+// is complete (keeping its owner, mode and links). Qt is not exception-safe: a failed write
+// is kept as a message and reported to Qt as -1.
+class TSaveDevice : public QIODevice {
+ public:
+  explicit TSaveDevice(const std::string& path) : file_(path) {
+    buffer_.reserve(kFlushAt);
+    open(QIODevice::WriteOnly);
+  }
+  bool isSequential() const override { return true; }
+  // Empty when every byte so far was taken.
+  const std::string& Failure() const { return failure_; }
+  bool Commit() {
+    Flush();
+    if (!failure_.empty()) return false;
+    try {
+      file_.Commit();
+    } catch (const EStreamError& e) {
+      failure_ = e.what();
+      return false;
+    }
+    return true;
+  }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+  qint64 writeData(const char* data, qint64 size) override {
+    if (!failure_.empty()) return -1;
+    buffer_.append(data, static_cast<size_t>(size));
+    if (buffer_.size() >= kFlushAt) Flush();
+    return failure_.empty() ? size : -1;
+  }
+
+ private:
+  static constexpr size_t kFlushAt = 1 << 16;
+  void Flush() {
+    if (buffer_.empty() || !failure_.empty()) return;
+    try {
+      file_.Write(buffer_.data(), buffer_.size());
+    } catch (const EStreamError& e) {
+      failure_ = e.what();
+    }
+    buffer_.clear();
+  }
+
+  TSafeFileWriter file_;
+  std::string buffer_;
+  std::string failure_;
+};
+
 class TPdfPrinter : public TPrinter {
  public:
   TPdfPrinter(std::string path, int dpi) : path_(std::move(path)), dpi_(dpi) {}
@@ -316,11 +368,10 @@ class TPdfPrinter : public TPrinter {
   }
   void BeginDoc() override {
     if (Printing()) throw EPrinter("A document is already being printed");
-    file_ = std::make_unique<QSaveFile>(QString::fromStdString(path_));
-    if (!file_->open(QIODevice::WriteOnly)) {
-      std::string why = file_->errorString().toStdString();
-      file_.reset();
-      throw EPrinter("Cannot create the PDF file \"" + path_ + "\": " + why);
+    try {
+      file_ = std::make_unique<TSaveDevice>(path_);
+    } catch (const EStreamError& e) {
+      throw EPrinter("Cannot create the PDF file \"" + path_ + "\": " + e.what());
     }
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(dpi_);
@@ -344,8 +395,8 @@ class TPdfPrinter : public TPrinter {
     painter_->end();
     painter_.reset();
     writer_.reset();
-    bool ok = file_->commit();
-    std::string why = file_->errorString().toStdString();
+    bool ok = file_->Commit();
+    std::string why = file_->Failure();
     file_.reset();
     if (!ok) throw EPrinter("Cannot write the PDF file \"" + path_ + "\": " + why);
   }
@@ -359,13 +410,12 @@ class TPdfPrinter : public TPrinter {
     if (painter_ && painter_->isActive()) painter_->end();
     painter_.reset();
     writer_.reset();
-    if (file_) file_->cancelWriting();
-    file_.reset();
+    file_.reset();  // an uncommitted save leaves the old file as it was
   }
 
   std::string path_;
   int dpi_;
-  std::unique_ptr<QSaveFile> file_;
+  std::unique_ptr<TSaveDevice> file_;
   std::unique_ptr<QPdfWriter> writer_;
   std::unique_ptr<QPainter> painter_;
   TQtCanvas canvas_;

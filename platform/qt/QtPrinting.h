@@ -20,8 +20,9 @@ class TStrings;
 std::unique_ptr<TPrinter> CreateCurrentPrinter();
 
 // Pages into the PDF file at `path`: A4 sheets at `dpi`, the whole sheet printable. The file
-// appears (replacing an older one) only when the document ends; an aborted or failed
-// document leaves any older file as it was.
+// is written through TSafeFileWriter: it appears (replacing an older one, whose owner, mode
+// and links it keeps) only when the document ends, and an aborted or failed document leaves
+// any older file as it was. A device or a pipe is written in place, never replaced.
 std::unique_ptr<TPrinter> CreatePdfPrinter(const std::string& path, int dpi = 600);
 
 // The main window's Print command: prints `lines` with `highlighter` (nullptr: plain text)

@@ -2,10 +2,15 @@
 // PDF file appearing only when its document ends. Headless (offscreen platform).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <QtGui/QGuiApplication>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/qt/QtPrinting.h"
 #include "print/EditPrint.h"
@@ -128,6 +133,46 @@ TEST_F(QtPrintingTest, PrintToPdfFileReportsThePages) {
   r = PrintToPdfFile(job, (dir_ / "no" / "such" / "dir.pdf").string(), lines, nullptr);
   EXPECT_EQ(r.Result, TPrintResult::prFailed);
   EXPECT_NE(r.Message.find("Cannot create the PDF file"), std::string::npos) << r.Message;
+}
+
+// A PDF file goes through the editor's save path: a device or a pipe named as the output is
+// written, never replaced by a regular file, and a hard-linked file stays linked.
+TEST_F(QtPrintingTest, PdfIntoSpecialFilesWritesThemInPlace) {
+  TEditStringList lines;
+  lines.AddLine("int main() {}");
+  TEditPrint job;
+  ApplyMainWindowPrintDesign(job);
+
+  const fs::path fifo = dir_ / "pipe.pdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string got;
+  std::thread reader([&] { got = Slurp(fifo); });
+  TPrintOutcome r = PrintToPdfFile(job, fifo.string(), lines, nullptr);
+  reader.join();
+  EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
+  EXPECT_EQ(got.substr(0, 5), "%PDF-");
+  EXPECT_NE(got.find("%%EOF"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+
+  const fs::path linked = dir_ / "linked.pdf";
+  std::ofstream(dir_ / "first.pdf") << "old";
+  fs::create_hard_link(dir_ / "first.pdf", linked);
+  r = PrintToPdfFile(job, (dir_ / "first.pdf").string(), lines, nullptr);
+  EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
+  EXPECT_EQ(Slurp(linked).substr(0, 5), "%PDF-");
+  EXPECT_EQ(fs::hard_link_count(linked), 2u);
+
+  // A node like /dev/null, made here so that no system device is at stake.
+  const fs::path null = dir_ / "null";
+  if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "cannot make a device node here";
+  }
+  r = PrintToPdfFile(job, null.string(), lines, nullptr);
+  EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
+  EXPECT_TRUE(fs::is_character_file(fs::symlink_status(null)));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
+  EXPECT_EQ(entries, 4);  // pipe, the two links, the node: nothing left over
 }
 
 }  // namespace

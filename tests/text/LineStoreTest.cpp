@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/EditTextBuffer.h"
@@ -315,6 +317,88 @@ TEST(TextStoreRecords, SwapExchangesWholeRecords) {
   EXPECT_EQ(store.GetLineObject(0), &store);
   store.SwapLines(1, 1);
   EXPECT_EQ(store.GetLine(1), "a");
+}
+
+// Attached objects and cached expanded lengths live beside the records: they must follow
+// their lines through every operation that moves records, and through the growth of the
+// array. Checked against a plain model over a fixed pseudo-random run of operations.
+TEST(TextStoreRecords, ObjectsAndExpandedLengthsFollowTheirLines) {
+  TEditStringList store;
+  std::vector<std::pair<std::string, void*>> model;
+  int tags[8];
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int count = static_cast<int>(model.size());
+    const int at = static_cast<int>(next(static_cast<unsigned>(count + 1)));
+    std::string text = "l" + std::to_string(step);
+    if (step % 3 == 0) text.insert(1 + next(static_cast<unsigned>(text.size())), "\t");
+    if (step % 50 == 0) {
+      int longest = 0;
+      for (const auto& line : model) {
+        std::string expanded;
+        AppendExpandedTabs(line.first, store.TabWidth(), expanded);
+        longest = std::max(longest, static_cast<int>(expanded.size()));
+      }
+      ASSERT_EQ(store.LongestLineLength(), longest) << step;
+    }
+    if (step % 700 == 0) store.SetTabWidth(store.TabWidth() == 8 ? 3 : 8);
+    switch (next(8)) {
+      case 0:
+      case 1:
+        store.AddLine(text);
+        model.push_back({text, nullptr});
+        break;
+      case 2:
+        store.InsertLineAt(at, text);
+        model.insert(model.begin() + at, {text, nullptr});
+        break;
+      case 3:
+        store.InsertEmptyLines(at, 3);
+        model.insert(model.begin() + at, 3, {"", nullptr});
+        break;
+      case 4:
+        if (at < count) {
+          store.RemoveLines(at, 2);
+          model.erase(model.begin() + at, model.begin() + std::min(count, at + 2));
+        }
+        break;
+      case 5:
+        if (count > 0) {
+          const int j = static_cast<int>(next(static_cast<unsigned>(count)));
+          store.SwapLines(at % count, j);
+          std::swap(model[static_cast<size_t>(at % count)], model[static_cast<size_t>(j)]);
+        }
+        break;
+      case 6:
+        if (count > 0) {
+          store.ReplaceLine(at % count, text);
+          model[static_cast<size_t>(at % count)].first = text;
+        }
+        break;
+      default:
+        if (count > 0) {
+          void* tag = step % 5 == 0 ? nullptr : &tags[step % 8];
+          store.SetLineObject(at % count, tag);
+          model[static_cast<size_t>(at % count)].second = tag;
+        }
+        break;
+    }
+  }
+  ASSERT_EQ(store.LineCount(), static_cast<int>(model.size()));
+  for (int i = 0; i < store.LineCount(); ++i) {
+    EXPECT_EQ(store.GetLine(i), model[static_cast<size_t>(i)].first) << i;
+    EXPECT_EQ(store.GetLineObject(i), model[static_cast<size_t>(i)].second) << i;
+    std::string expanded;
+    AppendExpandedTabs(model[static_cast<size_t>(i)].first, store.TabWidth(), expanded);
+    EXPECT_EQ(store.GetExpandedLine(i), expanded) << i;
+  }
+  store.ClearLines();
+  store.AddLine("fresh");
+  EXPECT_EQ(store.GetLineObject(0), nullptr);
 }
 
 TEST(TextStoreRecords, AddLinesTakesTextsAndObjects) {

@@ -1,6 +1,7 @@
 // Reading and writing text files: line-break cutting and detection, round trips, the write
 // buffer, and the atomic save (failures leave the old file, modes kept, links written through).
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -329,6 +332,93 @@ TEST(TextFileLoad, UnseekableStreamIsReadToItsEnd) {
   EXPECT_EQ(store.SaveToString(), text);
 }
 
+// --- input without a known size is bounded ---------------------------------------------------
+
+// An unseekable stream of the same bytes over and over, for ever.
+class EndlessBuf : public std::streambuf {
+ public:
+  explicit EndlessBuf(std::string pattern) : pattern_(std::move(pattern)) {
+    while (pattern_.size() < 4096) pattern_ += pattern_;
+  }
+
+ protected:
+  int_type underflow() override {
+    setg(pattern_.data(), pattern_.data(), pattern_.data() + pattern_.size());
+    return traits_type::to_int_type(pattern_[0]);
+  }
+
+ private:
+  std::string pattern_;
+};
+
+class LoadLineLimit {
+ public:
+  explicit LoadLineLimit(int64_t lines) { TEditStringList::LimitLoadedLinesForTests(lines); }
+  ~LoadLineLimit() { TEditStringList::LimitLoadedLinesForTests(INT_MAX); }
+};
+
+TEST(TextFileLoad, EndlessStreamStopsAtTheMostLinesTheStoreIndexes) {
+  LoadLineLimit limit(1000);
+  for (const std::string& pattern : {"\0"s, "y\n"s, "\r\n\0"s, "\n\r"s}) {
+    SCOPED_TRACE(testing::PrintToString(pattern));
+    EndlessBuf buf(pattern);
+    std::istream in(&buf);
+    TEditStringList store;
+    store.AddLine("old");
+    try {
+      store.LoadStream(in);
+      FAIL() << "no std::length_error";
+    } catch (const std::length_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "the input has more than 1000 lines, the most the line store can index");
+    }
+    EXPECT_EQ(Lines(store), std::vector<std::string>{"old"});
+    EXPECT_EQ(store.UpdateDepth(), 0);
+  }
+}
+
+// The bound counts lines exactly as the load cuts them: input of just the most lines loads,
+// one more line is refused.
+TEST(TextFileLoad, BoundCountsLinesAsTheyAreCut) {
+  LoadLineLimit limit(3);
+  for (const std::string& bytes :
+       {"a\nb\nc\n"s, "a\nb\nc\nd"s, "a\r\n\0b\r\nc"s, "\0\0\0"s, "\0\0\0\0"s, "\n\r\n"s,
+        "\n\r\n\r"s, "a\rb\r\0c\n\0"s, "\r\r\r\n\n"s, "ab\r\n\0\0"s, "\0\n\r"s}) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    TEditStringList cut;
+    cut.LoadBuffer(bytes);  // a buffer in memory is not bounded: it tells the true count
+    TrickleBuf buf(bytes);
+    std::istream in(&buf);
+    TEditStringList store;
+    if (cut.LineCount() <= 3) {
+      EXPECT_NO_THROW(store.LoadStream(in));
+      EXPECT_EQ(store.LineCount(), cut.LineCount());
+    } else {
+      EXPECT_THROW(store.LoadStream(in), std::length_error);
+    }
+  }
+}
+
+// A pipe that never ends (a writer that goes on for ever) is refused the same way.
+TEST_F(TextFileDir, EndlessPipeStopsAtTheBound) {
+  LoadLineLimit limit(100000);
+  const fs::path pipe = dir_ / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  sighandler_t oldPipe = ::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    int fd = ::open(pipe.c_str(), O_WRONLY);
+    const std::string chunk(4096, '\0');
+    while (fd >= 0 && ::write(fd, chunk.data(), chunk.size()) > 0) {
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  TEditStringList store;
+  EXPECT_THROW(store.LoadFile(pipe.string()), std::length_error);
+  writer.join();
+  ::signal(SIGPIPE, oldPipe);
+  EXPECT_EQ(store.LineCount(), 0);
+}
+
 // A stream whose buffer fails on reading.
 class FailingBuf : public std::streambuf {
  protected:
@@ -358,6 +448,42 @@ TEST_F(TextFileDir, LoadFileReadsANamedPipe) {
   std::signal(SIGPIPE, oldAction);
   EXPECT_EQ(Lines(store), (std::vector<std::string>{std::string(100000, 'x'), "b", "c"}));
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Running out of memory while reading surfaces as std::bad_alloc, which a caller can tell from
+// every other failure, and the old lines stay. The child's address space is capped just above
+// what it uses, so the 256 MB buffer cannot be had.
+TEST_F(TextFileDir, OutOfMemoryWhileReadingIsBadAllocAndKeepsTheOldLines) {
+  const fs::path big = dir_ / "big.txt";
+  { std::ofstream out(big, std::ios::binary); }
+  fs::resize_file(big, size_t{256} << 20);  // sparse: costs no disk
+  pid_t child = ::fork();
+  if (child == 0) {
+    TEditStringList store;
+    store.AddLine("old");
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+                       (rlim_t{32} << 20);
+    rlimit limit{cap, cap};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+    int code = 1;
+    try {
+      store.LoadFile(big.string());
+    } catch (const std::bad_alloc&) {
+      code =
+          store.LineCount() == 1 && store.GetLine(0) == "old" && store.UpdateDepth() == 0 ? 0 : 2;
+    } catch (...) {
+      code = 4;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
 
 TEST_F(TextFileDir, LoadFileThatCannotBeOpenedKeepsTheOldLines) {
   TEditStringList store;
