@@ -29,11 +29,11 @@ class TQtPrintService : public TPrintService {
   TQtPrintService() { ApplyMainWindowPrintDesign(EditPrint1); }
 
   TPrintServiceOutcome PrintLines(const TStrings& lines, TCustomHighlighter* h) override {
-    return FromPrintOutcome(PrintOnCurrentPrinter(EditPrint1, lines, h));
+    return FromPrintOutcome(quill::PrintLines(EditPrint1, *CreateCurrentPrinter(), lines, h));
   }
   TPrintServiceOutcome PrintToPdf(const std::string& path, const TStrings& lines,
                                   TCustomHighlighter* h) override {
-    return FromPrintOutcome(PrintToPdfFile(EditPrint1, path, lines, h));
+    return FromPrintOutcome(quill::PrintLines(EditPrint1, *CreatePdfPrinter(path), lines, h));
   }
 
  private:

@@ -17,6 +17,7 @@
 
 #include "highlight/languages/HighlighterSet.h"
 #include "print/EditPrint.h"
+#include "print/PrintRequest.h"
 #include "text/EditTextBuffer.h"
 
 #ifdef QUILLPAD_HAVE_QT
@@ -149,7 +150,8 @@ void BM_PrintPdf(benchmark::State& state, bool highlighted) {
   std::string path = (std::filesystem::temp_directory_path() / "quillpad-bench-print.pdf").string();
   int pages = 0;
   for (auto _ : state) {
-    auto r = quill::PrintToPdfFile(job, path, lines, highlighted ? cpp.get() : nullptr);
+    auto r = quill::PrintLines(job, *quill::CreatePdfPrinter(path), lines,
+                               highlighted ? cpp.get() : nullptr);
     if (r.Result != quill::TPrintResult::prPrinted) {
       state.SkipWithError(r.Message.c_str());
       break;

@@ -14,6 +14,7 @@
 #include "cli/Cli.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "highlight/languages/LanguageDetection.h"
+#include "paint/DisplayRule.h"
 
 namespace quill::cli {
 
@@ -196,17 +197,6 @@ std::unique_ptr<TCustomHighlighter> MakeHighlighter(const std::string& key,
   return h;
 }
 
-void ScanDocument(TEditStringList& lines, TCustomHighlighter& h) {
-  int count = lines.LineCount();
-  if (count == 0) return;
-  h.ResetState();
-  for (int i = 0; i < count; ++i) {
-    lines.SetLineState(i, h.LineEndState());
-    h.StartLine(lines.LineView(i), i);
-    h.ScanToLineEnd();
-  }
-}
-
 void AppendJsonString(std::string& out, std::string_view bytes) {
   static const char* hex = "0123456789abcdef";
   const size_t n = bytes.size();
@@ -259,50 +249,6 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
         }
     }
   }
-}
-
-bool IsValidUtf8(std::string_view s) {
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
-  size_t n = s.size(), i = 0;
-  while (i < n) {
-    // Plain ASCII, eight bytes at a time.
-    while (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (w & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int len;
-    uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (int k = 1; k < len; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
 }
 
 int FlushedStatus(int status) {

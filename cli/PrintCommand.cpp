@@ -7,6 +7,7 @@
 #include "cli/Cli.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "print/EditPrint.h"
+#include "print/PrintRequest.h"
 
 #ifdef QUILLPAD_PRINT_HELPER
 #include <unistd.h>
@@ -152,8 +153,9 @@ int RunPrint(std::vector<std::string>& args) {
     static char* argv[] = {arg0, arg1, arg2, nullptr};
     app = std::make_unique<QGuiApplication>(argc, argv);
   }
-  TPrintOutcome outcome = o.pdf.empty() ? PrintOnCurrentPrinter(job, lines, highlighter.get())
-                                        : PrintToPdfFile(job, o.pdf, lines, highlighter.get());
+  std::unique_ptr<TPrinter> printer =
+      o.pdf.empty() ? CreateCurrentPrinter() : CreatePdfPrinter(o.pdf);
+  TPrintOutcome outcome = PrintLines(job, *printer, lines, highlighter.get());
   switch (outcome.Result) {
     case TPrintResult::prPrinted: {
       std::string where = o.pdf.empty() ? "printer" : VisibleText(o.pdf);

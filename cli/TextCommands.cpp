@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/Cli.h"
+#include "highlight/LineStateScan.h"
 #include "highlight/languages/HighlighterSet.h"
 
 namespace quill::cli {

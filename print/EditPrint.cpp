@@ -1,5 +1,7 @@
 #include "print/EditPrint.h"
 
+#include "highlight/LineStateScan.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -30,7 +32,7 @@ bool IsUtf8Continuation(char c) {
 
 }  // namespace
 
-TEditPrint::TEditPrint() : charDistances_(1024, 0) {}
+TEditPrint::TEditPrint() = default;
 
 TEditPrint::~TEditPrint() = default;
 
@@ -54,28 +56,36 @@ void TEditPrint::SetLines(const TStrings& source) {
   lines_.ClearLines();
   const auto* store = dynamic_cast<const TEditStringList*>(&source);
   std::string owned, expanded;
-  for (int i = 0, n = source.Count(); i < n; ++i) {
-    std::string_view line;
-    if (store) {
-      line = store->LineView(i);
-    } else {
-      owned = source.Get(i);
-      line = owned;
-    }
-    if (line.find('\t') == std::string_view::npos) {
-      lines_.AddLine(line);
+  auto line = [&](int i) -> std::string_view {
+    if (store) return store->LineView(i);
+    owned = source.Get(i);
+    return owned;
+  };
+  const int n = source.Count();
+  encoding_ = TTextEncoding::teUtf8;
+  for (int i = 0; i < n && encoding_ == TTextEncoding::teUtf8; ++i)
+    if (!IsValidUtf8(line(i))) encoding_ = TTextEncoding::teWindows1252;
+  for (int i = 0; i < n; ++i) {
+    std::string_view text = line(i);
+    if (text.find('\t') == std::string_view::npos) {
+      lines_.AddLine(text);
       continue;
     }
+    // Tab stops count cells, as on the screen.
     expanded.clear();
-    for (char c : line) {
-      if (c != '\t') {
-        expanded.push_back(c);
-      } else if (tabWidth_ >= 2) {
-        size_t w = static_cast<size_t>(tabWidth_);
-        expanded.append(w - expanded.size() % w, ' ');
-      } else {
-        expanded.push_back(' ');
+    int cell = 0;
+    for (size_t k = 0; k < text.size();) {
+      if (text[k] == '\t') {
+        const int stop = NextTabStop(cell, tabWidth_);
+        expanded.append(static_cast<size_t>(stop - cell), ' ');
+        cell = stop;
+        ++k;
+        continue;
       }
+      const TDisplayChar d = DisplayCharAt(text, k, encoding_);
+      expanded.append(text.substr(k, static_cast<size_t>(d.bytes)));
+      cell += d.cells;
+      k += static_cast<size_t>(d.bytes);
     }
     lines_.AddLine(expanded);
   }
@@ -136,7 +146,6 @@ void TEditPrint::PrintPages(int first, int last) {
       canvas_ = &printer_->Canvas();
       printerInfo_.RefreshMetrics();
       PrepareJob();
-      scanLine_ = -1;
       if (last < 0 || last > pageCount_) last = pageCount_;
       first = std::max(first, 1);
       if (first <= last && copies_ > 1 &&
@@ -174,30 +183,81 @@ void TEditPrint::PrepareJob() {
                        lines_.Count() + lineOffset_);
   // Known before counting, so that pages are counted with the rows that will be drawn.
   useHighlighter_ = highlight_ && highlighter_ && lines_.Count() > 0;
+  scanLine_ = -1;
+  runner_.reset();
+  styles_.reset();
+  if (useHighlighter_) {
+    // Without Colors every token keeps the font colour on the paper; the styles differ only
+    // in font style.
+    styles_ = std::make_unique<TPaintStyles>(*highlighter_, font_.Color, color_, font_.Style,
+                                             TFallbackRule{false, false});
+    runner_ = std::make_unique<TLineRunner>(*highlighter_, *styles_, encoding_, tabWidth_);
+  }
   CountPages();
-  // A drawn run never leaves its row: advances for the longest row are enough, however long
-  // a line is.
-  charDistances_.assign(std::max<size_t>(1024, longestRow_), charWidth_);
   header_.PrepareForPrinting(c, pageCount_, title_, &margins_);
   footer_.PrepareForPrinting(c, pageCount_, title_, &margins_);
 }
 
 void TEditPrint::ComputeLineStates() {
   if (!highlighter_ || statesReady_ || lines_.Count() == 0) return;
-  TCustomHighlighter& h = *highlighter_;
-  h.ResetState();
-  lines_.SetLineState(0, h.LineEndState());
-  for (int i = 1, n = lines_.Count(); i < n; ++i) {
-    h.StartLine(lines_.LineView(i - 1), i - 1);
-    h.ScanToLineEnd();
-    lines_.SetLineState(i, h.LineEndState());
-  }
+  ScanLineStates(lines_, *highlighter_);
   statesReady_ = true;
+}
+
+size_t TEditPrint::NextChar(std::string_view text, size_t i) const {
+  ++i;
+  if (encoding_ == TTextEncoding::teUtf8)
+    while (i < text.size() && IsUtf8Continuation(text[i])) ++i;
+  return i;
+}
+
+size_t TEditPrint::ByteAtCell(std::string_view text, int cell) const {
+  if (cellAt_.empty()) return std::min(text.size(), static_cast<size_t>(std::max(cell, 0)));
+  return static_cast<size_t>(std::lower_bound(cellAt_.begin(), cellAt_.end(), cell) -
+                             cellAt_.begin());
+}
+
+std::string_view TEditPrint::DeviceText(std::string_view text, const int* advances,
+                                        const int** out) {
+  if (out) *out = advances;
+  if (encoding_ != TTextEncoding::teWindows1252) return text;
+  size_t k = 0;
+  while (k < text.size() && static_cast<unsigned char>(text[k]) < 0x80) ++k;
+  if (k == text.size()) return text;
+  deviceText_.assign(text.substr(0, k));
+  if (advances) deviceAdvances_.assign(advances, advances + k);
+  for (; k < text.size(); ++k) {
+    const unsigned char b = static_cast<unsigned char>(text[k]);
+    char32_t cp = Windows1252ToUnicode(b);
+    if (cp >= 0x80 && IsControl(cp)) cp = 0xFFFD;  // the bytes the code page leaves undefined
+    const size_t before = deviceText_.size();
+    if (cp < 0x80) {
+      deviceText_.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      deviceText_.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      deviceText_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      deviceText_.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      deviceText_.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      deviceText_.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    if (advances) {
+      // The character's advance on its first byte, none on the others.
+      deviceAdvances_.push_back(advances[k]);
+      for (size_t j = before + 1; j < deviceText_.size(); ++j) deviceAdvances_.push_back(0);
+    }
+  }
+  if (out && advances) *out = deviceAdvances_.data();
+  return deviceText_;
+}
+
+int TEditPrint::Measure(std::string_view text) {
+  return canvas_->TextWidth(DeviceText(text, nullptr, nullptr));
 }
 
 bool TEditPrint::WiderThanTextColumn(std::string_view text) {
   // The highlighted path places every character on a grid of CharWidth.
-  if (useHighlighter_) return static_cast<int64_t>(text.size()) * charWidth_ > textWidthPx_;
+  if (useHighlighter_) return static_cast<int64_t>(CellOf(text.size())) * cellWidth_ > textWidthPx_;
   // Growing prefixes: a line of megabytes is settled by its first rows, in time that does not
   // depend on its length, and no width measured goes far beyond the text column.
   size_t n = std::max<size_t>(256, 2 * static_cast<size_t>(columnsPerRow_));
@@ -205,31 +265,86 @@ bool TEditPrint::WiderThanTextColumn(std::string_view text) {
     // Whole UTF-8 characters, so that the prefix is measured as the line is.
     size_t cut = n;
     while (cut > n - 3 && IsUtf8Continuation(text[cut])) --cut;
-    if (canvas_->TextWidth(text.substr(0, cut)) > textWidthPx_) return true;
+    if (Measure(text.substr(0, cut)) > textWidthPx_) return true;
     n *= 2;
   }
-  return canvas_->TextWidth(text) > textWidthPx_;
+  return Measure(text) > textWidthPx_;
+}
+
+bool TEditPrint::FindWrapPositionsInCells(std::string_view text, const TCharSet& breaks, int n) {
+  // FindWrapPositions with windows of n cells instead of n characters: a window also ends
+  // before a character that would not fit in it whole.
+  const size_t length = text.size();
+  if (CellOf(length) <= n) return true;
+  const size_t added = wrapPositions_.size();
+  size_t a = 0, p = 0;
+  bool seen = false;
+  for (size_t i = 0; i < length;) {
+    const size_t end = NextChar(text, i);
+    if (breaks.Contains(static_cast<unsigned char>(text[i]))) {
+      p = end;
+      seen = true;
+    }
+    const int w = CellOf(end) - CellOf(a);
+    const int next = end < length ? CellOf(NextChar(text, end)) - CellOf(end) : 0;
+    if (w >= n || w + next > n || end == length) {
+      if (!seen) {
+        wrapPositions_.resize(added);
+        return false;
+      }
+      wrapPositions_.push_back(TWrapPos{static_cast<int>(p)});
+      a = p;
+      if (CellOf(length) - CellOf(a) <= n || end >= length) return true;
+      seen = false;
+    }
+    i = end;
+  }
+  return true;
 }
 
 int TEditPrint::LayoutRows(std::string_view text) {
   rowStarts_.clear();
   rowStarts_.push_back(0);
+  // The cell of every byte, where some character is not one byte wide and one cell wide.
+  cellAt_.clear();
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    cellAt_.resize(text.size() + 1);
+    int cell = 0;
+    for (size_t i = 0; i < text.size();) {
+      const TDisplayChar d = DisplayCharAt(text, i, encoding_);
+      for (int k = 0; k < d.bytes; ++k) cellAt_[i + static_cast<size_t>(k)] = cell;
+      cell += d.cells;
+      i += static_cast<size_t>(d.bytes);
+    }
+    cellAt_[text.size()] = cell;
+  }
   if (!wrap_ || text.empty() || !WiderThanTextColumn(text)) return 1;
   wrapPositions_.clear();
-  if (FindWrapPositions(text, BreakSetA(), columnsPerRow_, wrapPositions_) ||
-      FindWrapPositions(text, BreakSetB(), columnsPerRow_, wrapPositions_)) {
+  if (cellAt_.empty()) {
+    if (FindWrapPositions(text, BreakSetA(), columnsPerRow_, wrapPositions_) ||
+        FindWrapPositions(text, BreakSetB(), columnsPerRow_, wrapPositions_)) {
+      for (const TWrapPos& p : wrapPositions_) rowStarts_.push_back(p.WrapIndex);
+    } else {
+      for (int start = columnsPerRow_; start < static_cast<int>(text.size());
+           start += columnsPerRow_)
+        rowStarts_.push_back(start);
+    }
+    return static_cast<int>(rowStarts_.size());
+  }
+  if (FindWrapPositionsInCells(text, BreakSetA(), columnsPerRow_) ||
+      FindWrapPositionsInCells(text, BreakSetB(), columnsPerRow_)) {
     for (const TWrapPos& p : wrapPositions_) rowStarts_.push_back(p.WrapIndex);
   } else {
-    // Rows of ColumnsPerRow characters; a row ends early rather than split the bytes of a
-    // UTF-8 character, so each row reaches the device as whole characters.
-    const int length = static_cast<int>(text.size());
-    auto continuation = [&](int k) { return IsUtf8Continuation(text[static_cast<size_t>(k)]); };
-    for (int start = 0; length - start > columnsPerRow_;) {
-      int k = start + columnsPerRow_, lead = k;
-      while (lead > start + 1 && k - lead < 3 && continuation(lead)) --lead;
-      if (!continuation(lead)) k = lead;
-      rowStarts_.push_back(k);
-      start = k;
+    // Rows of ColumnsPerRow cells, each of whole characters (a row holds at least one).
+    size_t start = 0;
+    for (size_t i = 0; i < text.size();) {
+      const size_t end = NextChar(text, i);
+      if (i > start && CellOf(end) - CellOf(start) > columnsPerRow_) {
+        rowStarts_.push_back(static_cast<int>(i));
+        start = i;
+      }
+      i = end;
     }
   }
   return static_cast<int>(rowStarts_.size());
@@ -257,12 +372,17 @@ void TEditPrint::CountPages() {
   ws.resize(static_cast<size_t>(columnsPerRow_));
   textWidthPx_ = c.TextWidth(ws);
   lineHeightPx_ = std::max(1, metrics_.Height + metrics_.ExternalLeading);
+  // The highlighted path sets every character on a grid of cells. A monospaced font (one
+  // whose "i" is as wide as its "W") is set at its own advance, whatever its average width
+  // says; another at its average width, but never wider than the columns allow.
+  const int advance = std::max(1, textWidthPx_ / columnsPerRow_);
+  const bool monospaced = c.TextWidth("iiiiiiiiii") == c.TextWidth("WWWWWWWWWW");
+  cellWidth_ = monospaced ? advance : std::min(charWidth_, advance);
   // The layout depends on the measures above: none of an earlier request is kept.
   laidOutLine_ = -1;
 
   pageCount_ = 1;
   pages_.push_back(TPageLine{0, 0});
-  longestRow_ = 0;
   int y = margins_.TopPx;
   for (int i = 0, n = lines_.Count(); i < n; ++i) {
     int rows = LayoutLine(i);
@@ -272,7 +392,6 @@ void TEditPrint::CountPages() {
                                : lines_.LineView(i).size();
       // Without wrapping a row holds what fits.
       if (!wrap_) to = std::min(to, from + static_cast<size_t>(columnsPerRow_));
-      longestRow_ = std::max(longestRow_, to - from);
       // A page holds at least one row, however tall the font.
       if (y + lineHeightPx_ > margins_.BottomPx && y > margins_.TopPx) {
         if (pageCount_ == kMaxPrintedPages) TooManyPages("The document needs");
@@ -325,8 +444,12 @@ void TEditPrint::PrintLine(int lineIndex, int rowFrom, int rowTo) {
     numberFont.Style = TFontStyles();
     numberFont.Color = clBlack;
     c.SetFont(numberFont);
+    // On the paper colour, whatever the row before was drawn on.
+    const TBrush brush = c.Brush();
+    c.SetBrush(TBrush{color_, TBrushStyle::bsSolid});
     std::string number = std::to_string(currentLine_ + lineOffset_) + ": ";
     c.TextOut(margins_.LeftPx - c.TextWidth(number), currentY_, number);
+    c.SetBrush(brush);
     c.SetFont(saved);
   }
   if (useHighlighter_)
@@ -343,101 +466,94 @@ void TEditPrint::WriteRowsPlain(std::string_view text, int rowFrom, int rowTo) {
     size_t from = static_cast<size_t>(rowStarts_[static_cast<size_t>(r)]);
     size_t to = r + 1 < rows ? static_cast<size_t>(rowStarts_[static_cast<size_t>(r) + 1]) : length;
     // Without wrapping a row holds what fits: the rest of the line is not printed.
-    if (!wrap_) to = std::min(to, static_cast<size_t>(columnsPerRow_));
+    if (!wrap_) to = std::min(to, ByteAtCell(text, columnsPerRow_));
     if (to > from)
       canvas_->TextOut(margins_.LeftPx, currentY_ + (r - rowFrom) * lineHeightPx_,
-                       text.substr(from, to - from));
+                       DeviceText(text.substr(from, to - from), nullptr, nullptr));
   }
 }
 
 void TEditPrint::WriteRowsHighlighted(int lineIndex, std::string_view text, int rowFrom,
                                       int rowTo) {
   TCanvas& c = *canvas_;
-  TCustomHighlighter& h = *highlighter_;
   const TFont saved = c.Font();
+  const TBrush savedBrush = c.Brush();
   const int rows = static_cast<int>(rowStarts_.size());
-  const int length = static_cast<int>(text.size());
-  // Without wrapping, as on the plain path, a row holds ColumnsPerRow characters.
-  const int limit = wrap_ ? length : std::min(length, columnsPerRow_);
+  const size_t length = text.size();
+  // Without wrapping, as on the plain path, a row holds ColumnsPerRow cells.
+  const size_t limit = wrap_ ? length : ByteAtCell(text, columnsPerRow_);
   // Nothing at or beyond `stop` lies on this page's rows of the line.
-  const int stop = rowTo < rows ? rowStarts_[static_cast<size_t>(rowTo)] : limit;
-  if (lineIndex != scanLine_ || rowFrom != scanRow_) {
-    h.RestoreState(lines_.GetLineState(lineIndex));
-    h.StartLine(text, lineIndex);
+  const size_t stop =
+      rowTo < rows ? static_cast<size_t>(rowStarts_[static_cast<size_t>(rowTo)]) : limit;
+  // The runs of a line are made once, however many pages it spans.
+  if (lineIndex != scanLine_) {
+    runner_->StoredRuns(lines_, lineIndex, runs_);
+    advances_.resize(length);
+    for (size_t i = 0; i < length;) {
+      const size_t end = NextChar(text, i);
+      advances_[i] = (CellOf(end) - CellOf(i)) * cellWidth_;
+      for (size_t k = i + 1; k < end; ++k) advances_[k] = 0;
+      i = end;
+    }
+    scanLine_ = lineIndex;
   }
-  scanLine_ = -1;
-  const int rowStart = rowStarts_[static_cast<size_t>(rowFrom)];
-  // Neighbouring tokens that look alike on one row are drawn as one run.
-  struct Run {
-    int row = -1, from = 0, to = 0;
-  } run;
+  const size_t rowStart = static_cast<size_t>(rowStarts_[static_cast<size_t>(rowFrom)]);
+  // Neighbouring runs that look alike on one row are drawn as one piece.
+  struct Piece {
+    int row = -1;
+    size_t from = 0, to = 0;
+  } piece;
   auto flush = [&] {
-    if (run.row >= rowFrom && run.to > run.from)
-      c.TextOutSpaced(
-          margins_.LeftPx + (run.from - rowStarts_[static_cast<size_t>(run.row)]) * charWidth_,
-          currentY_ + (run.row - rowFrom) * lineHeightPx_,
-          text.substr(static_cast<size_t>(run.from), static_cast<size_t>(run.to - run.from)),
-          charDistances_.data());
-    run.row = -1;
+    if (piece.row >= rowFrom && piece.to > piece.from) {
+      const int rowCell = CellOf(static_cast<size_t>(rowStarts_[static_cast<size_t>(piece.row)]));
+      const int* advances = nullptr;
+      std::string_view device = DeviceText(text.substr(piece.from, piece.to - piece.from),
+                                           advances_.data() + piece.from, &advances);
+      c.TextOutSpaced(margins_.LeftPx + (CellOf(piece.from) - rowCell) * cellWidth_,
+                      currentY_ + (piece.row - rowFrom) * lineHeightPx_, device, advances);
+    }
+    piece.row = -1;
   };
+  // The first run on this page's rows.
+  auto k = std::upper_bound(runs_.begin(), runs_.end(), rowStart,
+                            [](size_t at, const TRun& r) { return at < r.byteEnd; });
   int r = rowFrom;
-  while (!h.AtLineEnd()) {
-    int from = h.TokenStart();
-    const int tokenEnd = from + static_cast<int>(h.TokenView().size());
-    // The rest of the line lies on the next page, which carries on from this token.
-    if (from >= stop) {
-      if (rowTo < rows) scanLine_ = lineIndex, scanRow_ = rowTo;
-      break;
+  for (; k != runs_.end() && k->byteStart < stop; ++k) {
+    const TPaintStyle& style = styles_->Style(k->style);
+    const TColor color = colors_ ? style.fg : font_.Color;
+    // The page is already filled with Color: only other backgrounds need a fill.
+    const TBrush brush{colors_ ? style.bg : color_,
+                       colors_ && style.bg != color_ ? TBrushStyle::bsSolid : TBrushStyle::bsClear};
+    if (style.font != c.Font().Style || color != c.Font().Color || !(brush == c.Brush())) {
+      flush();
+      c.SetFontStyle(style.font);
+      c.SetFontColor(color);
+      c.SetBrush(brush);
     }
-    int to = std::min(tokenEnd, stop);
-    // Only the part of a token on this page's rows is drawn here.
-    from = std::max(from, rowStart);
-    if (to > from) {
-      TFontStyles style = c.Font().Style;
-      TColor color = c.Font().Color;
-      TBrush brush = c.Brush();
-      if (const THighlighterAttributes* a = h.TokenAttribute()) {
-        style = a->Style();
-        if (colors_) {
-          color = a->Foreground() == clNone ? font_.Color : a->Foreground();
-          TColor bg = a->Background() == clNone ? color_ : a->Background();
-          // The page is already filled with Color: only other backgrounds need a fill.
-          brush = TBrush{bg, bg == color_ ? TBrushStyle::bsClear : TBrushStyle::bsSolid};
+    // Only the part of a run on this page's rows is drawn here, and a run that crosses a
+    // wrap position is drawn in pieces, one per row.
+    size_t from = std::max(k->byteStart, rowStart);
+    const size_t to = std::min(k->byteEnd, stop);
+    while (from < to) {
+      while (r + 1 < rows && static_cast<size_t>(rowStarts_[static_cast<size_t>(r) + 1]) <= from)
+        ++r;
+      const size_t rowEnd =
+          r + 1 < rows ? static_cast<size_t>(rowStarts_[static_cast<size_t>(r) + 1]) : length;
+      const size_t pieceEnd = std::min(to, rowEnd);
+      if (r >= rowFrom) {
+        if (piece.row == r && piece.to == from) {
+          piece.to = pieceEnd;
+        } else {
+          flush();
+          piece = Piece{r, from, pieceEnd};
         }
-      } else {
-        color = savedFontColor_;
-        brush = TBrush{color_, TBrushStyle::bsClear};
       }
-      if (style != c.Font().Style || color != c.Font().Color || !(brush == c.Brush())) {
-        flush();
-        c.SetFontStyle(style);
-        c.SetFontColor(color);
-        c.SetBrush(brush);
-      }
-      // A token that crosses a wrap position is drawn in pieces, one per row.
-      while (from < to) {
-        while (r + 1 < rows && rowStarts_[static_cast<size_t>(r) + 1] <= from) ++r;
-        int rowEnd = r + 1 < rows ? rowStarts_[static_cast<size_t>(r) + 1] : length;
-        int pieceEnd = std::min(to, rowEnd);
-        if (r >= rowFrom) {
-          if (run.row == r && run.to == from) {
-            run.to = pieceEnd;
-          } else {
-            flush();
-            run = Run{r, from, pieceEnd};
-          }
-        }
-        from = pieceEnd;
-      }
+      from = pieceEnd;
     }
-    if (tokenEnd > stop) {
-      if (rowTo < rows) scanLine_ = lineIndex, scanRow_ = rowTo;
-      break;
-    }
-    h.NextToken();
   }
   flush();
   c.SetFont(saved);
+  c.SetBrush(savedBrush);
 }
 
 void ApplyMainWindowPrintDesign(TEditPrint& job) {

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "highlight/EditHighlighter.h"
+#include "paint/DisplayRule.h"
+#include "paint/LineRuns.h"
+#include "paint/PaintStyles.h"
 #include "platform/Canvas.h"
 #include "platform/Printer.h"
 #include "print/EditPrintHeaderFooter.h"
@@ -41,7 +44,8 @@ class TEditPrint {
   TFooter& Footer() { return footer_; }
   TEditPrintMargins& Margins() { return margins_; }
   const TEditStringList& Lines() const { return lines_; }
-  // Copies the lines with their tabs expanded to blanks at multiples of TabWidth.
+  // Copies the lines with their tabs expanded to blanks at multiples of TabWidth, counted in
+  // cells of the document's encoding (decided for all the lines at once).
   void SetLines(const TStrings& lines);
   const TFont& Font() const { return font_; }
   void SetFont(const TFont& font) { font_ = font; }
@@ -89,6 +93,11 @@ class TEditPrint {
   int ColumnsPerRow() const { return columnsPerRow_; }
   int LineHeightPx() const { return lineHeightPx_; }
   int CharWidth() const { return charWidth_; }
+  // The advance of one cell on the highlighted path: the font's own advance (a monospaced
+  // font's, or CharWidth where that is narrower), so that ColumnsPerRow cells stay within
+  // TextWidthPx whatever font the device falls back to.
+  int CellWidth() const { return cellWidth_; }
+  TTextEncoding Encoding() const { return encoding_; }
   bool PrintingNow() const { return printingNow_; }
   bool StatesReady() const { return statesReady_; }
   TEditPrinterInfo& PrinterInfo() { return printerInfo_; }
@@ -120,6 +129,16 @@ class TEditPrint {
   void PrintLine(int lineIndex, int rowFrom, int rowTo);
   void WriteRowsPlain(std::string_view text, int rowFrom, int rowTo);
   void WriteRowsHighlighted(int lineIndex, std::string_view text, int rowFrom, int rowTo);
+  // Cells of the laid-out line: the cell at which the character holding byte i starts.
+  int CellOf(size_t i) const { return cellAt_.empty() ? static_cast<int>(i) : cellAt_[i]; }
+  // The first character of the laid-out line that starts at or after `cell`.
+  size_t ByteAtCell(std::string_view text, int cell) const;
+  size_t NextChar(std::string_view text, size_t i) const;
+  bool FindWrapPositionsInCells(std::string_view text, const TCharSet& breaks, int n);
+  // The device reads bytes as UTF-8 where they are valid UTF-8: an 8-bit document's text is
+  // handed over in UTF-8, so that every piece of it is read alike.
+  std::string_view DeviceText(std::string_view text, const int* advances, const int** out);
+  int Measure(std::string_view text);
 
   TPrinter* printer_ = nullptr;
   int copies_ = 1;
@@ -147,7 +166,8 @@ class TEditPrint {
   TCanvas* canvas_ = nullptr;
   TTextMetric metrics_;
   int charWidth_ = 0;
-  std::vector<int> charDistances_;
+  int cellWidth_ = 0;
+  TTextEncoding encoding_ = TTextEncoding::teUtf8;
   int currentY_ = 0;
   int lineHeightPx_ = 0;
   bool useHighlighter_ = false;
@@ -165,15 +185,18 @@ class TEditPrint {
   // Reused buffers, so that laying out and drawing a line allocates nothing.
   std::vector<TWrapPos> wrapPositions_;
   std::vector<int> rowStarts_;
+  std::vector<int> cellAt_;  // empty while the laid-out line is one cell per byte
   // The line whose rows rowStarts_ holds (-1: none).
   int laidOutLine_ = -1;
-  // The most characters on one row of the document (counted with its pages).
-  size_t longestRow_ = 0;
-  // A line that goes on past the end of a page leaves the highlighter at the first token
-  // not yet wholly drawn: the next page carries on from there, from row scanRow_, instead of
-  // scanning the line again from its start.
+  // The runs of line scanLine_ (-1: none), kept so that a line that goes on past the end of
+  // a page is not scanned again for the next.
+  std::unique_ptr<TPaintStyles> styles_;
+  std::unique_ptr<TLineRunner> runner_;
+  std::vector<TRun> runs_;
   int scanLine_ = -1;
-  int scanRow_ = 0;
+  std::vector<int> advances_;
+  std::string deviceText_;
+  std::vector<int> deviceAdvances_;
 };
 
 // The values that the main window's print component EditPrint1 is created with.

@@ -15,7 +15,6 @@
 #include <limits>
 #include <vector>
 
-#include "print/EditPrint.h"
 #include "text/SafeFileWriter.h"
 
 namespace quill {
@@ -503,18 +502,6 @@ std::unique_ptr<TPrinter> CreateCurrentPrinter() {
 
 std::unique_ptr<TPrinter> CreatePdfPrinter(const std::string& path, int dpi) {
   return std::make_unique<TPdfPrinter>(path, dpi);
-}
-
-TPrintOutcome PrintOnCurrentPrinter(TEditPrint& job, const TStrings& lines,
-                                    TCustomHighlighter* highlighter) {
-  auto printer = CreateCurrentPrinter();
-  return PrintLines(job, *printer, lines, highlighter);
-}
-
-TPrintOutcome PrintToPdfFile(TEditPrint& job, const std::string& path, const TStrings& lines,
-                             TCustomHighlighter* highlighter) {
-  auto printer = CreatePdfPrinter(path);
-  return PrintLines(job, *printer, lines, highlighter);
 }
 
 }  // namespace quill

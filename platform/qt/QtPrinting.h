@@ -7,13 +7,8 @@
 #include <string>
 
 #include "platform/Printer.h"
-#include "print/PrintRequest.h"
 
 namespace quill {
-
-class TCustomHighlighter;
-class TEditPrint;
-class TStrings;
 
 // The system's current printer (the default one, else the first installed). PrinterCount is
 // 0 when no printer is installed.
@@ -24,15 +19,5 @@ std::unique_ptr<TPrinter> CreateCurrentPrinter();
 // and links it keeps) only when the document ends, and an aborted or failed document leaves
 // any older file as it was. A device or a pipe is written in place, never replaced.
 std::unique_ptr<TPrinter> CreatePdfPrinter(const std::string& path, int dpi = 600);
-
-// The main window's Print command: prints `lines` with `highlighter` (nullptr: plain text)
-// through `job` on the current printer. prNoPrinter says that no printer is installed, so
-// the caller can offer PrintToPdfFile instead; prFailed carries the message to show.
-TPrintOutcome PrintOnCurrentPrinter(TEditPrint& job, const TStrings& lines,
-                                    TCustomHighlighter* highlighter);
-
-// The same pages as a PDF file.
-TPrintOutcome PrintToPdfFile(TEditPrint& job, const std::string& path, const TStrings& lines,
-                             TCustomHighlighter* highlighter);
 
 }  // namespace quill

@@ -14,6 +14,7 @@
 
 #include "platform/qt/QtPrinting.h"
 #include "print/EditPrint.h"
+#include "print/PrintRequest.h"
 
 namespace quill {
 namespace {
@@ -121,16 +122,17 @@ TEST_F(QtPrintingTest, APdfFileAppearsOnlyWhenItsDocumentEnds) {
   EXPECT_FALSE(fs::exists(other));
 }
 
-TEST_F(QtPrintingTest, PrintToPdfFileReportsThePages) {
+TEST_F(QtPrintingTest, PrintingIntoAPdfFileReportsThePages) {
   TEditStringList lines;
   for (int i = 0; i < 200; ++i) lines.AddLine("line " + std::to_string(i));
   TEditPrint job;
   ApplyMainWindowPrintDesign(job);
-  TPrintOutcome r = PrintToPdfFile(job, (dir_ / "job.pdf").string(), lines, nullptr);
+  TPrintOutcome r = PrintLines(job, *CreatePdfPrinter((dir_ / "job.pdf").string()), lines, nullptr);
   EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
   EXPECT_GE(r.Pages, 2);
   EXPECT_TRUE(fs::exists(dir_ / "job.pdf"));
-  r = PrintToPdfFile(job, (dir_ / "no" / "such" / "dir.pdf").string(), lines, nullptr);
+  r = PrintLines(job, *CreatePdfPrinter((dir_ / "no" / "such" / "dir.pdf").string()), lines,
+                 nullptr);
   EXPECT_EQ(r.Result, TPrintResult::prFailed);
   EXPECT_NE(r.Message.find("Cannot create the PDF file"), std::string::npos) << r.Message;
 }
@@ -147,7 +149,7 @@ TEST_F(QtPrintingTest, PdfIntoSpecialFilesWritesThemInPlace) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string got;
   std::thread reader([&] { got = Slurp(fifo); });
-  TPrintOutcome r = PrintToPdfFile(job, fifo.string(), lines, nullptr);
+  TPrintOutcome r = PrintLines(job, *CreatePdfPrinter(fifo.string()), lines, nullptr);
   reader.join();
   EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
   EXPECT_EQ(got.substr(0, 5), "%PDF-");
@@ -157,7 +159,7 @@ TEST_F(QtPrintingTest, PdfIntoSpecialFilesWritesThemInPlace) {
   const fs::path linked = dir_ / "linked.pdf";
   std::ofstream(dir_ / "first.pdf") << "old";
   fs::create_hard_link(dir_ / "first.pdf", linked);
-  r = PrintToPdfFile(job, (dir_ / "first.pdf").string(), lines, nullptr);
+  r = PrintLines(job, *CreatePdfPrinter((dir_ / "first.pdf").string()), lines, nullptr);
   EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
   EXPECT_EQ(Slurp(linked).substr(0, 5), "%PDF-");
   EXPECT_EQ(fs::hard_link_count(linked), 2u);
@@ -167,7 +169,7 @@ TEST_F(QtPrintingTest, PdfIntoSpecialFilesWritesThemInPlace) {
   if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
     GTEST_SKIP() << "cannot make a device node here";
   }
-  r = PrintToPdfFile(job, null.string(), lines, nullptr);
+  r = PrintLines(job, *CreatePdfPrinter(null.string()), lines, nullptr);
   EXPECT_EQ(r.Result, TPrintResult::prPrinted) << r.Message;
   EXPECT_TRUE(fs::is_character_file(fs::symlink_status(null)));
   int entries = 0;

@@ -609,11 +609,19 @@ TEST_F(PrintJobTest, RowsCutByCountKeepUtf8CharactersWhole) {
   SetText({line});
   job.PrintAll();
   std::string joined;
-  for (const auto& t : TextOps()) {
+  const auto texts = TextOps();
+  for (size_t r = 0; r < texts.size(); ++r) {
+    const auto& t = texts[r];
     joined += t.text;
     EXPECT_NE(static_cast<unsigned char>(t.text[0]) & 0xC0, 0x80)
         << "row starts inside a character";
-    EXPECT_LE(static_cast<int>(t.text.size()), job.ColumnsPerRow());
+    // A row holds ColumnsPerRow cells (each é is one), every row but the last in full.
+    int cells = 0;
+    for (char c : t.text) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (r + 1 < texts.size())
+      EXPECT_EQ(cells, job.ColumnsPerRow());
+    else
+      EXPECT_LE(cells, job.ColumnsPerRow());
   }
   EXPECT_EQ(joined, line);
 }

@@ -1,0 +1,93 @@
+// The painting path: the full line-state scan on one thread and on several (start states
+// unknown: guess and mend), and the runs of a page of lines.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "highlight/LineStateScan.h"
+#include "highlight/languages/HighlighterSet.h"
+#include "paint/LineRuns.h"
+#include "paint/ParallelStateScan.h"
+#include "paint/ThreadedPainter.h"
+
+namespace {
+
+// The machine's C headers, repeated up to `bytes`, loaded into a store.
+quill::TEditStringList& Corpus() {
+  static quill::TEditStringList lines;
+  static const bool loaded = [] {
+    constexpr size_t kBytes = size_t{100} << 20;
+    std::string all;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator("/usr/include", ec);
+         it != std::filesystem::recursive_directory_iterator() && all.size() < (size_t{8} << 20);
+         it.increment(ec)) {
+      if (ec) break;
+      if (!it->is_regular_file(ec) || it->path().extension() != ".h") continue;
+      std::ifstream in(it->path(), std::ios::binary);
+      std::stringstream s;
+      s << in.rdbuf();
+      all += s.str();
+    }
+    if (all.empty()) all = "int main(void) { return 0; } /* none */\n";
+    std::string text;
+    text.reserve(kBytes + all.size());
+    while (text.size() < kBytes) text += all;
+    lines.LoadBuffer(std::move(text));
+    return true;
+  }();
+  (void)loaded;
+  return lines;
+}
+
+void BM_ScanLineStates(benchmark::State& state) {
+  auto& lines = Corpus();
+  auto h = quill::CreateHighlighterByKey("cpp");
+  for (auto _ : state) quill::ScanLineStates(lines, *h);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (int64_t{100} << 20));
+}
+BENCHMARK(BM_ScanLineStates)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ScanLineStatesParallel(benchmark::State& state) {
+  auto& lines = Corpus();
+  auto h = quill::CreateHighlighterByKey("cpp");
+  const int threads = static_cast<int>(state.range(0));
+  for (auto _ : state)
+    if (!quill::ScanLineStatesParallel(
+            lines, [&] { return quill::CloneHighlighter(*h); }, threads))
+      state.SkipWithError("no threads");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (int64_t{100} << 20));
+}
+BENCHMARK(BM_ScanLineStatesParallel)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(static_cast<int64_t>(std::max(2u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The runs of 60 lines from their stored states: what a page repaint asks of the library.
+void BM_PageOfRuns(benchmark::State& state) {
+  auto& lines = Corpus();
+  auto h = quill::CreateHighlighterByKey("cpp");
+  quill::ScanLineStates(lines, *h);
+  quill::TPaintStyles styles(*h, quill::clWindowText, quill::clWindow);
+  quill::TLineRunner runner(*h, styles, quill::TTextEncoding::teUtf8, 8);
+  std::vector<quill::TRun> runs;
+  int first = 0;
+  for (auto _ : state) {
+    for (int i = first; i < first + 60; ++i) {
+      runner.StoredRuns(lines, i, runs);
+      benchmark::DoNotOptimize(runs.data());
+    }
+    first = (first + 60) % (lines.LineCount() - 60);
+  }
+}
+BENCHMARK(BM_PageOfRuns)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,203 @@
+// The ANSI and HTML writers: how runs of text in paint styles become bytes for a terminal or
+// a standalone HTML page. Everything a line needs is looked up in tables built once per
+// document (codes per pair of styles, one entry per byte), so writing allocates nothing.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "paint/DisplayRule.h"
+#include "paint/PaintStyles.h"
+
+namespace quill {
+
+// An output buffer written through a pointer: room is made once for each piece, and the
+// pieces themselves are plain stores (codes are copied as fixed-size blocks).
+class TOutBuffer {
+ public:
+  TOutBuffer() = default;
+  TOutBuffer(const TOutBuffer&) = delete;
+  TOutBuffer& operator=(const TOutBuffer&) = delete;
+  ~TOutBuffer() {
+    if (owned_) std::free(begin_);
+  }
+
+  // Writes into `storage` (capacity bytes, the caller's) until more is needed.
+  void UseStorage(char* storage, size_t capacity) {
+    if (owned_) std::free(begin_);
+    begin_ = end_ = storage;
+    cap_ = storage + capacity;
+    owned_ = false;
+  }
+  void Clear() { end_ = begin_; }
+  size_t Size() const { return static_cast<size_t>(end_ - begin_); }
+  std::string_view View() const { return {begin_, Size()}; }
+  // A pointer to at least n writable bytes at the end.
+  char* Room(size_t n) {
+    if (static_cast<size_t>(cap_ - end_) < n) Grow(n);
+    return end_;
+  }
+  void SetEnd(char* end) { end_ = end; }
+
+ private:
+  void Grow(size_t n) {
+    const size_t size = Size();
+    const size_t capacity =
+        std::max({size + n, 2 * static_cast<size_t>(cap_ - begin_), size_t{64} << 10});
+    char* p = static_cast<char*>(owned_ ? std::realloc(begin_, capacity) : std::malloc(capacity));
+    if (!p) throw std::bad_alloc();
+    if (!owned_ && size > 0) std::memcpy(p, begin_, size);
+    begin_ = p;
+    end_ = p + size;
+    cap_ = p + capacity;
+    owned_ = true;
+  }
+
+  char* begin_ = nullptr;
+  char* end_ = nullptr;
+  char* cap_ = nullptr;
+  bool owned_ = true;  // begin_ is a malloc block of this buffer's (or null)
+};
+
+// A short escape sequence or mark-up piece, copied as one 64-byte block.
+struct TPaintCode {
+  static constexpr size_t kBlock = 64;
+  char text[kBlock - 1] = {};
+  uint8_t size = 0;
+
+  static TPaintCode Of(const std::string& s) {
+    if (s.size() > sizeof(text)) throw std::length_error("paint code too long: " + s);
+    TPaintCode c;
+    std::memcpy(c.text, s.data(), s.size());
+    c.size = static_cast<uint8_t>(s.size());
+    return c;
+  }
+  // Writes the code at p (which has kBlock bytes of room) and returns the end of it.
+  char* Put(char* p) const {
+    std::memcpy(p, text, kBlock);
+    return p + size;
+  }
+};
+static_assert(sizeof(TPaintCode) == TPaintCode::kBlock);
+
+// How each byte of text is written: most bytes as they are, tabs (already expanded to runs)
+// as blanks, control characters as their visible pictures so that a file can never drive the
+// terminal, bytes of a non-UTF-8 file as Latin-1, and in HTML the mark-up characters escaped.
+class TByteTable {
+ public:
+  // The most bytes one byte of text becomes ("&quot;"), and the room a piece must have beyond
+  // that for the fixed-size stores.
+  static constexpr size_t kMaxGrowth = 6, kSlack = 8;
+
+  TByteTable(TTextEncoding enc, bool html);
+
+  // Whether every byte of the text is ASCII written as it is, but for tabs, which become
+  // blanks (the common line, which then needs no byte-by-byte translation).
+  bool Plain(std::string_view text) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= text.size(); i += 16) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      // Signed: below 0x20 are the controls and every byte from 0x80 up.
+      __m128i odd = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmplt_epi8(v, low)),
+                                 _mm_cmpeq_epi8(v, del));
+      if (html_) {
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+      }
+      if (_mm_movemask_epi8(odd)) return false;
+    }
+#endif
+    for (; i < text.size(); ++i)
+      if (p[i] >= 0x80 || (kind_[p[i]] != kCopy && p[i] != '\t')) return false;
+    return true;
+  }
+
+  // Writes text[next, end) and returns the position after what it wrote, which is past `end`
+  // when a two-byte C1 control straddles it.
+  size_t Write(TOutBuffer& out, std::string_view text, size_t next, size_t end) const {
+    if (next >= end) return next;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    char* o = out.Room((end - next + 1) * kMaxGrowth + kSlack);
+    while (next < end) {
+      size_t run = next;
+      while (next < end && kind_[p[next]] == kCopy) ++next;
+      std::memcpy(o, text.data() + run, next - run);
+      o += next - run;
+      if (next >= end) break;
+      unsigned char c = p[next];
+      if (kind_[c] == kReplace) {
+        std::memcpy(o, repl_[c].text, sizeof(Repl));
+        o += repl_[c].size;
+        ++next;
+      } else if (next + 1 < text.size() && p[next + 1] >= 0x80 && p[next + 1] <= 0x9F) {
+        std::memcpy(o, "\xEF\xBF\xBD", 3);  // a C1 control written in UTF-8
+        o += 3;
+        next += 2;
+      } else {
+        *o++ = static_cast<char>(c);
+        ++next;
+      }
+    }
+    out.SetEnd(o);
+    return next;
+  }
+
+ private:
+  static constexpr uint8_t kCopy = 0, kReplace = 1, kC2 = 2;
+  struct Repl {
+    char text[7] = {};
+    uint8_t size = 0;
+  };
+  bool html_;
+  std::array<uint8_t, 256> kind_{};
+  std::array<Repl, 256> repl_{};
+};
+
+// The codes of a format: what switches from one paint style to another (from Start, the state
+// at the beginning of a line, too) and what ends a line in each style.
+struct TPaintCodes {
+  int start = 0;
+  size_t styles = 0;
+  std::vector<TPaintCode> switches;  // (styles + 1) x styles
+  std::vector<TPaintCode> lineEnds;  // styles + 1
+  const TPaintCode& Switch(int from, int to) const {
+    return switches[static_cast<size_t>(from) * styles + static_cast<size_t>(to)];
+  }
+};
+
+class TTextWriter {
+ public:
+  virtual ~TTextWriter() = default;
+  virtual void Begin(std::string& out) = 0;
+  virtual void End(std::string& out) = 0;
+  const TPaintCodes& Codes() const { return codes_; }
+
+ protected:
+  TPaintCodes codes_;
+};
+
+// 24-bit ANSI escapes: each change of style writes only the codes that differ, and the rest
+// of a row gets the fallback background, as in the editor.
+std::unique_ptr<TTextWriter> MakeAnsiWriter(const TPaintStyles& styles);
+// A standalone HTML page: one span per styled run; style 0 (no attribute) is plain text.
+std::unique_ptr<TTextWriter> MakeHtmlWriter(const TPaintStyles& styles, std::string title);
+
+}  // namespace quill

@@ -1,0 +1,55 @@
+// The threaded painter: a whole document written as ANSI escapes or an HTML page, its lines
+// painted by several threads at once and written in order. The output is the same byte for
+// byte whatever the number of threads.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "text/EditTextBuffer.h"
+
+namespace quill {
+
+enum class TPaintFormat { pfAnsi, pfHtml };
+
+// Whether the states stored with the lines are to be used (ssKnown: the editor's, after a
+// scan) or the painter is to find them itself (ssUnknown: each thread's chunk of lines is
+// painted from the start state as a guess, and a chunk whose guess was wrong is mended).
+enum class TStartStates { ssUnknown, ssKnown };
+
+using THighlighterFactory = std::function<std::unique_ptr<TCustomHighlighter>()>;
+using TPaintSink = std::function<void(std::string_view)>;
+
+class TThreadedPainter {
+ public:
+  // `make` gives each thread a highlighter of its own, all alike. `threads` 0 means one per
+  // processor available, and one only for a small document. `title` names an HTML page.
+  TThreadedPainter(TPaintFormat format, THighlighterFactory make, int threads,
+                   std::string title = {});
+  ~TThreadedPainter();
+  TThreadedPainter(const TThreadedPainter&) = delete;
+  TThreadedPainter& operator=(const TThreadedPainter&) = delete;
+
+  // Starts the threads for a document of about `expectedBytes` bytes, so that they make their
+  // highlighters while the document is still being read. Optional; once for each Paint.
+  void Prepare(size_t expectedBytes);
+
+  // Writes the whole document (`bytes`: its size, as far as known) into the sink, in pieces.
+  // An exception from the sink stops the threads before it leaves, so the lines may go at
+  // once. With ssKnown the states stored with the lines are used as they stand.
+  void Paint(const TEditStringList& lines, size_t bytes, TStartStates states,
+             const TPaintSink& sink);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The processors this process may run on.
+int AvailableProcessors();
+
+}  // namespace quill

@@ -1,0 +1,224 @@
+// Styles with fallbacks, the runs of a line, and the threaded painter with its two modes.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "highlight/LineStateScan.h"
+#include "highlight/languages/HighlighterSet.h"
+#include "paint/LineRuns.h"
+#include "paint/PaintStyles.h"
+#include "paint/ThreadedPainter.h"
+
+namespace quill {
+namespace {
+
+TEST(PaintStyles, ClNoneTakesTheCallersColoursAndTheWhitespaceBackground) {
+  auto h = CreateHighlighterByKey("cpp");
+  THighlighterAttributes* ws = h->DefaultAttribute(kRoleWhitespace);
+  ASSERT_NE(ws, nullptr);
+  THighlighterAttributes* a = h->AttributeAt(0) == ws ? h->AttributeAt(1) : h->AttributeAt(0);
+  a->SetForeground(clNone);
+  a->SetBackground(clNone);
+  ws->SetBackground(clNone);
+  {
+    TPaintStyles s(*h, clRed, clYellow);
+    EXPECT_EQ(s.Style(0), (TPaintStyle{ColorToRGB(clRed), ColorToRGB(clYellow), {}}));
+    const TPaintStyle& as = s.Style(s.IndexOf(a));
+    EXPECT_EQ(as.fg, ColorToRGB(clRed));
+    EXPECT_EQ(as.bg, ColorToRGB(clYellow));
+    EXPECT_EQ(s.IndexOf(nullptr), 0);
+  }
+  ws->SetBackground(clAqua);  // the whitespace background serves every clNone background
+  TPaintStyles s(*h, clWindowText, clWindow);
+  EXPECT_EQ(s.Style(s.IndexOf(a)).bg, ColorToRGB(clAqua));
+  EXPECT_EQ(s.FallbackBackground(), ColorToRGB(clAqua));
+  EXPECT_EQ(s.Style(0).fg, ColorToRGB(clWindowText));
+}
+
+// The rows of the issue's table and their kin: "b" stands at the same cell on every line.
+struct RunCase {
+  const char* name;
+  std::string line;
+  TTextEncoding enc;
+  int bCell;
+};
+
+TEST(LineRuns, CellsFollowTheDisplayRule) {
+  const std::vector<RunCase> cases = {
+      {"ascii", "x\tb", TTextEncoding::teUtf8, 8},
+      {"utf-8 accent", "\xC3\xA9\tb", TTextEncoding::teUtf8, 8},
+      {"cjk", "\xE4\xB8\xAD\xE6\x96\x87\tb", TTextEncoding::teUtf8, 8},
+      {"emoji", "\xF0\x9F\x98\x80\tb", TTextEncoding::teUtf8, 8},
+      {"combining", "e\xCC\x81\tb", TTextEncoding::teUtf8, 8},
+      {"8-bit", "caf\xE9\tb", TTextEncoding::teWindows1252, 8},
+      {"control", "\x01\tb", TTextEncoding::teUtf8, 8},
+      {"two tabs after cjk", "\xE4\xB8\xAD\t\tb", TTextEncoding::teUtf8, 16},
+      {"cjk in a comment", "/* \xE4\xB8\xAD\t*/ b", TTextEncoding::teUtf8, 11},
+  };
+  for (const char* key : {"cpp", "html", "python"}) {
+    auto h = CreateHighlighterByKey(key);
+    TPaintStyles styles(*h, clWindowText, clWindow);
+    for (const RunCase& c : cases) {
+      SCOPED_TRACE(std::string(key) + ": " + c.name);
+      TLineRunner runner(*h, styles, c.enc, 8);
+      h->ResetState();
+      std::vector<TRun> runs;
+      runner.Runs(c.line, 0, runs);
+      ASSERT_FALSE(runs.empty());
+      // Contiguous, over the whole raw line, tabs never mixed with other characters.
+      EXPECT_EQ(runs.front().byteStart, 0u);
+      EXPECT_EQ(runs.front().cellStart, 0);
+      for (size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_EQ(runs[k].byteStart, runs[k - 1].byteEnd);
+        EXPECT_EQ(runs[k].cellStart, runs[k - 1].cellEnd);
+      }
+      EXPECT_EQ(runs.back().byteEnd, c.line.size());
+      int bCell = -1;
+      for (const TRun& r : runs) {
+        bool hasTab = false, onlyTabs = true;
+        for (size_t b = r.byteStart; b < r.byteEnd; ++b) {
+          hasTab = hasTab || c.line[b] == '\t';
+          onlyTabs = onlyTabs && c.line[b] == '\t';
+        }
+        EXPECT_EQ(r.tabs, onlyTabs);
+        EXPECT_TRUE(!hasTab || onlyTabs);
+        if (r.byteEnd == c.line.size()) bCell = r.cellEnd - 1;
+      }
+      EXPECT_EQ(bCell, c.bCell);
+      EXPECT_EQ(runs.back().cellEnd, CellColumn(c.line, c.line.size(), c.enc, 8));
+    }
+  }
+}
+
+TEST(LineRuns, StoredRunsEqualRunsAfterTheScanAndTokensKeepTheirStyles) {
+  auto h = CreateHighlighterByKey("cpp");
+  TPaintStyles styles(*h, clWindowText, clWindow);
+  TEditStringList lines;
+  lines.AddLine("int a; /* caf\xC3\xA9");
+  lines.AddLine("\xE4\xB8\xAD */ int b;");
+  ScanLineStates(lines, *h);
+  TLineRunner runner(*h, styles, TTextEncoding::teUtf8, 8);
+  std::vector<TRun> stored, scanned;
+  runner.StoredRuns(lines, 1, stored);
+  h->ResetState();
+  runner.Runs(lines.LineView(0), 0, scanned);
+  runner.Runs(lines.LineView(1), 1, scanned);
+  EXPECT_EQ(stored, scanned);
+  // The comment goes on over the CJK character: the first run is the comment's, 5 cells wide.
+  ASSERT_GE(stored.size(), 2u);
+  EXPECT_EQ(stored[0].byteEnd, 6u);
+  EXPECT_EQ(stored[0].cellEnd, 5);
+  EXPECT_EQ(stored[0].style, styles.IndexOf(h->AttributeByName("Comment")));
+}
+
+// The document's size in bytes, as a file of it would have: the painter plans its threads
+// by it.
+size_t Bytes(const TEditStringList& lines) {
+  size_t n = 0;
+  for (int i = 0; i < lines.LineCount(); ++i) n += lines.LineView(i).size() + 1;
+  return n;
+}
+
+std::string Paint(const TEditStringList& lines, const char* key, TPaintFormat format, int threads,
+                  TStartStates states = TStartStates::ssUnknown) {
+  std::string out;
+  TThreadedPainter painter(
+      format, [key] { return CreateHighlighterByKey(key); }, threads, "t.txt");
+  painter.Paint(lines, Bytes(lines), states, [&](std::string_view s) { out.append(s); });
+  return out;
+}
+
+void FillMixed(TEditStringList& lines, int count) {
+  const char* parts[] = {"int x = 1; // caf\xC3\xA9",
+                         "/* open \xE4\xB8\xAD",
+                         "\t* inside\tx",
+                         "close */ y\t= \"s\";",
+                         "\xE4\xB8\xAD\tb",
+                         "<a href=\"x\">",
+                         "plain line with no tabs",
+                         ""};
+  uint32_t r = 11;
+  for (int i = 0; i < count; ++i) {
+    r = r * 1664525u + 1013904223u;
+    lines.AddLine(parts[(r >> 10) % std::size(parts)]);
+  }
+}
+
+TEST(ThreadedPainter, ThreadsAndModesGiveTheSameBytes) {
+  TEditStringList lines;
+  FillMixed(lines, 60000);
+  for (const char* key : {"cpp", "html"}) {
+    for (TPaintFormat f : {TPaintFormat::pfAnsi, TPaintFormat::pfHtml}) {
+      SCOPED_TRACE(key);
+      const std::string one = Paint(lines, key, f, 1);
+      EXPECT_EQ(Paint(lines, key, f, 4), one);
+      EXPECT_EQ(Paint(lines, key, f, 7), one);
+      auto h = CreateHighlighterByKey(key);
+      ScanLineStates(lines, *h);
+      EXPECT_EQ(Paint(lines, key, f, 4, TStartStates::ssKnown), one);
+      EXPECT_EQ(Paint(lines, key, f, 1, TStartStates::ssKnown), one);
+    }
+  }
+}
+
+TEST(ThreadedPainter, PaintsOneDocumentAfterAnother) {
+  TEditStringList first, second;
+  FillMixed(first, 30000);
+  FillMixed(second, 45000);
+  second.AddLine("/* the end");
+  TThreadedPainter painter(
+      TPaintFormat::pfAnsi, [] { return CreateHighlighterByKey("cpp"); }, 4);
+  for (const TEditStringList* lines : {&first, &second, &first}) {
+    std::string out;
+    painter.Paint(*lines, Bytes(*lines), TStartStates::ssUnknown,
+                  [&](std::string_view s) { out.append(s); });
+    EXPECT_EQ(out, Paint(*lines, "cpp", TPaintFormat::pfAnsi, 1));
+  }
+}
+
+TEST(ThreadedPainter, KnownStatesAreUsedAsTheyStand) {
+  TEditStringList lines;
+  lines.AddLine("int a;");
+  lines.AddLine("int b;");
+  auto h = CreateHighlighterByKey("cpp");
+  ScanLineStates(lines, *h);
+  const std::string plain = Paint(lines, "cpp", TPaintFormat::pfHtml, 1, TStartStates::ssKnown);
+  // A stored state inside a comment paints the second line as a comment, with no mending.
+  TEditStringList probe;
+  probe.AddLine("/* x");
+  probe.AddLine("int b;");
+  ScanLineStates(probe, *h);
+  lines.SetLineState(1, probe.GetLineState(1));
+  const std::string known = Paint(lines, "cpp", TPaintFormat::pfHtml, 1, TStartStates::ssKnown);
+  EXPECT_NE(known, plain);
+  EXPECT_EQ(Paint(lines, "cpp", TPaintFormat::pfHtml, 1), plain);  // unknown: scanned afresh
+}
+
+TEST(ThreadedPainter, AFailingSinkStopsThePainting) {
+  TEditStringList lines;
+  FillMixed(lines, 200000);
+  for (int threads : {1, 6}) {
+    TThreadedPainter painter(
+        TPaintFormat::pfAnsi, [] { return CreateHighlighterByKey("cpp"); }, threads);
+    int pieces = 0;
+    EXPECT_THROW(painter.Paint(lines, Bytes(lines), TStartStates::ssUnknown,
+                               [&](std::string_view) {
+                                 if (++pieces == 3) throw std::runtime_error("full");
+                               }),
+                 std::runtime_error);
+  }
+}
+
+TEST(ThreadedPainter, WritesWindows1252AsItsCharactersAndControlsAsPictures) {
+  TEditStringList lines;
+  lines.AddLine("// \x93q\x94 \x80 \x81\t\x1b");  // in a comment: one span
+  const std::string out = Paint(lines, "cpp", TPaintFormat::pfHtml, 1);
+  EXPECT_NE(out.find("\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC \xEF\xBF\xBD      \xE2\x90\x9B"),
+            std::string::npos)
+      << out;
+}
+
+}  // namespace
+}  // namespace quill
