@@ -162,6 +162,77 @@ bool TCodeEditorModel::LineIsUtf8(std::string_view s) {
   return true;
 }
 
+bool TCodeEditorModel::EditedLineIsUtf8(std::string_view s, bool wasValid) const {
+  const size_t col = static_cast<size_t>(pendingEdit_.col);
+  const size_t ins = static_cast<size_t>(pendingEdit_.inserted);
+  if (!wasValid) {
+    // ASCII put between bytes of a line cannot mend a bad sequence in it.
+    if (pendingEdit_.removed == 0) {
+      bool ascii = true;
+      for (size_t i = col; i < col + ins; ++i) ascii &= static_cast<unsigned char>(s[i]) < 0x80;
+      if (ascii) return false;
+    }
+    return LineIsUtf8(s);
+  }
+  // The bytes before the last character that starts before the edit, and those from the
+  // first character start after it, are whole characters of the old, valid line; only what
+  // lies between needs a look.
+  size_t from = col;
+  if (from > 0) {
+    --from;
+    for (int k = 0; k < 3 && from > 0 && IsContinuation(s[from]); ++k) --from;
+  }
+  size_t to = col + ins;
+  for (int k = 0; k < 4 && to < s.size() && IsContinuation(s[to]); ++k) ++to;
+  if (to < s.size() && IsContinuation(s[to])) return false;
+  return LineIsUtf8(s.substr(from, to - from));
+}
+
+const TLineCells* TCodeEditorModel::CellsOf(int line) const {
+  std::string_view text = lines_.LineView(line);
+  if (text.size() < TLineCells::kMinLength) return nullptr;
+  const TCellRule rule = CellRule();
+  if (!(rule == cellRule_)) {
+    cellCache_.clear();
+    cellRule_ = rule;
+  }
+  for (auto& c : cellCache_) {
+    if (c.line != line) continue;
+    c.used = ++cellClock_;
+    return &c.cells;
+  }
+  if (cellCache_.size() >= kCellCacheSize) {
+    auto oldest = std::min_element(cellCache_.begin(), cellCache_.end(),
+                                   [](auto& a, auto& b) { return a.used < b.used; });
+    cellCache_.erase(oldest);
+  }
+  TCellCache& c = cellCache_.emplace_back();
+  c.line = line;
+  c.used = ++cellClock_;
+  c.cells.Build(text, rule);
+  return &c.cells;
+}
+
+void TCodeEditorModel::MoveCells(int index, int delta) {
+  for (size_t k = 0; k < cellCache_.size();) {
+    TCellCache& c = cellCache_[k];
+    if (c.line >= index) {
+      if (delta < 0 && c.line < index - delta) {
+        cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
+        continue;
+      }
+      c.line += delta;
+    }
+    ++k;
+  }
+}
+
+bool TCodeEditorModel::LineHasTabs(int line) const {
+  if (const TLineCells* cells = CellsOf(line)) return cells->HasTab();
+  std::string_view text = lines_.LineView(line);
+  return std::memchr(text.data(), '\t', text.size()) != nullptr;
+}
+
 void TCodeEditorModel::HandleLinesChanging() {
   scanner_.BeginDeferred();
   linesTouched_ = 0;
@@ -195,6 +266,7 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
   }
   for (auto& b : bookmarks_)
     if (b && b->line >= index) b->line += n;
+  if (!cellCache_.empty()) MoveCells(index, n);
   if (n > kBulkLines) {
     linesTouched_ += n;
     widthStale_ = true;
@@ -213,6 +285,7 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
   auto to = notUtf8_.begin() + std::min<size_t>(static_cast<size_t>(index) + n, notUtf8_.size());
   for (auto it = from; it != to; ++it) invalidUtf8Lines_ -= *it;
   notUtf8_.erase(from, to);
+  if (!cellCache_.empty()) MoveCells(index, -n);
   bool changed = false;
   for (auto& b : bookmarks_) {
     if (!b || b->line < index) continue;
@@ -229,14 +302,27 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
 void TCodeEditorModel::HandleLinePut(int index) {
   if (!applying_) externalChange_ = true;
   if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
-  uint8_t bad = LineIsUtf8(lines_.LineView(index)) ? 0 : 1;
+  const std::string_view text = lines_.LineView(index);
+  const bool edit = pendingEdit_.line == index;
+  uint8_t bad = (edit ? EditedLineIsUtf8(text, !notUtf8_[index]) : LineIsUtf8(text)) ? 0 : 1;
   invalidUtf8Lines_ += bad - notUtf8_[index];
   notUtf8_[index] = bad;
+  for (size_t k = 0; k < cellCache_.size(); ++k) {
+    if (cellCache_[k].line != index) continue;
+    if (edit && text.size() >= TLineCells::kMinLength && CellRule() == cellRule_)
+      cellCache_[k].cells.Edit(text, static_cast<size_t>(pendingEdit_.col),
+                               static_cast<size_t>(pendingEdit_.removed),
+                               static_cast<size_t>(pendingEdit_.inserted), cellRule_);
+    else
+      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
+    break;
+  }
   NoteLineWidth(index);
 }
 
 void TCodeEditorModel::HandleLinesCleared() {
   notUtf8_.clear();
+  cellCache_.clear();
   invalidUtf8Lines_ = 0;
   knownCount_ = lines_.LineCount();
   maxWidth_ = 0;
@@ -445,6 +531,8 @@ int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
   const int len = static_cast<int>(text.size());
   const int upto = std::clamp(byteCol, 0, len);
   const int virt = std::max(byteCol - len, 0);
+  if (const TLineCells* cells = CellsOf(line))
+    return cells->CellAt(text, static_cast<size_t>(upto), cellRule_) + virt;
   const bool utf8 = IsUtf8();
   if (!utf8 && !std::memchr(text.data(), '\t', upto)) return byteCol;
   const int tw = lines_.TabWidth();
@@ -465,6 +553,12 @@ int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) 
   const bool utf8 = IsUtf8();
   const int tw = lines_.TabWidth();
   if (displayCol <= 0) return 0;
+  if (const TLineCells* cells = CellsOf(line)) {
+    int width = -1;
+    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellRule_, width));
+    if (width < 0) return b;
+    return allowVirtual ? len + (displayCol - width) : len;
+  }
   if (!utf8 && !std::memchr(text.data(), '\t', text.size())) {
     if (displayCol <= len) return displayCol;
     return allowVirtual ? displayCol : len;
@@ -791,11 +885,18 @@ TTextPos TCodeEditorModel::ApplyRaw(TTextPos a, TTextPos b, std::string_view tex
   if (lines_.LineCount() == 0) lines_.AddLine("");
   std::string_view first = lines_.LineView(a.line);
   if (a.line == b.line && text.find('\n') == std::string_view::npos) {
-    std::string line;
-    line.reserve(first.size() - (b.col - a.col) + text.size());
-    line.append(first.substr(0, a.col)).append(text).append(first.substr(b.col));
-    lines_.ReplaceLine(a.line, line);
-    return {a.line, a.col + static_cast<int>(text.size())};
+    // In place: the line's bytes after the edit move, nothing is copied whole.
+    const int removed = b.col - a.col, inserted = static_cast<int>(text.size());
+    pendingEdit_ = {a.line, a.col, removed, inserted};
+    scanner_.NoteLineEdit(a.line, a.col, removed, inserted);
+    try {
+      lines_.ReplaceInLine(a.line, a.col, removed, text);
+    } catch (...) {
+      pendingEdit_ = {};
+      throw;
+    }
+    pendingEdit_ = {};
+    return {a.line, a.col + inserted};
   }
   // Whole lines going or coming move the line records themselves, so that bookmarks stay
   // with their text.

@@ -21,6 +21,7 @@
 
 #include "editor/model/EditorCommands.h"
 #include "editor/model/HighlightScanner.h"
+#include "editor/model/LineCells.h"
 #include "highlight/EditHighlighter.h"
 #include "text/EditTextBuffer.h"
 
@@ -185,6 +186,8 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   int MaxLineWidth() const { return maxWidth_; }
   // Whether the document is valid UTF-8 (shown as UTF-8) or not (shown as Latin-1).
   bool IsUtf8() const { return invalidUtf8Lines_ == 0; }
+  // Whether a line holds a tab (a long line answers from its cell summaries).
+  bool LineHasTabs(int line) const;
 
   // ---- the visible part (the view keeps these up to date) ---------------------------------
   int TopLine() const { return topLine_; }
@@ -267,6 +270,12 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void HandleLinesCleared();
   void NoteLineWidth(int line);
   static bool LineIsUtf8(std::string_view text);
+  // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
+  bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
+  TCellRule CellRule() const { return {IsUtf8(), lines_.TabWidth()}; }
+  // The cell summaries of a long line (built on first use), nullptr for a short one.
+  const TLineCells* CellsOf(int line) const;
+  void MoveCells(int index, int delta);
 
   void Changed(unsigned bits);
   void Invalidate(TLineRange r);
@@ -336,6 +345,24 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   bool groupOpen_ = false;  // the top undo step may take the next edit of the same kind
   int editedLine_ = -1;     // the line the last edit changed (trimmed when the caret leaves)
   bool applying_ = false;   // the store is being changed by the editor itself
+
+  // The edit that ApplyRaw is putting into one line, so that what the model keeps per line
+  // follows the edit instead of walking the whole line again.
+  struct TPendingEdit {
+    int line = -1;
+    int col = 0, removed = 0, inserted = 0;
+  };
+  TPendingEdit pendingEdit_;
+  // Cell summaries of the long lines lately used, each with the rule it was built with.
+  struct TCellCache {
+    int line = 0;
+    TLineCells cells;
+    uint64_t used = 0;
+  };
+  static constexpr size_t kCellCacheSize = 8;
+  mutable std::vector<TCellCache> cellCache_;
+  mutable TCellRule cellRule_;
+  mutable uint64_t cellClock_ = 0;
 
   // Per line: 1 when the line is not valid UTF-8; kept in step with the store.
   std::vector<uint8_t> notUtf8_;
