@@ -332,6 +332,7 @@ void TCodeEditorModel::HandleLinesCleared() {
   topLine_ = leftCol_ = 0;
   undo_.clear();
   redo_.clear();
+  cleanDepth_ = modified_ ? -1 : 0;
   groupOpen_ = false;
   editedLine_ = -1;
 }
@@ -347,6 +348,7 @@ void TCodeEditorModel::HandleLinesChanged() {
     groupOpen_ = false;
     editedLine_ = -1;
     externalChange_ = false;
+    cleanDepth_ = modified_ ? -1 : 0;
   }
   caret_ = ClampPos(caret_);
   anchor_ = ClampPos(anchor_);
@@ -387,6 +389,7 @@ void TCodeEditorModel::ClearAll() {
   lines_.ClearLines();
   HandleLinesCleared();
   modified_ = false;
+  cleanDepth_ = 0;
   Changed(change::kRange | change::kCaret | change::kModified | change::kBookmarks |
           change::kScroll);
   Invalidate({0, TLineRange::kToEnd});
@@ -404,6 +407,7 @@ void TCodeEditorModel::SelectAll() {
 }
 
 void TCodeEditorModel::SetModified(bool m) {
+  cleanDepth_ = m ? (cleanDepth_ == UndoDepth() ? -1 : cleanDepth_) : UndoDepth();
   if (m == modified_) return;
   modified_ = m;
   Changed(change::kModified);
@@ -834,10 +838,14 @@ void TCodeEditorModel::EndStep() {
     if (groupable && groupOpen_ && options_.Contains(TEditorOption::eoGroupUndo) &&
         !undo_.empty() && undo_.back().kind == current_.kind) {
       TUndoStep& top = undo_.back();
+      if (UndoDepth() == cleanDepth_) cleanDepth_ = -1;
+      top.addedFirstLine |= current_.addedFirstLine;
       for (auto& c : current_.changes) AppendChange(top.changes, std::move(c), &EndOf);
       top.caretAfter = current_.caretAfter;
       top.anchorAfter = current_.anchorAfter;
     } else {
+      // A clean point among the steps that can no longer be redone is gone.
+      if (UndoDepth() < cleanDepth_) cleanDepth_ = -1;
       undo_.push_back(std::move(current_));
     }
     redo_.clear();
@@ -859,7 +867,11 @@ void TCodeEditorModel::EndStep() {
 }
 
 TTextPos TCodeEditorModel::Replace(TTextPos a, TTextPos b, std::string_view text) {
-  if (lines_.LineCount() == 0) lines_.AddLine("");
+  if (lines_.LineCount() == 0) {
+    // Undoing this step takes the line away again.
+    current_.addedFirstLine = true;
+    lines_.AddLine("");
+  }
   a.line = std::clamp(a.line, 0, LastLine());
   b.line = std::clamp(b.line, 0, LastLine());
   a.col = std::max(a.col, 0);
@@ -942,6 +954,8 @@ void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
   if (undo) {
     for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
       ApplyRaw(it->start, EndOf(it->start, it->inserted), it->removed);
+    if (step.addedFirstLine && lines_.LineCount() == 1 && lines_.LineView(0).empty())
+      lines_.RemoveLines(0, 1);
   } else {
     for (auto& c : step.changes) ApplyRaw(c.start, EndOf(c.start, c.removed), c.inserted);
   }
@@ -958,10 +972,15 @@ void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
   groupOpen_ = false;
   editedLine_ = -1;
   desiredCol_ = -1;
-  bool wasModified = modified_;
-  modified_ = true;
   EnsureCaretVisible();
-  Changed(change::kCaret | change::kMode | (wasModified ? 0u : change::kModified));
+  Changed(change::kCaret | change::kMode);
+}
+
+void TCodeEditorModel::HistoryMoved() {
+  const bool m = UndoDepth() != cleanDepth_;
+  if (m == modified_) return;
+  modified_ = m;
+  Changed(change::kModified);
 }
 
 void TCodeEditorModel::Undo() {
@@ -970,6 +989,7 @@ void TCodeEditorModel::Undo() {
   undo_.pop_back();
   ApplyStep(step, true);
   redo_.push_back(std::move(step));
+  HistoryMoved();
 }
 
 void TCodeEditorModel::Redo() {
@@ -978,6 +998,7 @@ void TCodeEditorModel::Redo() {
   redo_.pop_back();
   ApplyStep(step, false);
   undo_.push_back(std::move(step));
+  HistoryMoved();
 }
 
 void TCodeEditorModel::TrimLineIfEdited(int newCaretLine) {
@@ -998,6 +1019,7 @@ void TCodeEditorModel::TrimLineIfEdited(int newCaretLine) {
   ApplyRaw({l, e}, {l, static_cast<int>(text.size())}, {});
   applying_ = false;
   lines_.EndChange();
+  if (UndoDepth() == cleanDepth_) cleanDepth_ = -1;
   undo_.back().changes.push_back(std::move(c));
   groupOpen_ = false;
   if (anchor_.line == l) anchor_ = ClampPos(anchor_);

@@ -258,6 +258,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
     std::vector<TEditChange> changes;
     TTextPos caretBefore, anchorBefore, caretAfter, anchorAfter;
     TSelectionMode modeBefore = TSelectionMode::smNormal;
+    bool addedFirstLine = false;  // the document had no line before this step
   };
 
   void HighlighterAttributesChanged(TCustomHighlighter& highlighter) override;
@@ -340,6 +341,10 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   std::array<std::optional<TTextPos>, kBookmarkCount> bookmarks_;
 
   std::vector<TUndoStep> undo_, redo_;
+  // The undo depth at which the document is as it was when last marked unmodified; -1 when
+  // no undo or redo leads back there.
+  int cleanDepth_ = 0;
+  void HistoryMoved();
   TUndoStep current_;
   int stepDepth_ = 0;
   bool groupOpen_ = false;  // the top undo step may take the next edit of the same kind

@@ -465,6 +465,53 @@ TEST(EditorModel, ClearAllEmptiesEverything) {
   EXPECT_EQ(e.Text(), "y");
 }
 
+TEST(EditorModel, UndoLeadsBackToTheUnmodifiedDocument) {
+  struct Case {
+    const char* name;
+    const char* text;  // loaded; nullptr: a document without lines
+    const char* typed;
+  } cases[] = {
+      {"no lines, one character", nullptr, "x"},
+      {"no lines, a grouped run", nullptr, "abc"},
+      {"no lines, a line break", nullptr, "\n"},
+      {"one line", "int a;", "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e(c.text ? c.text : "");
+    if (!c.text) e.m.ClearAll();
+    const std::string saved = e.m.Lines().SaveToString();
+    const int lines = e.m.Lines().LineCount();
+    e.Type(c.typed);
+    EXPECT_TRUE(e.m.Modified());
+    e.m.Undo();
+    EXPECT_EQ(e.m.Lines().LineCount(), lines);
+    EXPECT_EQ(e.m.Lines().SaveToString(), saved);
+    EXPECT_FALSE(e.m.Modified());
+    EXPECT_FALSE(e.m.CanUndo());
+    e.m.Redo();
+    EXPECT_TRUE(e.m.Modified());
+    EXPECT_NE(e.m.Lines().SaveToString(), saved);
+    e.m.Undo();
+    EXPECT_EQ(e.m.Lines().SaveToString(), saved);
+    EXPECT_FALSE(e.m.Modified());
+  }
+  // Marked unmodified after an edit (a save): undoing past that point is a change again.
+  Editor e("a");
+  e.Type("b");
+  e.m.SetModified(false);
+  e.m.Undo();
+  EXPECT_TRUE(e.m.Modified());
+  e.m.Redo();
+  EXPECT_FALSE(e.m.Modified());
+  // A new edit after undoing past the clean point leaves no way back to it.
+  e.m.Undo();
+  e.m.SetCaretPos({0, 0});
+  e.Type("z");
+  e.m.Undo();
+  EXPECT_TRUE(e.m.Modified());
+}
+
 TEST(EditorModel, AttributeChangesRepaintWithoutRescanning) {
   TCppHighlighter cpp;
   Editor e("int a;\nint b;");
