@@ -187,13 +187,17 @@ class TCustomHighlighter {
   };
   // Taken while the current token is not the end-of-line token: resuming here yields the
   // tokens that follow the current one.
-  virtual TScanPoint ScanPointHere() const { return {fRun, LineEndState(), 0}; }
+  TScanPoint ScanPointHere() const { return {fRun, LineEndState(), ScanExtra()}; }
+  // What a language carries from one token to the next besides its state (0: nothing).
+  virtual uint32_t ScanExtra() const { return 0; }
+  virtual void RestoreScanExtra(uint32_t) {}
   // Continues a scan of `line` at a point taken on the same bytes, exactly as the scan from
   // the line's start would continue there: the first token after the point is current.
-  virtual void ResumeLine(std::string_view line, int lineIndex, const TScanPoint& point) {
+  void ResumeLine(std::string_view line, int lineIndex, const TScanPoint& point) {
     fLine = line;
     fLineIndex = lineIndex;
     RestoreState(point.state);
+    RestoreScanExtra(point.extra);
     fRun = point.pos;
     NextToken();
   }

@@ -146,12 +146,15 @@ void THighlightScanner::NoteLineEdit(int line, int col, int removed, int inserte
 
 void THighlightScanner::ScanLongLine(int i, std::vector<TScanPoint>& out) {
   out.clear();
-  highlighter_->StartLine(lines_.LineView(i), i);
+  const std::string_view text = lines_.LineView(i);
+  const int length = static_cast<int>(text.size());
+  highlighter_->StartLine(text, i);
   const int spacing = pointSettings_.spacing;
   int nextMark = spacing;
   while (!highlighter_->AtLineEnd()) {
     const int run = highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenView().size());
-    if (run >= nextMark) {
+    // A point at the line's end would resume nowhere: the end-of-line token comes next.
+    if (run >= nextMark && run < length) {
       out.push_back(highlighter_->ScanPointHere());
       nextMark = run + spacing;
     }
@@ -169,6 +172,7 @@ bool THighlightScanner::RescanEditedLine(int k) {
     return false;
   }
   const std::string_view text = lines_.LineView(k);
+  const int length = static_cast<int>(text.size());
   const std::vector<TScanPoint>& old = lp->points;
   const int delta = e.inserted - e.removed;
   const int margin = pointSettings_.margin, spacing = pointSettings_.spacing;
@@ -202,7 +206,7 @@ bool THighlightScanner::RescanEditedLine(int k) {
       met = true;
       break;
     }
-    if (run >= nextMark) {
+    if (run >= nextMark && run < length) {
       newPoints_.push_back(highlighter_->ScanPointHere());
       nextMark = run + spacing;
     }

@@ -8,6 +8,7 @@
 #include "editor/model/CodeEditorModel.h"
 #include "editor/model/LineCells.h"
 #include "highlight/languages/HighlighterCpp.h"
+#include "highlight/languages/HighlighterSet.h"
 
 namespace quill {
 namespace {
@@ -205,6 +206,62 @@ TEST(LongLineTest, CellsAndUtf8FollowEditsOfALongLine) {
   check();
   EXPECT_TRUE(m.LineHasTabs(0));
   EXPECT_FALSE(m.LineHasTabs(1));
+}
+
+TEST(LongLineTest, ResumingAtAnyPointGivesTheTokensOfAScanFromTheLineStart) {
+  // Constructs of many languages on a few lines; an entity after text is carried from one
+  // token to the next (HTML), so it needs the point's extra state.
+  const std::string text =
+      "<p class=\"a\">x &amp; y &lt;z</p><!-- c --> <?php echo $v; ?> <% d %>\n"
+      "int f(){ /* c */ return 0x1F+'c'; } // end\n"
+      "{$I x} (* p *) 'it''s' #13 SELECT * FROM t -- c\n"
+      "[sec] key=val ; c REM x @echo %1 :label\n"
+      "def f(x): return \"\"\"doc\"\"\" # c \\\n"
+      "s/a/b/g; m{x}; $h{k}=<<EOF; .c { color: #fff; } C fortran\n";
+  for (auto& entry : CreateHighlighterSet()) {
+    SCOPED_TRACE(entry.key);
+    TCustomHighlighter& h = *entry.highlighter;
+    TEditStringList lines;
+    THighlightScanner scanner(lines);
+    scanner.SetPointSettings({0, 1, 256});  // a point after every token
+    scanner.AttachToLines();
+    lines.LoadBuffer(text);
+    scanner.SetHighlighter(&h);
+    for (int i = 0; i < lines.LineCount(); ++i) {
+      struct Tok {
+        int start, end, kind;
+        bool operator==(const Tok&) const = default;
+      };
+      auto drain = [&](std::vector<Tok>& out) {
+        out.clear();
+        while (!h.AtLineEnd()) {
+          out.push_back({h.TokenStart(), h.TokenStart() + static_cast<int>(h.TokenView().size()),
+                         h.TokenKind()});
+          h.NextToken();
+        }
+        return h.LineEndState();
+      };
+      std::vector<Tok> full, resumed;
+      h.RestoreState(lines.GetLineState(i));
+      h.StartLine(lines.LineView(i), i);
+      const uint32_t end = drain(full);
+      const auto* points = scanner.PointsOf(i);
+      ASSERT_NE(points, nullptr);
+      ASSERT_GE(points->size() + 8, full.size()) << "line " << i;  // (HTML has empty tokens)
+      for (size_t k = 0; k < points->size(); ++k) {
+        // The point follows the first token that ends there.
+        const int pos = (*points)[k].pos;
+        size_t t = 0;
+        while (t < full.size() && full[t].end != pos) ++t;
+        ASSERT_LT(t + 1, full.size()) << "line " << i << ": no token ends at " << pos;
+        h.ResumeLine(lines.LineView(i), i, (*points)[k]);
+        EXPECT_EQ(drain(resumed), end) << "line " << i << " point at " << pos;
+        ASSERT_TRUE(std::equal(resumed.begin(), resumed.end(), full.begin() + t + 1, full.end()))
+            << "line " << i << " point at " << pos;
+      }
+    }
+    scanner.SetHighlighter(nullptr);
+  }
 }
 
 }  // namespace
