@@ -374,14 +374,31 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
   const int left = model_.LeftColumn();
   const int count = model_.Lines().LineCount();
   if (line < count) {
-    model_.ExpandLine(line, expanded_);
-    const std::string_view text = expanded_;
+    // A line without tabs is painted from the store's own bytes; a long one starts at the
+    // scan point before the visible columns, and only the visible bytes are walked.
+    const bool raw = !model_.LineHasTabs(line);
+    std::string_view text;
+    if (raw) {
+      text = model_.Lines().LineView(line);
+    } else {
+      model_.ExpandLine(line, expanded_);
+      text = expanded_;
+    }
     const bool utf8 = model_.IsUtf8();
-    // Paints the bytes [from, to) of the expanded text, whose first byte is cell `cell`.
+    // The first byte that can show, and its cell.
+    int firstByte = 0, firstCell = 0;
+    if (raw && left > 0 && utf8) {
+      firstByte = model_.ByteColumnAt(line, left, false);
+      firstCell = model_.DisplayColumn(line, firstByte);
+    } else if (!utf8) {
+      firstByte = firstCell = std::min(left, static_cast<int>(text.size()));
+    }
+    const int right = left + cols;
+    // Paints the bytes [from, to) of the text, whose first byte is cell `cell`.
     auto paint = [&](int from, int to, int& cell, QRgb fg, QRgb bg, uint8_t style) {
       if (!utf8) {
         // One byte, one cell: only the visible part is touched.
-        int a = std::max(from, left), b = std::min(to, left + cols);
+        int a = std::max(from, left), b = std::min(to, right);
         for (int i = a; i < b; ++i) {
           auto ch = static_cast<unsigned char>(text[i]);
           cells_[i - left] = {ch == '\t' ? U' ' : static_cast<char32_t>(ch), fg, bg, style};
@@ -389,9 +406,14 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
         cell = to;
         return;
       }
-      for (int i = from; i < to; ++i) {
+      if (to <= firstByte) return;  // left of the window (its cells are not needed)
+      if (from <= firstByte) {
+        from = firstByte;
+        cell = firstCell;
+      }
+      for (int i = from; i < to && cell < right; ++i) {
         if (IsContinuation(text[i])) continue;
-        if (cell >= left && cell < left + cols) {
+        if (cell >= left) {
           char32_t ch = text[i] == '\t' ? U' ' : DecodeAt(text, static_cast<size_t>(i));
           cells_[cell - left] = {ch, fg, bg, style};
         }
@@ -400,20 +422,27 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
     };
     int cell = 0;
     if (highlight) {
-      h->RestoreState(model_.Lines().GetLineState(line));
-      h->StartLine(text, line);
+      if (raw) {
+        model_.Scanner().StartLineNear(line, text, firstByte);
+
+      } else {
+        h->RestoreState(model_.Lines().GetLineState(line));
+        h->StartLine(text, line);
+      }
       while (!h->AtLineEnd()) {
         const int start = h->TokenStart();
         const int end = start + static_cast<int>(h->TokenView().size());
-        QRgb fg = ink, bg = paper;
-        uint8_t style = 0;
-        if (THighlighterAttributes* a = h->TokenAttribute()) {
-          if (a->Foreground() != clNone) fg = ToQColor(a->Foreground()).rgb();
-          if (a->Background() != clNone) bg = ToQColor(a->Background()).rgb();
-          style = a->Style().Bits();
+        if (end > firstByte) {
+          QRgb fg = ink, bg = paper;
+          uint8_t style = 0;
+          if (THighlighterAttributes* a = h->TokenAttribute()) {
+            if (a->Foreground() != clNone) fg = ToQColor(a->Foreground()).rgb();
+            if (a->Background() != clNone) bg = ToQColor(a->Background()).rgb();
+            style = a->Style().Bits();
+          }
+          paint(start, end, cell, fg, bg, style);
+          if (cell >= right) break;  // the rest of the line is out of view
         }
-        paint(start, end, cell, fg, bg, style);
-        if (cell >= left + cols) break;  // the rest of the line is out of view
         h->NextToken();
       }
     } else {

@@ -70,6 +70,34 @@ TEST(CodeEditorView, KeywordsPaintInTheKeywordColour) {
   EXPECT_EQ(v.editor.Model().Scanner().LinesScanned(), 0);
 }
 
+TEST(CodeEditorView, ALongLineScrolledFarRightPaintsItsTokensThere) {
+  // UTF-8 filler, then a comment that opens far from the window and closes inside it.
+  std::string line;
+  while (line.size() < 90000) line += "a=\xc3\xa9; ";
+  line += "/* ";
+  while (line.size() < 120000) line += "c \xc3\xa9 ";
+  const size_t close = line.size();
+  line += "*/int v;";
+  View v((line + "\n").c_str());
+  v.Cpp().KeyAttri()->SetForeground(clRed);
+  v.Cpp().CommentAttri()->SetBackground(clBlue);
+  const int at = v.editor.Model().DisplayColumn(0, static_cast<int>(close));
+  v.editor.Model().SetLeftColumn(at - 6);
+  QImage img = v.Render();
+  const int cellArea = v.Cell(0, 0).width() * v.Cell(0, 0).height();
+  for (int c = 0; c < 8; ++c)  // the comment up to its "*/"
+    EXPECT_GT(View::Count(img, v.Cell(0, c), ToQColor(clBlue)), cellArea / 2) << "cell " << c;
+  EXPECT_EQ(View::Count(img, v.Cell(0, 8), ToQColor(clBlue)), 0);
+  EXPECT_GT(View::Count(img, v.Cells(0, 8, 11), ToQColor(clRed)), 3);  // "int"
+  EXPECT_EQ(View::Count(img, v.Cells(0, 0, 8), ToQColor(clRed)), 0);
+  // Typing at the window's left edge repaints it the same way.
+  v.editor.Model().SetCaretPos({0, static_cast<int>(close) + 2});
+  v.editor.Model().TypeText(" ");
+  v.editor.Model().SetLeftColumn(at - 6);
+  img = v.Render();
+  EXPECT_GT(View::Count(img, v.Cells(0, 9, 12), ToQColor(clRed)), 3);
+}
+
 TEST(CodeEditorView, TabsAreBlanksUpToTheNextTabStop) {
   View v("\tint a;\n");
   v.Cpp().KeyAttri()->SetForeground(clRed);
