@@ -3,7 +3,7 @@
 # Only missing packages are installed.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-          libgtest-dev libgmock-dev libbenchmark-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libutf8proc-dev
           qt6-base-dev fonts-liberation2 poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
