@@ -125,41 +125,7 @@ void TCodeEditorModel::WireLines() {
 }
 
 bool TCodeEditorModel::LineIsUtf8(std::string_view s) {
-  size_t i = 0, n = s.size();
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  while (i < n) {
-    // Plain ASCII, eight bytes at a time.
-    while (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (w & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    unsigned char b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    char32_t cp, min;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, cp = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, cp = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, cp = b & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
-  }
-  return true;
+  return IsValidUtf8(s);
 }
 
 bool TCodeEditorModel::EditedLineIsUtf8(std::string_view s, bool wasValid) const {
@@ -438,7 +404,7 @@ std::string TCodeEditorModel::ToClipboardText(std::string_view bytes) const {
   if (IsUtf8()) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
-  for (unsigned char c : bytes) AppendUtf8(out, c);
+  for (unsigned char c : bytes) AppendUtf8(out, Windows1252ToUnicode(c));
   return out;
 }
 
@@ -458,8 +424,8 @@ std::string TCodeEditorModel::FromClipboardText(std::string_view utf8) const {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    char32_t cp = DecodeUtf8(text, i);
-    out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+    const int b = UnicodeToWindows1252(DecodeUtf8(text, i));
+    out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
 }
@@ -537,25 +503,19 @@ int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
   const int virt = std::max(byteCol - len, 0);
   if (const TLineCells* cells = CellsOf(line))
     return cells->CellAt(text, static_cast<size_t>(upto), cellRule_) + virt;
-  const bool utf8 = IsUtf8();
-  if (!utf8 && !std::memchr(text.data(), '\t', upto)) return byteCol;
-  const int tw = lines_.TabWidth();
+  const TCellRule rule = CellRule();
+  // Every Windows-1252 character takes one cell.
+  if (!rule.Utf8() && !std::memchr(text.data(), '\t', upto)) return byteCol;
   int cells = 0;
-  for (int i = 0; i < upto; ++i) {
-    char c = text[i];
-    if (c == '\t')
-      cells += tw <= 1 ? 1 : tw - cells % tw;
-    else if (!utf8 || !IsContinuation(c))
-      ++cells;
-  }
+  size_t i = 0;
+  while (i < static_cast<size_t>(upto)) cells = rule.Step(text, i, cells);
   return cells + virt;
 }
 
 int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) const {
   std::string_view text = lines_.LineView(line);
   const int len = static_cast<int>(text.size());
-  const bool utf8 = IsUtf8();
-  const int tw = lines_.TabWidth();
+  const TCellRule rule = CellRule();
   if (displayCol <= 0) return 0;
   if (const TLineCells* cells = CellsOf(line)) {
     int width = -1;
@@ -563,20 +523,20 @@ int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) 
     if (width < 0) return b;
     return allowVirtual ? len + (displayCol - width) : len;
   }
-  if (!utf8 && !std::memchr(text.data(), '\t', text.size())) {
+  if (!rule.Utf8() && !std::memchr(text.data(), '\t', text.size())) {
     if (displayCol <= len) return displayCol;
     return allowVirtual ? displayCol : len;
   }
-  int cells = 0, i = 0;
-  while (i < len) {
-    char c = text[i];
-    int w = c == '\t' ? (tw <= 1 ? 1 : tw - cells % tw) : 1;
-    if (cells + w > displayCol) return i;
-    cells += w;
-    ++i;
-    if (utf8)
-      while (i < len && IsContinuation(text[i])) ++i;
-    if (cells == displayCol) return i;
+  // The last character that starts at or before the cell; a zero-width one goes with the
+  // character before it.
+  int cells = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i;
+    const int next = rule.Step(text, j, cells);
+    if (next > displayCol) return static_cast<int>(i);
+    cells = next;
+    i = j;
   }
   return allowVirtual ? len + (displayCol - cells) : len;
 }
@@ -588,18 +548,18 @@ void TCodeEditorModel::ExpandLine(int line, std::string& out) const {
     out.append(text);
     return;
   }
-  const bool utf8 = IsUtf8();
-  const int tw = lines_.TabWidth();
+  const TCellRule rule = CellRule();
+  const int tw = rule.tabWidth;
   int cells = 0;
-  for (char c : text) {
-    if (c == '\t') {
-      int n = tw <= 1 ? 1 : tw - cells % tw;
-      out.append(static_cast<size_t>(n), tw <= 1 ? ' ' : '\t');
-      cells += n;
-    } else {
-      out += c;
-      if (!utf8 || !IsContinuation(c)) ++cells;
-    }
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t from = i;
+    const int next = rule.Step(text, i, cells);
+    if (text[from] == '\t')
+      out.append(static_cast<size_t>(next - cells), tw <= 1 ? ' ' : '\t');
+    else
+      out.append(text.substr(from, i - from));
+    cells = next;
   }
 }
 
@@ -1046,8 +1006,9 @@ void TCodeEditorModel::TypeCodePoint(char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
     AppendUtf8(bytes, cp);
   } else {
-    if (cp > 0xFF) return;
-    bytes += static_cast<char>(cp);
+    const int b = UnicodeToWindows1252(cp);
+    if (b < 0) return;
+    bytes += static_cast<char>(b);
   }
   TypeText(bytes);
 }

@@ -6,8 +6,9 @@
 // Positions are (line, byte column of the raw line). A column past the end of a line is a
 // virtual blank: the caret may stand there (eoScrollPastEol, column selection), and typing
 // there pads the line with blanks first. Display columns ("cells") count what the view
-// shows: a tab runs to the next multiple of the tab width, and in a document that is valid
-// UTF-8 a multi-byte character is one cell; any other document shows one byte per cell.
+// shows, by the shared display rule: a document that is valid UTF-8 is shown as UTF-8, any
+// other as Windows-1252; wide East Asian characters and emoji take two cells, combining marks
+// none, and a tab runs to the next multiple of the tab width in cells.
 #pragma once
 
 #include <array>
@@ -65,7 +66,7 @@ TEditorOptions DefaultEditorOptions();
 
 enum class TSelectionMode { smNormal, smColumn, smLine };
 
-// The clipboard as the editor sees it: text in UTF-8 (the editor converts a Latin-1
+// The clipboard as the editor sees it: text in UTF-8 (the editor converts a Windows-1252
 // document's bytes on the way in and out).
 class TEditorClipboard {
  public:
@@ -145,7 +146,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Runs one command; `text` is the typed text for ecChar (bytes of the document's encoding).
   void ExecuteCommand(TEditorCommand command, std::string_view text = {});
   // Typing: inserts the character of a Unicode code point in the document's encoding (its
-  // UTF-8 bytes in a UTF-8 document, its byte in a Latin-1 one, nothing if it has none there).
+  // UTF-8 bytes in a UTF-8 document, its byte in a Windows-1252 one, nothing if it has none there).
   void TypeCodePoint(char32_t cp);
   // Typing a whole piece of text (bytes), as ecChar does.
   void TypeText(std::string_view bytes) { ExecuteCommand(TEditorCommand::ecChar, bytes); }
@@ -184,8 +185,11 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // The widest line in cells (kept up to date on edits; it may stay larger after a long line
   // shrinks, until the next bulk change).
   int MaxLineWidth() const { return maxWidth_; }
-  // Whether the document is valid UTF-8 (shown as UTF-8) or not (shown as Latin-1).
+  // Whether the document is valid UTF-8 (shown as UTF-8) or not (shown as Windows-1252).
   bool IsUtf8() const { return invalidUtf8Lines_ == 0; }
+  TTextEncoding Encoding() const {
+    return IsUtf8() ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252;
+  }
   // Whether a line holds a tab (a long line answers from its cell summaries).
   bool LineHasTabs(int line) const;
 
@@ -273,7 +277,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   static bool LineIsUtf8(std::string_view text);
   // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
   bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
-  TCellRule CellRule() const { return {IsUtf8(), lines_.TabWidth()}; }
+  TCellRule CellRule() const { return {Encoding(), lines_.TabWidth()}; }
   // The cell summaries of a long line (built on first use), nullptr for a short one.
   const TLineCells* CellsOf(int line) const;
   void MoveCells(int index, int delta);

@@ -19,7 +19,7 @@ void TLineCells::Cut(std::string_view text, size_t from, size_t to, const TCellR
   size_t pos = from;
   while (pos < to) {
     size_t end = std::min(pos + kBlockBytes, to);
-    if (rule.utf8)
+    if (rule.Utf8())
       while (end < to && IsContinuation(text[end])) ++end;
     TBlock b;
     b.bytes = static_cast<uint32_t>(end - pos);
@@ -108,7 +108,6 @@ size_t TLineCells::ByteAt(std::string_view text, int cell, const TCellRule& rule
     if (next > cell) return i;
     c = next;
     i = j;
-    if (c == cell) return i;
   }
   return i;
 }

@@ -12,23 +12,30 @@
 #include <string_view>
 #include <vector>
 
+#include "paint/DisplayRule.h"
+
 namespace quill {
 
-// How bytes become cells: a tab runs to the next multiple of `tabWidth` (one cell when the
-// width is 1 or less); in a UTF-8 document a character is one cell, its continuation bytes
-// none; otherwise every byte is one cell.
+// How bytes become cells, by the shared display rule: a tab runs to the next multiple of
+// `tabWidth` (one cell when the width is 1 or less); every other character takes the cells
+// of its code point in the document's encoding (wide East Asian characters and emoji two,
+// combining marks none).
 struct TCellRule {
-  bool utf8 = true;
+  TTextEncoding enc = TTextEncoding::teUtf8;
   int tabWidth = 8;
   bool operator==(const TCellRule&) const = default;
+  bool Utf8() const { return enc == TTextEncoding::teUtf8; }
 
   // The cell column after the character at `i` whose column is `cells`; `i` moves past it.
   int Step(std::string_view text, size_t& i, int cells) const {
-    const char c = text[i++];
-    if (c == '\t') return tabWidth <= 1 ? cells + 1 : cells + tabWidth - cells % tabWidth;
-    if (utf8)
-      while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    return cells + 1;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      return c == '\t' ? NextTabStop(cells, tabWidth) : cells + 1;
+    }
+    const TDisplayChar d = DisplayCharAt(text, i, enc);
+    i += static_cast<size_t>(d.bytes);
+    return cells + d.cells;
   }
 };
 
@@ -44,9 +51,9 @@ class TLineCells {
             const TCellRule& rule);
   // Cells from the start of the line to the byte column (at most the line's length).
   int CellAt(std::string_view text, size_t byteCol, const TCellRule& rule) const;
-  // The byte column of the last character start whose cell column is at most `cell`, walking
-  // as the model's ByteColumnAt does; `cellsAtEnd` gets the line's width when `cell` lies
-  // past it (and the result is then the line's length).
+  // The byte column of the last character that starts at or before `cell` (a zero-width
+  // character goes with the one before it); `cellsAtEnd` gets the line's width when `cell`
+  // lies past it (and the result is then the line's length).
   size_t ByteAt(std::string_view text, int cell, const TCellRule& rule, int& cellsAtEnd) const;
   int Width(const TCellRule& rule) const;
   size_t BlockCount() const { return blocks_.size(); }

@@ -1,5 +1,7 @@
 #include "editor/view/CodeEditor.h"
 
+#include "paint/DisplayRule.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -21,19 +23,17 @@ namespace quill {
 
 namespace {
 
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Decodes the UTF-8 character starting at `i` of text that the model has checked.
-char32_t DecodeAt(std::string_view s, size_t i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-  char32_t cp = b & (0x3F >> extra);
-  for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+// What a cell shows for a character: tabs as blanks, control characters as their pictures.
+char32_t Shown(char32_t cp) {
+  if (cp == U'\t') return U' ';
+  if (cp < 0x20) return 0x2400 + cp;
+  if (cp == 0x7F) return 0x2421;
+  if (cp >= 0x80 && cp < 0xA0) return 0xFFFD;
   return cp;
 }
+
+// The second cell of a wide character, drawn by the glyph in the cell on its left.
+constexpr char32_t kCoveredCell = 0;
 
 // A face of the given family and pixel height; a fixed-pitch face where the family is
 // missing.
@@ -384,40 +384,39 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
       model_.ExpandLine(line, expanded_);
       text = expanded_;
     }
-    const bool utf8 = model_.IsUtf8();
-    // The first byte that can show, and its cell.
+    const TTextEncoding enc = model_.Encoding();
+    // The first byte that can show, and its cell. A Windows-1252 character and a tab
+    // character of the expanded text take one cell each.
     int firstByte = 0, firstCell = 0;
-    if (raw && left > 0 && utf8) {
+    if (enc != TTextEncoding::teUtf8) {
+      firstByte = firstCell = std::min(left, static_cast<int>(text.size()));
+    } else if (raw && left > 0) {
       firstByte = model_.ByteColumnAt(line, left, false);
       firstCell = model_.DisplayColumn(line, firstByte);
-    } else if (!utf8) {
-      firstByte = firstCell = std::min(left, static_cast<int>(text.size()));
     }
     const int right = left + cols;
-    // Paints the bytes [from, to) of the text, whose first byte is cell `cell`.
+    // Paints the bytes [from, to) of the text, whose first byte is cell `cell`; bytes left of
+    // the window are not walked.
+    // A character belongs to the token it starts in; a scanner may cut tokens inside one.
+    int nextChar = 0;
     auto paint = [&](int from, int to, int& cell, QRgb fg, QRgb bg, uint8_t style) {
-      if (!utf8) {
-        // One byte, one cell: only the visible part is touched.
-        int a = std::max(from, left), b = std::min(to, right);
-        for (int i = a; i < b; ++i) {
-          auto ch = static_cast<unsigned char>(text[i]);
-          cells_[i - left] = {ch == '\t' ? U' ' : static_cast<char32_t>(ch), fg, bg, style};
-        }
-        cell = to;
-        return;
-      }
-      if (to <= firstByte) return;  // left of the window (its cells are not needed)
+      if (to <= firstByte) return;
       if (from <= firstByte) {
-        from = firstByte;
+        from = nextChar = firstByte;
         cell = firstCell;
       }
-      for (int i = from; i < to && cell < right; ++i) {
-        if (IsContinuation(text[i])) continue;
-        if (cell >= left) {
-          char32_t ch = text[i] == '\t' ? U' ' : DecodeAt(text, static_cast<size_t>(i));
-          cells_[cell - left] = {ch, fg, bg, style};
+      for (int i = std::max(from, nextChar); i < to && cell < right; nextChar = i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const TDisplayChar d = b < 0x80 ? TDisplayChar{b, 1, 1} : DisplayCharAt(text, i, enc);
+        for (int k = 0; k < d.cells; ++k) {
+          const int at = cell + k;
+          if (at < left || at >= right) continue;
+          // A wide character cut by the window's left edge shows as a blank.
+          const char32_t ch = k == 0 ? Shown(d.cp) : cell >= left ? kCoveredCell : U' ';
+          cells_[at - left] = {ch, fg, bg, style};
         }
-        ++cell;
+        cell += d.cells;
+        i += d.bytes;
       }
     };
     int cell = 0;
@@ -480,7 +479,7 @@ void TCodeEditor::DrawRuns(QPainter& p, int y, int cols) {
     p.fillRect(x0 + k * charWidth_, y, (j - k) * charWidth_, rowHeight_, QColor::fromRgb(c.bg));
     bool blank = true, plain = true;
     for (int i = k; i < j; ++i) {
-      blank = blank && cells_[i].ch == U' ';
+      blank = blank && (cells_[i].ch == U' ' || cells_[i].ch == kCoveredCell);
       plain = plain && cells_[i].ch < 0x80;
     }
     const bool decorated = c.style & 12;  // underline and strike-out show on blanks too
@@ -492,14 +491,18 @@ void TCodeEditor::DrawRuns(QPainter& p, int y, int cols) {
       p.setPen(QColor::fromRgb(c.fg));
       if (plain) {
         run_.resize(0);
-        for (int i = k; i < j; ++i) run_.append(QChar(static_cast<char16_t>(cells_[i].ch)));
+        for (int i = k; i < j; ++i) {
+          const char32_t ch = cells_[i].ch == kCoveredCell ? U' ' : cells_[i].ch;
+          run_.append(QChar(static_cast<char16_t>(ch)));
+        }
         p.drawText(x0 + k * charWidth_, y + ascent_, run_);
       } else {
-        // Characters outside ASCII may come from another face: one cell each.
+        // Characters outside ASCII may come from another face: each at its own cell (a wide
+        // one spreads over the next cell too).
         for (int i = k; i < j; ++i) {
           run_.resize(0);
           char32_t ch = cells_[i].ch;
-          if (ch == U' ') continue;
+          if (ch == U' ' || ch == kCoveredCell) continue;
           if (ch > 0xFFFF) {
             run_.append(QChar::highSurrogate(ch));
             run_.append(QChar::lowSurrogate(ch));

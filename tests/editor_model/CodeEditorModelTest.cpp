@@ -465,6 +465,63 @@ TEST(EditorModel, ClearAllEmptiesEverything) {
   EXPECT_EQ(e.Text(), "y");
 }
 
+TEST(EditorModel, CellsFollowTheDisplayRule) {
+  // Each document: a piece, a tab and "b"; the cells of the piece's character starts, the
+  // tab's cell, and where "b" stands (tab stops every 8 cells count cells).
+  struct Case {
+    const char* name;
+    const char* line;
+    bool utf8;
+    std::vector<int> starts;  // byte column of each character of the piece
+    std::vector<int> cells;   // its cell
+    int tabCell, bCell;
+    std::vector<std::pair<int, int>> hits;  // cell -> byte column
+  } cases[] = {
+      {"ascii", "abc\tb", true, {0, 1, 2}, {0, 1, 2}, 3, 8, {{1, 1}, {2, 2}}},
+      {"windows-1252", "caf\xe9\x93\tb", false, {0, 3, 4}, {0, 3, 4}, 5, 8, {{3, 3}, {4, 4}}},
+      {"utf-8 accent", "caf\xc3\xa9\tb", true, {0, 3}, {0, 3}, 4, 8, {{3, 3}, {4, 5}}},
+      {"cjk",
+       "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6\x96\x87\tb",
+       true,
+       {0, 3, 6, 9},
+       {0, 2, 4, 6},
+       8,
+       16,
+       {{1, 0}, {2, 3}, {3, 3}, {7, 9}}},
+      {"emoji", "\xf0\x9f\x98\x80x\tb", true, {0, 4}, {0, 2}, 3, 8, {{1, 0}, {2, 4}}},
+      {"combining mark", "e\xcc\x81x\tb", true, {0, 1, 3}, {0, 1, 1}, 2, 8, {{0, 0}, {1, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e(c.line);
+    EXPECT_EQ(e.m.IsUtf8(), c.utf8);
+    const int len = static_cast<int>(std::string_view(c.line).size());
+    for (size_t k = 0; k < c.starts.size(); ++k)
+      EXPECT_EQ(e.m.DisplayColumn(0, c.starts[k]), c.cells[k]) << "byte " << c.starts[k];
+    EXPECT_EQ(e.m.DisplayColumn(0, len - 2), c.tabCell);
+    EXPECT_EQ(e.m.DisplayColumn(0, len - 1), c.bCell);
+    EXPECT_EQ(e.m.ByteColumnAt(0, c.bCell, false), len - 1);
+    EXPECT_EQ(e.m.ByteColumnAt(0, c.bCell - 1, false), len - 2);  // inside the tab
+    EXPECT_EQ(e.m.DisplayColumn(0, len + 2), c.bCell + 3);        // virtual columns count one each
+    // A cell hits the last character that starts at or before it; zero-width characters go
+    // with the one before them.
+    for (auto [cell, byte] : c.hits) EXPECT_EQ(e.m.ByteColumnAt(0, cell, false), byte) << cell;
+  }
+  // Column selection runs over the same cells on lines of different characters.
+  Editor e("\xe4\xb8\xad\xe6\x96\x87xy\nabcdef");
+  e.m.SetSelectionMode(TSelectionMode::smColumn);
+  e.m.SetSelection({0, 3}, {1, 5});  // cells 2 to 5 on both lines
+  EXPECT_EQ(e.m.SelectedText(), "\xe6\x96\x87x\ncde");
+  // An 8-bit document is Windows-1252 for typing and the clipboard.
+  Editor w("caf\xe9");
+  w.m.SetCaretPos({0, 4});
+  w.m.TypeCodePoint(U'\u20AC');
+  EXPECT_EQ(w.Text(), "caf\xe9\x80");
+  w.m.SelectAll();
+  w.m.CopyToClipboard();
+  EXPECT_EQ(w.m.Clipboard().Text(), "caf\xc3\xa9\xe2\x82\xac");
+}
+
 TEST(EditorModel, UndoLeadsBackToTheUnmodifiedDocument) {
   struct Case {
     const char* name;

@@ -9,16 +9,18 @@
 #include "editor/model/LineCells.h"
 #include "highlight/languages/HighlighterCpp.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "paint/DisplayRule.h"
 
 namespace quill {
 namespace {
 
-// The cell column of a byte column, walked from the line's start.
+// The cell column of a byte column by the shared display rule.
 int CellsByWalk(std::string_view text, size_t byteCol, const TCellRule& rule) {
-  size_t i = 0;
-  int c = 0;
-  while (i < byteCol) c = rule.Step(text, i, c);
-  return c;
+  return CellColumn(text, byteCol, rule.enc, rule.tabWidth);
+}
+
+bool IsCharStart(std::string_view text, size_t at, const TCellRule& rule) {
+  return !rule.Utf8() || at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
 }
 
 std::string Repeat(std::string_view piece, size_t bytes) {
@@ -30,14 +32,16 @@ std::string Repeat(std::string_view piece, size_t bytes) {
 struct CellCase {
   const char* name;
   const char* piece;
-  bool utf8;
+  TTextEncoding enc;
 };
+constexpr auto kUtf8 = TTextEncoding::teUtf8;
 
 const CellCase kCellCases[] = {
-    {"ascii", "int x = 42; ", true},
-    {"tabs", "a\tbc\t\tdefghij\t", true},
-    {"utf8", "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87\t\xf0\x9f\x98\x80x", true},
-    {"bytes", "caf\xe9\t\x80\x93q", false},
+    {"ascii", "int x = 42; ", kUtf8},
+    {"tabs", "a\tbc\t\tdefghij\t", kUtf8},
+    {"utf8", "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87\t\xf0\x9f\x98\x80x", kUtf8},
+    {"combining", "e\xcc\x81\tn\xcc\x83\xcc\x8ax ", kUtf8},
+    {"bytes", "caf\xe9\t\x80\x93q", TTextEncoding::teWindows1252},
 };
 
 TEST(LineCellsTest, AgreeWithAWalkFromTheLineStartThroughEdits) {
@@ -45,7 +49,7 @@ TEST(LineCellsTest, AgreeWithAWalkFromTheLineStartThroughEdits) {
   for (const CellCase& cc : kCellCases) {
     for (int tw : {1, 4, 8}) {
       SCOPED_TRACE(std::string(cc.name) + " tab width " + std::to_string(tw));
-      const TCellRule rule{cc.utf8, tw};
+      const TCellRule rule{cc.enc, tw};
       std::string text = Repeat(cc.piece, 3 * TLineCells::kBlockBytes + 123);
       TLineCells cells;
       cells.Build(text, rule);
@@ -53,12 +57,13 @@ TEST(LineCellsTest, AgreeWithAWalkFromTheLineStartThroughEdits) {
         // Probe character starts (any byte in an 8-bit line).
         for (int probe = 0; probe < 30; ++probe) {
           size_t at = rng() % (text.size() + 1);
-          if (rule.utf8)
-            while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+          while (!IsCharStart(text, at, rule)) ++at;
           const int want = CellsByWalk(text, at, rule);
           ASSERT_EQ(cells.CellAt(text, at, rule), want) << "byte " << at;
           int width = -1;
-          ASSERT_EQ(cells.ByteAt(text, want, rule, width), at) << "cell " << want;
+          ASSERT_EQ(cells.ByteAt(text, want, rule, width),
+                    ByteColumnAtCell(text, want, rule.enc, rule.tabWidth))
+              << "cell " << want;
         }
         int width = -1;
         EXPECT_EQ(cells.ByteAt(text, CellsByWalk(text, text.size(), rule) + 5, rule, width),
@@ -69,8 +74,7 @@ TEST(LineCellsTest, AgreeWithAWalkFromTheLineStartThroughEdits) {
         size_t col = rng() % (text.size() + 1), end = col + rng() % 300;
         end = std::min(end, text.size());
         auto toStart = [&](size_t& p) {
-          if (rule.utf8)
-            while (p < text.size() && (static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) ++p;
+          while (!IsCharStart(text, p, rule)) ++p;
         };
         toStart(col);
         if (end < col) end = col;
@@ -178,10 +182,9 @@ TEST(LongLineTest, CellsAndUtf8FollowEditsOfALongLine) {
   ASSERT_TRUE(m.IsUtf8());
   auto check = [&] {
     std::string_view text = m.Lines().LineView(0);
-    const TCellRule rule{m.IsUtf8(), m.TabWidth()};
+    const TCellRule rule{m.Encoding(), m.TabWidth()};
     for (size_t at : {size_t{0}, size_t{5}, text.size() / 2, text.size()}) {
-      if (rule.utf8)
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+      while (!IsCharStart(text, at, rule)) ++at;
       const int cell = CellsByWalk(text, at, rule);
       ASSERT_EQ(m.DisplayColumn(0, static_cast<int>(at)), cell) << "byte " << at;
       ASSERT_EQ(m.ByteColumnAt(0, cell, false), static_cast<int>(at)) << "cell " << cell;

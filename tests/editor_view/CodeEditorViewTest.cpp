@@ -98,6 +98,26 @@ TEST(CodeEditorView, ALongLineScrolledFarRightPaintsItsTokensThere) {
   EXPECT_GT(View::Count(img, v.Cells(0, 9, 12), ToQColor(clRed)), 3);
 }
 
+TEST(CodeEditorView, ACjkCharacterTakesTwoCells) {
+  View v("\xe4\xb8\xadx = 1;\n");
+  // Backgrounds show whole cells: the identifier "x" and the number "1".
+  v.Cpp().IdentifierAttri()->SetBackground(clRed);
+  v.Cpp().NumberAttri()->SetBackground(clBlue);
+  QImage img = v.Render();
+  const int area = v.Cell(0, 0).width() * v.Cell(0, 0).height();
+  EXPECT_GT(View::Count(img, v.Cell(0, 2), ToQColor(clRed)), area / 2);  // after two cells
+  EXPECT_EQ(View::Count(img, v.Cell(0, 3), ToQColor(clRed)), 0);
+  EXPECT_GT(View::Count(img, v.Cell(0, 6), ToQColor(clBlue)), area / 2);
+  EXPECT_EQ(View::Count(img, v.Cell(0, 5), ToQColor(clBlue)), 0);
+  EXPECT_EQ(View::Count(img, v.Cell(0, 7), ToQColor(clBlue)), 0);
+  // A click on the glyph's second cell lands after it; on its first, before it.
+  QWidget* vp = v.editor.viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, v.Cell(0, 2).topLeft() + QPoint(1, 2));
+  EXPECT_EQ(v.editor.Model().CaretPos(), (TTextPos{0, 3}));
+  QTest::mouseClick(vp, Qt::LeftButton, {}, v.Cell(0, 0).topLeft() + QPoint(1, 2));
+  EXPECT_EQ(v.editor.Model().CaretPos(), (TTextPos{0, 0}));
+}
+
 TEST(CodeEditorView, TabsAreBlanksUpToTheNextTabStop) {
   View v("\tint a;\n");
   v.Cpp().KeyAttri()->SetForeground(clRed);
