@@ -48,10 +48,6 @@ std::string ResolveLanguage(const std::string& lang, const std::string& file);
 std::unique_ptr<TCustomHighlighter> MakeHighlighter(const std::string& key,
                                                     const std::vector<std::string>& settings);
 
-// Scans the whole document as the editor does when the highlighter is set: the state at the
-// start of every line is stored with the line.
-void ScanDocument(TEditStringList& lines, TCustomHighlighter& h);
-
 // JSON string contents: each byte as the code point of the same value, escaped.
 void AppendJsonString(std::string& out, std::string_view bytes);
 

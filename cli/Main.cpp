@@ -120,17 +120,6 @@ std::unique_ptr<TCustomHighlighter> MakeHighlighter(const std::string& key,
   return h;
 }
 
-void ScanDocument(TEditStringList& lines, TCustomHighlighter& h) {
-  int count = lines.LineCount();
-  if (count == 0) return;
-  h.ResetState();
-  for (int i = 0; i < count; ++i) {
-    lines.SetLineState(i, h.LineEndState());
-    h.StartLine(lines.LineView(i), i);
-    h.ScanToLineEnd();
-  }
-}
-
 void AppendJsonString(std::string& out, std::string_view bytes) {
   static const char* hex = "0123456789abcdef";
   for (unsigned char c : bytes) {

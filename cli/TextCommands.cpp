@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/Cli.h"
+#include "highlight/LineStateScan.h"
 #include "highlight/languages/HighlighterSet.h"
 
 namespace quill::cli {
@@ -63,7 +64,7 @@ int RunTokens(std::vector<std::string>& args) {
   auto h = MakeHighlighter(key, a.settings);
   TEditStringList lines;
   LoadInput(lines, a.file);
-  ScanDocument(lines, *h);
+  ScanLineStates(lines, *h);
 
   std::string out;
   out.reserve(1 << 20);

@@ -1,5 +1,7 @@
 #include "highlight/languages/HighlighterSet.h"
 
+#include <typeinfo>
+
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -71,6 +73,23 @@ std::vector<THighlighterSetEntry> CreateHighlighterSet() {
 std::unique_ptr<TCustomHighlighter> CreateHighlighterByKey(std::string_view key) {
   for (const auto& r : kRows)
     if (key == r.key) return r.create();
+  return nullptr;
+}
+
+std::unique_ptr<TCustomHighlighter> CloneHighlighter(const TCustomHighlighter& h) {
+  const std::string language = h.LanguageName();
+  const THighlighterList& list = THighlighterList::Instance();
+  for (int i = 0; i < list.Count(); ++i) {
+    const THighlighterClass* cls = list.At(i);
+    if (cls->languageName() != language) continue;
+    std::unique_ptr<TCustomHighlighter> copy = cls->create();
+    if (!copy || typeid(*copy) != typeid(h)) continue;
+    // Settings first (a dialect, say, may set attributes of its own), then the attributes.
+    for (const std::string& name : h.PropertyNames())
+      copy->SetProperty(name, h.PropertyValue(name));
+    copy->Assign(h);
+    return copy;
+  }
   return nullptr;
 }
 

@@ -25,6 +25,10 @@ std::vector<THighlighterSetEntry> CreateHighlighterSet();
 // Builds one by its key; nullptr for an unknown key.
 std::unique_ptr<TCustomHighlighter> CreateHighlighterByKey(std::string_view key);
 
+// A new highlighter of the same class as `h`, with the same attributes and settings (for a
+// thread of its own); nullptr when the class is not in the highlighter class list.
+std::unique_ptr<TCustomHighlighter> CloneHighlighter(const TCustomHighlighter& h);
+
 // The language keys in selector order.
 const std::vector<std::string>& LanguageKeys();
 
