@@ -60,6 +60,9 @@ void BM_Open100MBFile(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto m = std::make_unique<quill::TCodeEditorModel>();
+    // As the editor's window sets it up: the line states of a large file on all processors.
+    m->Scanner().SetCloner(
+        [](const quill::TCustomHighlighter& h) { return quill::CloneHighlighter(h); });
     m->SetHighlighter(cpp.get());
     state.ResumeTiming();
     m->Lines().LoadFile(BigFile());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace quill {
 
@@ -214,11 +216,69 @@ void TCodeEditorModel::NoteLineWidth(int line) {
   maxWidth_ = std::max(maxWidth_, DisplayColumn(line, LineLength(line)));
 }
 
+void TCodeEditorModel::MeasureAppended() {
+  if (appendedFrom_ < 0) return;
+  const int from = appendedFrom_, to = lines_.LineCount();
+  appendedFrom_ = -1;
+  if (from >= to) return;
+  const int tw = lines_.TabWidth();
+  // Each part measures its lines: validity into notUtf8_, its widest line (tab stops counted
+  // in bytes, which is never less than the cells), its count of invalid lines.
+  struct TPart {
+    int from, to, widest = 0, invalid = 0;
+  };
+  auto measure = [&](TPart& part) {
+    for (int i = part.from; i < part.to; ++i) {
+      const std::string_view text = lines_.LineView(i);
+      const uint8_t bad = LineIsUtf8(text) ? 0 : 1;
+      notUtf8_[static_cast<size_t>(i)] = bad;
+      part.invalid += bad;
+      int width = static_cast<int>(text.size());
+      if (std::memchr(text.data(), '\t', text.size())) {
+        width = 0;
+        for (char c : text) width = c == '\t' ? NextTabStop(width, tw) : width + 1;
+      }
+      part.widest = std::max(part.widest, width);
+    }
+  };
+  constexpr int kLinesPerPart = 20000;
+  const int n = to - from;
+  int parts =
+      std::min<int>(static_cast<int>(std::thread::hardware_concurrency()), n / kLinesPerPart);
+  std::vector<TPart> ranges;
+  parts = std::max(parts, 1);
+  for (int k = 0; k < parts; ++k)
+    ranges.push_back({from + static_cast<int>(static_cast<long long>(n) * k / parts),
+                      from + static_cast<int>(static_cast<long long>(n) * (k + 1) / parts)});
+  std::vector<std::thread> threads;
+  try {
+    for (size_t k = 1; k < ranges.size(); ++k) threads.emplace_back(measure, std::ref(ranges[k]));
+  } catch (const std::system_error&) {
+    // No thread to be had: the parts left are measured here.
+    for (size_t k = threads.size() + 1; k < ranges.size(); ++k) measure(ranges[k]);
+  }
+  measure(ranges[0]);
+  for (auto& t : threads) t.join();
+  for (const TPart& part : ranges) {
+    invalidUtf8Lines_ += part.invalid;
+    maxWidth_ = std::max(maxWidth_, part.widest);
+  }
+}
+
 void TCodeEditorModel::HandleLinesAdded(int index) {
   const int count = lines_.LineCount();
   const int n = std::max(0, count - knownCount_);
   knownCount_ = count;
   if (!applying_) externalChange_ = true;
+  if (index + n == count && lines_.UpdateDepth() > 0 &&
+      index == static_cast<int>(notUtf8_.size())) {
+    // Appended inside a bracket (loading): measured when the bracket closes.
+    notUtf8_.resize(static_cast<size_t>(count));
+    if (appendedFrom_ < 0) appendedFrom_ = index;
+    linesTouched_ += n;
+    return;
+  }
+  MeasureAppended();
   // Loading appends one line at a time: keep that path free of extra work.
   const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), notUtf8_.size());
   if (at == notUtf8_.size())
@@ -242,6 +302,7 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
 }
 
 void TCodeEditorModel::HandleLineRemoved(int index) {
+  MeasureAppended();
   const int count = lines_.LineCount();
   const int n = std::max(0, knownCount_ - count);
   knownCount_ = count;
@@ -266,6 +327,7 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
 }
 
 void TCodeEditorModel::HandleLinePut(int index) {
+  MeasureAppended();
   if (!applying_) externalChange_ = true;
   if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
   const std::string_view text = lines_.LineView(index);
@@ -288,6 +350,7 @@ void TCodeEditorModel::HandleLinePut(int index) {
 
 void TCodeEditorModel::HandleLinesCleared() {
   notUtf8_.clear();
+  appendedFrom_ = -1;
   cellCache_.clear();
   invalidUtf8Lines_ = 0;
   knownCount_ = lines_.LineCount();
@@ -304,6 +367,7 @@ void TCodeEditorModel::HandleLinesCleared() {
 }
 
 void TCodeEditorModel::HandleLinesChanged() {
+  MeasureAppended();
   TLineRange r = scanner_.EndDeferred();
   if (widthStale_) maxWidth_ = std::max(lines_.LongestLineLength(), 0);
   widthStale_ = false;

@@ -274,6 +274,9 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void HandleLinePut(int index);
   void HandleLinesCleared();
   void NoteLineWidth(int line);
+  // Lines appended inside a change bracket (a file being loaded) are measured once the
+  // bracket closes, on several threads when there are many: their UTF-8 validity and width.
+  void MeasureAppended();
   static bool LineIsUtf8(std::string_view text);
   // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
   bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
@@ -375,6 +378,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
 
   // Per line: 1 when the line is not valid UTF-8; kept in step with the store.
   std::vector<uint8_t> notUtf8_;
+  int appendedFrom_ = -1;  // first line appended and not yet measured, -1 when none
   int invalidUtf8Lines_ = 0;
   int knownCount_ = 0;
   int maxWidth_ = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+
+#include "paint/ParallelStateScan.h"
 
 namespace quill {
 
@@ -68,12 +71,33 @@ void THighlightScanner::FullScan() {
   if (!highlighter_) return;
   lines_.BeginChange();
   const int count = lines_.LineCount();
+  if (ScanAllOnThreads()) {
+    lines_.EndChange();
+    return;
+  }
   if (count > 0) highlighter_->ResetState();
   for (int i = 0; i < count; ++i) {
     lines_.SetLineState(i, highlighter_->LineEndState());
     ScanLine(i);
   }
   lines_.EndChange();
+}
+
+bool THighlightScanner::ScanAllOnThreads() {
+  const int count = lines_.LineCount();
+  if (!cloner_ || !highlighter_ || count < kParallelLines) return false;
+  int threads =
+      scanThreads_ > 0 ? scanThreads_ : static_cast<int>(std::thread::hardware_concurrency());
+  if (threads < 2) return false;
+  const TCustomHighlighter& h = *highlighter_;
+  if (!ScanLineStatesParallel(
+          lines_, [&] { return cloner_(h); }, threads))
+    return false;
+  // Long lines get their scan points again when they are next painted or edited.
+  linePoints_.clear();
+  ForgetEdit();
+  linesScanned_ += count;
+  return true;
 }
 
 void THighlightScanner::ScanLine(int i) {
@@ -413,6 +437,7 @@ TLineRange THighlightScanner::EndDeferred() {
     ForgetEdit();
   }
   int last;
+  if (from < 0 && to >= count - 1 && ScanAllOnThreads()) return {0, TLineRange::kToEnd};
   if (from < 0) {
     highlighter_->ResetState();
     lines_.SetLineState(0, highlighter_->LineEndState());

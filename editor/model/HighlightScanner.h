@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,6 +49,15 @@ class THighlightScanner {
   bool SetHighlighter(TCustomHighlighter* h);
   // Scans every line again with the highlighter in the slot.
   void FullScan();
+
+  // A highlighter of the same class and settings as `h`, for a thread of its own. With one
+  // set, a scan of every line of a large document (a file opened, another highlighter) runs
+  // on several threads.
+  using TCloner = std::function<std::unique_ptr<TCustomHighlighter>(const TCustomHighlighter&)>;
+  void SetCloner(TCloner cloner) { cloner_ = std::move(cloner); }
+  // Threads for that scan; 0 (the default) means one per processor, 1 none besides the caller.
+  void SetScanThreads(int n) { scanThreads_ = n; }
+  static constexpr int kParallelLines = 20000;
 
   // ---- the rescanning step ----------------------------------------------------------------
   // The highlighter already holds the state at the start of line k. Scans line k, then each
@@ -167,6 +178,11 @@ class THighlightScanner {
   TEditStringList& lines_;
   TCustomHighlighter* highlighter_ = nullptr;
   TPointSettings pointSettings_;
+  TCloner cloner_;
+  int scanThreads_ = 0;
+  // Scans every line on several threads when the document is large enough and a cloner is
+  // set; false when it did not (the caller scans on one thread).
+  bool ScanAllOnThreads();
   std::vector<TLinePoints> linePoints_;
   std::vector<TScanPoint> newPoints_;
   TLineEdit edit_;

@@ -1,5 +1,6 @@
 #include "editor/view/CodeEditor.h"
 
+#include "highlight/languages/HighlighterSet.h"
 #include "paint/DisplayRule.h"
 
 #include <QApplication>
@@ -174,6 +175,9 @@ uint16_t ChordFromKey(int key, Qt::KeyboardModifiers mods) {
 
 TCodeEditor::TCodeEditor(QWidget* parent) : QAbstractScrollArea(parent) {
   model_.SetClipboard(&qtClipboard_);
+  // A large file's line states are scanned on several threads, each with its own copy of
+  // the highlighter in the slot.
+  model_.Scanner().SetCloner([](const TCustomHighlighter& h) { return CloneHighlighter(h); });
   model_.OnChange = [this](unsigned bits) { ModelChanged(bits); };
   model_.OnInvalidate = [this](TLineRange) { viewport()->update(); };
   setFocusPolicy(Qt::StrongFocus);

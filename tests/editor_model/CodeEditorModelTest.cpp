@@ -522,6 +522,32 @@ TEST(EditorModel, CellsFollowTheDisplayRule) {
   EXPECT_EQ(w.m.Clipboard().Text(), "caf\xc3\xa9\xe2\x82\xac");
 }
 
+TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
+  // Many lines (measured on several threads), one of them 8-bit, one the widest with a tab.
+  std::string text;
+  for (int i = 0; i < 70000; ++i) {
+    if (i == 41234)
+      text += "x\tcaf\xe9 and a longer line than the others\n";
+    else
+      text += "int a = 1; /* \xc3\xa9 */\n";
+  }
+  for (bool bad : {true, false}) {
+    SCOPED_TRACE(bad ? "one 8-bit line" : "all UTF-8");
+    std::string doc = text;
+    if (!bad) doc[doc.find('\xe9')] = 'e';
+    Editor e(doc);
+    EXPECT_EQ(e.m.Lines().LineCount(), 70000);
+    EXPECT_EQ(e.m.IsUtf8(), !bad);
+    EXPECT_EQ(e.m.MaxLineWidth(), 8 + 38);  // the tab to 8, then 38 characters
+    // Edits after the load keep counting: the 8-bit line's byte goes, the document is UTF-8.
+    if (bad) {
+      e.m.SetSelection({41234, 5}, {41234, 6});
+      e.m.DeleteSelection();
+      EXPECT_TRUE(e.m.IsUtf8());
+    }
+  }
+}
+
 TEST(EditorModel, UndoLeadsBackToTheUnmodifiedDocument) {
   struct Case {
     const char* name;
