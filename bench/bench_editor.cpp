@@ -181,6 +181,24 @@ void BM_KeystrokeInMiddleOf20MBLine(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeInMiddleOf20MBLine)->Unit(benchmark::kMillisecond);
 
+// End, Home, and a click far into the 20 MB line (the byte under a cell and back).
+void BM_EndHomeClickIn20MBLine(benchmark::State& state) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TCodeEditorModel m;
+  m.SetHighlighter(cpp.get());
+  m.Lines().LoadBuffer(MinifiedC(20u << 20));
+  m.SetCaretPos({1, 0});
+  const int far = m.DisplayColumn(1, 15 << 20);
+  for (auto _ : state) {
+    m.ExecuteCommand(quill::TEditorCommand::ecLineEnd);
+    m.ExecuteCommand(quill::TEditorCommand::ecLineStart);
+    m.SetCaretPos({1, m.ByteColumnAt(1, far, false)});
+    benchmark::DoNotOptimize(m.DisplayColumn(m.CaretPos()));
+  }
+  m.SetHighlighter(nullptr);
+}
+BENCHMARK(BM_EndHomeClickIn20MBLine)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
