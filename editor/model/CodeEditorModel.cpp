@@ -218,7 +218,7 @@ void TCodeEditorModel::NoteLineWidth(int line) {
 
 void TCodeEditorModel::MeasureAppended() {
   if (appendedFrom_ < 0) return;
-  const int from = appendedFrom_, to = lines_.LineCount();
+  const int from = appendedFrom_, to = static_cast<int>(notUtf8_.size());
   appendedFrom_ = -1;
   if (from >= to) return;
   const int tw = lines_.TabWidth();
@@ -270,29 +270,33 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
   const int n = std::max(0, count - knownCount_);
   knownCount_ = count;
   if (!applying_) externalChange_ = true;
-  if (index + n == count && lines_.UpdateDepth() > 0 &&
-      index == static_cast<int>(notUtf8_.size())) {
-    // Appended inside a bracket (loading): measured when the bracket closes.
-    notUtf8_.resize(static_cast<size_t>(count));
-    if (appendedFrom_ < 0) appendedFrom_ = index;
-    linesTouched_ += n;
-    return;
-  }
-  MeasureAppended();
   // Loading appends one line at a time: keep that path free of extra work.
   const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), notUtf8_.size());
   if (at == notUtf8_.size())
     notUtf8_.resize(at + static_cast<size_t>(n));
   else
     notUtf8_.insert(notUtf8_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(n), 0);
+  for (auto& b : bookmarks_)
+    if (b && b->line >= index) b->line += n;
+  if (!cellCache_.empty()) MoveCells(index, n);
+  // The lines not yet measured are always the last ones, from appendedFrom_ on: lines
+  // appended inside a bracket (a file loading), or put among those, join them and are measured
+  // when the bracket closes.
+  if (appendedFrom_ >= 0 && static_cast<int>(at) >= appendedFrom_) {
+    linesTouched_ += n;
+    return;
+  }
+  if (appendedFrom_ >= 0) appendedFrom_ += n;
+  if (appendedFrom_ < 0 && index + n == count && lines_.UpdateDepth() > 0) {
+    appendedFrom_ = index;
+    linesTouched_ += n;
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     uint8_t bad = LineIsUtf8(lines_.LineView(index + k)) ? 0 : 1;
     notUtf8_[at + k] = bad;
     invalidUtf8Lines_ += bad;
   }
-  for (auto& b : bookmarks_)
-    if (b && b->line >= index) b->line += n;
-  if (!cellCache_.empty()) MoveCells(index, n);
   if (n > kBulkLines) {
     linesTouched_ += n;
     widthStale_ = true;
@@ -302,7 +306,6 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
 }
 
 void TCodeEditorModel::HandleLineRemoved(int index) {
-  MeasureAppended();
   const int count = lines_.LineCount();
   const int n = std::max(0, knownCount_ - count);
   knownCount_ = count;
@@ -310,8 +313,14 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
   if (n == 0) return;
   auto from = notUtf8_.begin() + std::min<size_t>(index, notUtf8_.size());
   auto to = notUtf8_.begin() + std::min<size_t>(static_cast<size_t>(index) + n, notUtf8_.size());
+  // (A line not yet measured counts 0 here.)
   for (auto it = from; it != to; ++it) invalidUtf8Lines_ -= *it;
   notUtf8_.erase(from, to);
+  if (appendedFrom_ >= index + n)
+    appendedFrom_ -= n;
+  else if (appendedFrom_ > index)
+    appendedFrom_ = index;
+  if (appendedFrom_ >= static_cast<int>(notUtf8_.size())) appendedFrom_ = -1;
   if (!cellCache_.empty()) MoveCells(index, -n);
   bool changed = false;
   for (auto& b : bookmarks_) {
@@ -327,9 +336,17 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
 }
 
 void TCodeEditorModel::HandleLinePut(int index) {
-  MeasureAppended();
   if (!applying_) externalChange_ = true;
   if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
+  if (appendedFrom_ >= 0 && index >= appendedFrom_) {
+    // Not yet measured: measured with the others when the bracket closes.
+    for (size_t k = 0; k < cellCache_.size(); ++k) {
+      if (cellCache_[k].line != index) continue;
+      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
+    return;
+  }
   const std::string_view text = lines_.LineView(index);
   const bool edit = pendingEdit_.line == index;
   uint8_t bad = (edit ? EditedLineIsUtf8(text, !notUtf8_[index]) : LineIsUtf8(text)) ? 0 : 1;

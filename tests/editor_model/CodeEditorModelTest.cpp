@@ -7,6 +7,7 @@
 
 #include "editor/model/CodeEditorModel.h"
 #include "highlight/languages/HighlighterCpp.h"
+#include "paint/DisplayRule.h"
 
 namespace quill {
 namespace {
@@ -545,6 +546,40 @@ TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
       e.m.DeleteSelection();
       EXPECT_TRUE(e.m.IsUtf8());
     }
+  }
+}
+
+TEST(EditorModel, TheDocumentsEncodingFollowsEveryKindOfEdit) {
+  // Random pastes of several lines (some with a byte that is not UTF-8), deletions, undo and
+  // redo; after each, the model's answer is the one a look at every line gives.
+  std::mt19937 rng(11);
+  const char* pieces[] = {"a\nb", "\n", "x\xe9y", "\xc3\xa9\n\xe4\xb8\xad", "\n\xe9\n", "plain"};
+  Editor e("one\ntwo\nthree");
+  for (int step = 0; step < 400; ++step) {
+    const int lines = e.m.Lines().LineCount();
+    const int line = static_cast<int>(rng() % static_cast<unsigned>(lines));
+    const int len = static_cast<int>(e.m.Lines().LineView(line).size());
+    const TTextPos at{line, len ? static_cast<int>(rng() % static_cast<unsigned>(len + 1)) : 0};
+    switch (rng() % 5) {
+      case 0:
+      case 1:
+        e.m.SetCaretPos(at);
+        e.m.TypeText(pieces[rng() % 6]);
+        break;
+      case 2:
+        e.m.SetSelection(at, {std::min(line + 2, lines - 1), 0});
+        e.m.DeleteSelection();
+        break;
+      case 3:
+        e.m.Undo();
+        break;
+      default:
+        e.m.Redo();
+    }
+    bool valid = true;
+    for (int i = 0; i < e.m.Lines().LineCount(); ++i)
+      valid = valid && IsValidUtf8(e.m.Lines().LineView(i));
+    ASSERT_EQ(e.m.IsUtf8(), valid) << "step " << step;
   }
 }
 
