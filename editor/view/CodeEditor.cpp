@@ -373,7 +373,7 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
       if (ws->Background() != clNone) background = ws->Background();
   }
   const QRgb paper = ToQColor(background).rgb();
-  for (int k = 0; k < cols; ++k) cells_[k] = {U' ', ink, paper, 0};
+  for (int k = 0; k < cols; ++k) cells_[k] = {U' ', ink, paper, 0, 0};
 
   const int left = model_.LeftColumn();
   const int count = model_.Lines().LineCount();
@@ -412,12 +412,14 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
       for (int i = std::max(from, nextChar); i < to && cell < right; nextChar = i) {
         const auto b = static_cast<unsigned char>(text[i]);
         const TDisplayChar d = b < 0x80 ? TDisplayChar{b, 1, 1} : DisplayCharAt(text, i, enc);
+        if (d.cells == 0 && cell > left && cell <= right && cells_[cell - 1 - left].mark == 0)
+          cells_[cell - 1 - left].mark = d.cp;  // drawn over the character before it
         for (int k = 0; k < d.cells; ++k) {
           const int at = cell + k;
           if (at < left || at >= right) continue;
           // A wide character cut by the window's left edge shows as a blank.
           const char32_t ch = k == 0 ? Shown(d.cp) : cell >= left ? kCoveredCell : U' ';
-          cells_[at - left] = {ch, fg, bg, style};
+          cells_[at - left] = {ch, fg, bg, style, 0};
         }
         cell += d.cells;
         i += d.bytes;
@@ -484,7 +486,7 @@ void TCodeEditor::DrawRuns(QPainter& p, int y, int cols) {
     bool blank = true, plain = true;
     for (int i = k; i < j; ++i) {
       blank = blank && (cells_[i].ch == U' ' || cells_[i].ch == kCoveredCell);
-      plain = plain && cells_[i].ch < 0x80;
+      plain = plain && cells_[i].ch < 0x80 && cells_[i].mark == 0;
     }
     const bool decorated = c.style & 12;  // underline and strike-out show on blanks too
     if (!blank || decorated) {
@@ -507,11 +509,14 @@ void TCodeEditor::DrawRuns(QPainter& p, int y, int cols) {
           run_.resize(0);
           char32_t ch = cells_[i].ch;
           if (ch == U' ' || ch == kCoveredCell) continue;
-          if (ch > 0xFFFF) {
-            run_.append(QChar::highSurrogate(ch));
-            run_.append(QChar::lowSurrogate(ch));
-          } else {
-            run_.append(QChar(static_cast<char16_t>(ch)));
+          for (char32_t c : {ch, cells_[i].mark}) {
+            if (c == 0) continue;
+            if (c > 0xFFFF) {
+              run_.append(QChar::highSurrogate(c));
+              run_.append(QChar::lowSurrogate(c));
+            } else {
+              run_.append(QChar(static_cast<char16_t>(c)));
+            }
           }
           p.drawText(x0 + i * charWidth_, y + ascent_, run_);
         }

@@ -118,6 +118,25 @@ TEST(CodeEditorView, ACjkCharacterTakesTwoCells) {
   EXPECT_EQ(v.editor.Model().CaretPos(), (TTextPos{0, 0}));
 }
 
+TEST(CodeEditorView, ACombiningMarkIsDrawnOverTheCharacterBeforeIt) {
+  // The pixels of the first cell that are not paper.
+  auto ink = [](const char* text) {
+    View v(text);
+    QImage img = v.Render();
+    const QColor paper = img.pixelColor(v.Cell(0, 5).center());
+    QRect r = v.Cell(0, 0);
+    return r.width() * r.height() - View::Count(img, r, paper);
+  };
+  EXPECT_GT(ink("e\xcc\x81\n"), ink("e\n"));
+  // The mark takes no cell: "x" stands in the second.
+  View v("e\xcc\x81x\n");
+  v.Cpp().IdentifierAttri()->SetBackground(clRed);
+  QImage img = v.Render();
+  const int area = v.Cell(0, 0).width() * v.Cell(0, 0).height();
+  EXPECT_GT(View::Count(img, v.Cell(0, 1), ToQColor(clRed)), area / 2);
+  EXPECT_EQ(View::Count(img, v.Cell(0, 2), ToQColor(clRed)), 0);
+}
+
 TEST(CodeEditorView, TabsAreBlanksUpToTheNextTabStop) {
   View v("\tint a;\n");
   v.Cpp().KeyAttri()->SetForeground(clRed);
