@@ -11,6 +11,7 @@
 #include "text/EditTextBuffer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -949,6 +950,44 @@ void TEditStringList::ReplaceLine(int index, std::string_view text) {
   ReleaseText(line);
   const bool owned = copy != nullptr;
   line.SetText(copy.release(), text.size(), owned);
+  if (tabs_) tabs_[index].flags = kLengthUnknown;
+  longestIndex_ = -1;
+  if (LinePut) LinePut(index, LineView(index));
+}
+
+void TEditStringList::ReplaceInLine(int index, int col, int count, std::string_view text) {
+  CheckIndex(index, count_);
+  LineRec& line = lines_[index];
+  if (col < 0 || count < 0 || static_cast<size_t>(col) + count > line.Length())
+    throw EEditStringList(index);
+  const size_t oldLength = line.Length();
+  const size_t newLength = oldLength - count + text.size();
+  CheckLineLength(newLength);
+  // The inserted text may be a view of this very line.
+  std::string aliased;
+  if (line.text && text.data() >= line.text && text.data() <= line.text + oldLength) {
+    aliased.assign(text);
+    text = aliased;
+  }
+  const size_t capacity = line.Owned() ? malloc_usable_size(const_cast<char*>(line.text)) : 0;
+  char* p = const_cast<char*>(line.text);
+  if (!line.Owned() || newLength + 1 > capacity) {
+    // A new block with an eighth to spare, so that a run of keystrokes reallocates rarely.
+    const size_t size = newLength + 1 + newLength / 8;
+    p = static_cast<char*>(std::malloc(size));
+    if (!p) throw std::bad_alloc();
+    if (line.text) {
+      std::memcpy(p, line.text, static_cast<size_t>(col));
+      std::memcpy(p + col + text.size(), line.text + col + count, oldLength - col - count);
+    }
+  } else if (static_cast<size_t>(count) != text.size()) {
+    std::memmove(p + col + text.size(), p + col + count, oldLength - col - count);
+  }
+  if (!text.empty()) std::memcpy(p + col, text.data(), text.size());
+  p[newLength] = '\0';
+  ChangeBracket bracket(*this);
+  if (p != line.text) ReleaseText(line);
+  line.SetText(p, newLength, true);
   if (tabs_) tabs_[index].flags = kLengthUnknown;
   longestIndex_ = -1;
   if (LinePut) LinePut(index, LineView(index));

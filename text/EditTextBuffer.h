@@ -70,6 +70,10 @@ class TEditStringList : public TStrings {
   int AddLine(std::string_view text);
   void InsertLineAt(int index, std::string_view text);
   void ReplaceLine(int index, std::string_view text);
+  // Replaces `count` bytes at byte `col` of a line with `text` in place: only the bytes after
+  // the edit move (a line's own storage grows with room to spare, so typing does not copy the
+  // line). 0 <= col <= col + count <= length. Notifies and marks the line as ReplaceLine does.
+  void ReplaceInLine(int index, int col, int count, std::string_view text);
   void RemoveLine(int index);
   void ClearLines();
   void InsertEmptyLines(int index, int n);

@@ -122,6 +122,7 @@ class TCodeEditor : public QAbstractScrollArea {
     QRgb fg;
     QRgb bg;
     uint8_t style;
+    char32_t mark = 0;  // a zero-width character drawn over `ch` (a combining accent)
   };
 
   void ModelChanged(unsigned bits);

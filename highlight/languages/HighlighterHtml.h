@@ -45,6 +45,9 @@ class THTMLHighlighter : public TCustomHighlighter {
   static std::string ClassLanguageName() { return "HTML document"; }
   bool AtLineEnd() const override { return fTokenID == Null; }
   uint32_t LineEndState() const override { return fState; }
+  // The entity the text rule stopped on, for the token that follows.
+  uint32_t ScanExtra() const override { return static_cast<uint32_t>(fMatchedEntity + 1); }
+  void RestoreScanExtra(uint32_t extra) override { fMatchedEntity = static_cast<int>(extra) - 1; }
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
