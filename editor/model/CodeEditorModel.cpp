@@ -1097,7 +1097,7 @@ void TCodeEditorModel::TypeCodePoint(char32_t cp) {
 bool TCodeEditorModel::CanType(char32_t cp) const {
   // The same rule as TypeCodePoint's.
   if (IsUtf8()) return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-  return cp <= 0xFF;
+  return UnicodeToWindows1252(cp) >= 0;
 }
 
 void TCodeEditorModel::ConvertToUtf8() {

@@ -150,6 +150,11 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void TypeCodePoint(char32_t cp);
   // Whether TypeCodePoint puts the code point into the document (rather than nothing).
   bool CanType(char32_t cp) const;
+  // The document's bytes as UTF-8 (an 8-bit document is read as Windows-1252), and UTF-8 text
+  // as the document's bytes (CR LF and CR become LF; a character the document has no byte for
+  // becomes "?"): what the clipboard, the find and replace texts and the window go through.
+  std::string ToClipboardText(std::string_view bytes) const;
+  std::string FromClipboardText(std::string_view utf8) const;
   // Re-encodes an 8-bit document as UTF-8: each of its bytes becomes the UTF-8 of the
   // character it is shown as. The caret keeps its character; the undo history is emptied.
   void ConvertToUtf8();
@@ -328,8 +333,6 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   int LeadWidth(int line, int& leadBytes) const;
   bool FindInLine(int line, int from, int to, std::string_view what, const TSearchOptions& o,
                   bool backward, int& found) const;
-  std::string ToClipboardText(std::string_view bytes) const;
-  std::string FromClipboardText(std::string_view utf8) const;
 
   TEditStringList lines_;
   THighlightScanner scanner_;
