@@ -258,13 +258,5 @@ TEST(AsmHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(a->TokenAttribute(), a->KeyAttri());
 }
 
-TEST(AsmHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TAsmHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

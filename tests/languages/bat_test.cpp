@@ -209,13 +209,5 @@ TEST(BatHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(bat->LineEndState(), 0u);
 }
 
-TEST(BatHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TBatHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

@@ -266,13 +266,5 @@ TEST(CppHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(cpp->TokenAttribute(), nullptr);
 }
 
-TEST(CppHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TCppHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

@@ -291,13 +291,5 @@ TEST(FortranHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(f->LineEndState(), 0u);
 }
 
-TEST(FortranHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TFortranHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

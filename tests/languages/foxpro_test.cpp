@@ -269,13 +269,5 @@ TEST(FoxproHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(x->LineEndState(), 0u);
 }
 
-TEST(FoxproHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TFoxproHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

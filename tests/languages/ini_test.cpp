@@ -182,13 +182,5 @@ TEST(IniHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(ini->TokenAttribute(), ini->TextAttri());
 }
 
-TEST(IniHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TIniHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

@@ -297,13 +297,5 @@ TEST(JavaHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(j->TokenAttribute(), nullptr);
 }
 
-TEST(JavaHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TJavaHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

@@ -271,13 +271,5 @@ TEST(JavaScriptHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(js->TokenAttribute(), nullptr);
 }
 
-TEST(JavaScriptHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TJScriptHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

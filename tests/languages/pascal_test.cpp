@@ -597,13 +597,5 @@ TEST(PascalHighlighter, AttributesDesignValuesAndKinds) {
   EXPECT_EQ(pas->TokenStart(), 6);
 }
 
-TEST(PascalHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TPasHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

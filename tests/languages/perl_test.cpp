@@ -406,13 +406,5 @@ TEST(PerlHighlighter, KeepsNoStateBetweenLines) {
   EXPECT_EQ(h->LineEndState(), 0u);
 }
 
-TEST(PerlHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TPerlHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

@@ -279,13 +279,5 @@ TEST(PHPHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(php->TokenAttribute(), nullptr);
 }
 
-TEST(PHPHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TPHPHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

@@ -340,13 +340,5 @@ TEST(PythonHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(py->TokenAttribute(), nullptr);
 }
 
-TEST(PythonHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TPythonHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

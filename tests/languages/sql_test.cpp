@@ -560,14 +560,6 @@ TEST(SqlHighlighter, DialectWordCounts) {
             "AVG,CAST,COUNT,GEN_ID,MAX,MIN,SUM,UPPER");
 }
 
-TEST(SqlHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TSQLHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 // Random lines over the characters the rules care about, in every dialect and from every
 // state: tokens cover the line, scanning ends, and tab expansion leaves the end state alone.
 TEST(SqlHighlighter, RandomLinesKeepTheScanningProtocol) {

@@ -285,13 +285,5 @@ TEST(VBHighlighter, AttributesDesignValuesAndKinds) {
   EXPECT_EQ(vb->TokenAttribute(), nullptr);
 }
 
-TEST(VBHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TVBHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill

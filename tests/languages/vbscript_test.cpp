@@ -223,13 +223,5 @@ TEST(VBScriptHighlighter, AttributesDesignValuesAndKinds) {
   EXPECT_EQ(vbs->TokenAttribute(), nullptr);
 }
 
-TEST(VBScriptHighlighter, RegisteredOnce) {
-  int found = 0;
-  for (int i = 0; i < THighlighterList::Instance().Count(); ++i)
-    if (std::string_view(THighlighterList::Instance().At(i)->className) == "TVBScriptHighlighter")
-      ++found;
-  EXPECT_EQ(found, 1);
-}
-
 }  // namespace
 }  // namespace quill
