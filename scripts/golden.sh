@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rewrites the token dumps of the golden samples (tests/golden/<language>/<file>.tokens) with
-# what `quillpad-cli tokens --lang <language>` prints today, then shows, field by field, how
-# they differ from the committed ones. Commit the dumps when the change is the one you meant.
+# what `quillpad-cli tokens --lang <language>` prints today (with --set NAME=VALUE for each
+# line of <file>.settings, if there is one), then shows, field by field, how they differ from
+# the committed ones. Commit the dumps when the change is the one you meant.
 # Usage: scripts/golden.sh [BUILD_DIR]   (default build/, configured if it is not yet)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +17,14 @@ for dir in tests/golden/*/; do
   lang=$(basename "$dir")
   for f in "$dir"*; do
     [ -f "$f" ] || continue
-    case "$f" in *.tokens) continue ;; esac
-    "$cli" tokens --lang "$lang" "$f" >"$f.tokens"
+    case "$f" in *.tokens | *.settings) continue ;; esac
+    sets=()
+    if [ -f "$f.settings" ]; then
+      while IFS= read -r line; do
+        [ -n "$line" ] && sets+=(--set "$line")
+      done <"$f.settings"
+    fi
+    "$cli" tokens --lang "$lang" "${sets[@]}" "$f" >"$f.tokens"
     count=$((count + 1))
   done
 done

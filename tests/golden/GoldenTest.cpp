@@ -1,7 +1,8 @@
 // The golden samples: every file under tests/golden/<language>/ is scanned by the real
 // `quillpad-cli tokens --lang <language>` and compared with its committed dump
-// (<file>.tokens). Any change in a scanner shows up here as a changed line of a dump;
-// scripts/golden.sh rewrites the dumps and shows the difference word by word.
+// (<file>.tokens). A <file>.settings beside a sample holds NAME=VALUE lines, each given as
+// --set NAME=VALUE (an SQL dialect, say). Any change in a scanner shows up here as a changed
+// line of a dump; scripts/golden.sh rewrites the dumps and shows the difference word by word.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -21,6 +22,7 @@ namespace fs = std::filesystem;
 
 const fs::path kGoldenDir = QUILL_GOLDEN_DIR;
 constexpr const char* kDumpSuffix = ".tokens";
+constexpr const char* kSettingsSuffix = ".settings";
 
 struct Sample {
   std::string language;  // the directory name: the key given to --lang
@@ -34,6 +36,9 @@ void PrintTo(const Sample& s, std::ostream* os) {
 bool IsDump(const fs::path& p) {
   return p.extension() == kDumpSuffix;
 }
+bool IsSample(const fs::path& p) {
+  return !IsDump(p) && p.extension() != kSettingsSuffix;
+}
 
 std::vector<Sample> FindSamples() {
   std::vector<Sample> samples;
@@ -41,7 +46,7 @@ std::vector<Sample> FindSamples() {
   for (const auto& dir : fs::directory_iterator(kGoldenDir)) {
     if (!dir.is_directory()) continue;
     for (const auto& f : fs::directory_iterator(dir.path()))
-      if (f.is_regular_file() && !IsDump(f.path()))
+      if (f.is_regular_file() && IsSample(f.path()))
         samples.push_back({dir.path().filename().string(), f.path()});
   }
   std::sort(samples.begin(), samples.end(),
@@ -92,9 +97,15 @@ TEST_P(GoldenDump, MatchesTheScanner) {
   fs::path dump = s.file;
   dump += kDumpSuffix;
   ASSERT_TRUE(fs::exists(dump)) << dump << " is missing: run scripts/golden.sh";
+  std::string sets;
+  fs::path settings = s.file;
+  settings += kSettingsSuffix;
+  if (fs::exists(settings))
+    for (const std::string& line : Lines(Slurp(settings)))
+      if (!line.empty()) sets += " --set " + Quote(line);
   int status = 0;
   std::string got = RunCommand(std::string(QUILLPAD_CLI) + " tokens --lang " + Quote(s.language) +
-                                   " " + Quote(s.file.string()) + " 2>&1",
+                                   sets + " " + Quote(s.file.string()) + " 2>&1",
                                status);
   ASSERT_EQ(status, 0) << got;
   std::vector<std::string> want = Lines(Slurp(dump)), have = Lines(got);
@@ -135,10 +146,15 @@ TEST(Golden, EveryLanguageHasASampleAndEveryDumpItsFile) {
     EXPECT_TRUE(std::find(keys.begin(), keys.end(), lang) != keys.end())
         << "tests/golden/" << lang << " is not a language key";
   for (const auto& f : fs::recursive_directory_iterator(kGoldenDir)) {
-    if (!IsDump(f.path())) continue;
+    if (IsSample(f.path())) continue;
     fs::path sample = f.path();
     sample.replace_extension();
     EXPECT_TRUE(fs::exists(sample)) << f.path() << " has no sample beside it";
+    if (!IsDump(f.path())) {
+      fs::path dump = sample;
+      dump += kDumpSuffix;
+      EXPECT_TRUE(fs::exists(dump)) << sample << " has settings but no dump";
+    }
   }
 }
 
