@@ -5,8 +5,8 @@
 #include "highlight/Colors.h"
 #include "highlight/HighlighterHashEntries.h"
 #include "highlight/KeywordTable.h"
-#include "support/PlainHighlighter.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "support/PlainHighlighter.h"
 
 namespace quill {
 namespace {
