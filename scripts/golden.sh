@@ -31,6 +31,10 @@ done
 echo "$count dumps written"
 # A token is [START,KIND,"NAME","TEXT"]: split words at brackets and commas, so that a changed
 # kind shows as [0,{-3-}{+4+},"{-Identifier-}{+Key+}","int"].
-git --no-pager diff --stat -- tests/golden
-git --no-pager diff --word-diff=plain --word-diff-regex='[^],[]+' -- tests/golden
+if git diff --quiet -- tests/golden; then
+  echo "no committed dump changed"
+else
+  git --no-pager diff --stat -- tests/golden
+  git --no-pager diff --word-diff=plain --word-diff-regex='[^],[]+' -- tests/golden
+fi
 git status --short --untracked-files=all -- tests/golden | grep '^??' || true
