@@ -1,14 +1,21 @@
 #include "app/Unit1.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -18,11 +25,53 @@
 #include <exception>
 
 #include "app/AboutBox.h"
+#include "highlight/languages/LanguageDetection.h"
 
 namespace quill {
 
 QString CaptionFor(const QString& path) {
   return QFileInfo(path).fileName() + QStringLiteral(" - ") + QLatin1String(kMainCaption);
+}
+
+TFileStamp FileStampOf(const QString& path) {
+  struct stat st;
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {};
+  return {true, static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+          static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+QPalette ClassicPalette() {
+  QPalette p;
+  const struct {
+    QPalette::ColorRole role;
+    TColor color;
+  } roles[] = {
+      {QPalette::Window, clBtnFace},
+      {QPalette::WindowText, clWindowText},
+      {QPalette::Base, clWindow},
+      {QPalette::AlternateBase, clBtnFace},
+      {QPalette::Text, clWindowText},
+      {QPalette::Button, clBtnFace},
+      {QPalette::ButtonText, clBtnText},
+      {QPalette::BrightText, clWhite},
+      {QPalette::Light, clBtnHighlight},
+      {QPalette::Midlight, cl3DLight},
+      {QPalette::Mid, clBtnShadow},
+      {QPalette::Dark, clBtnShadow},
+      {QPalette::Shadow, cl3DDkShadow},
+      {QPalette::Highlight, clHighlight},
+      {QPalette::HighlightedText, clHighlightText},
+      {QPalette::ToolTipBase, clInfoBk},
+      {QPalette::ToolTipText, clInfoText},
+      {QPalette::PlaceholderText, clGrayText},
+      {QPalette::Link, clBlue},
+      {QPalette::LinkVisited, clPurple},
+  };
+  for (const auto& r : roles) p.setColor(r.role, ToQColor(r.color));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, ToQColor(clGrayText));
+  return p;
 }
 
 // ---- the cool bar ---------------------------------------------------------------------------
@@ -130,6 +179,8 @@ TForm1::TForm1(TUserDialogs& dialogs, TPrintService& printing, QWidget* parent)
       highlighters_(CreateHighlighterSet()),
       images_(CreateImageList()) {
   setObjectName(QStringLiteral("Form1"));
+  // Menus, bars and dialogs are drawn in the window's own colours, as its editor is.
+  QApplication::setPalette(ClassicPalette());
   move(192, 114);
   resize(696, 480);
   setWindowTitle(QLatin1String(kMainCaption));
@@ -168,6 +219,9 @@ TForm1::TForm1(TUserDialogs& dialogs, TPrintService& printing, QWidget* parent)
 
   // Tab and Shift+Tab move between the editor and the selector only.
   setTabOrder(CodeEditor1, ComboBox1);
+  setAcceptDrops(true);
+  CodeEditor1->installEventFilter(this);
+  CodeEditor1->viewport()->installEventFilter(this);
   CodeEditor1->setFocus();
 
   FormCreate();
@@ -328,6 +382,7 @@ void TForm1::ToolButton1Click() {
   CodeEditor1->ClearAll();
   // A new document has no file yet: Save asks for a name instead of overwriting the last one.
   currentFileName_.clear();
+  NoteFileOnDisk();
   setWindowTitle(QLatin1String(kMainCaption));
 }
 
@@ -345,7 +400,203 @@ void TForm1::ToolButton2Click() {
   // The document now is the file on disk, and Save writes it back there.
   CodeEditor1->SetModified(false);
   currentFileName_ = path;
+  NoteFileOnDisk();
   setWindowTitle(CaptionFor(path));
+}
+
+bool TForm1::LoadDocument(const QString& path) {
+  try {
+    if (QFileInfo(path).isDir())
+      throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". It is a directory.")
+                                   .arg(path)
+                                   .toLocal8Bit()
+                                   .toStdString());
+    CodeEditor1->Lines().LoadFile(QFile::encodeName(path).toStdString());
+  } catch (const std::exception& e) {
+    dialogs_.ShowError(QString::fromLocal8Bit(e.what()), this);
+    return false;
+  }
+  CodeEditor1->SetModified(false);
+  return true;
+}
+
+bool TForm1::OpenFile(const QString& path) {
+  if (!QuerySaveChanges()) return false;
+  const QString full = QFileInfo(path).absoluteFilePath();
+  std::string head;
+  if (QFileInfo::exists(full)) {
+    if (!LoadDocument(full)) return false;
+    head = std::string(CodeEditor1->Lines().LineView(0));
+  } else {
+    // A new file: the first Save creates it.
+    CodeEditor1->ClearAll();
+  }
+  currentFileName_ = full;
+  NoteFileOnDisk();
+  setWindowTitle(CaptionFor(full));
+  const std::string key = DetectLanguageKey(QFile::encodeName(full).toStdString(), head);
+  for (int i = 0; i < HighlighterCount() && !key.empty(); ++i) {
+    if (key != highlighters_[static_cast<size_t>(i)].key) continue;
+    ComboBox1->setCurrentIndex(i);
+    ComboBox1Select(i);
+  }
+  return true;
+}
+
+void TForm1::NoteFileOnDisk() {
+  fileStamp_ = currentFileName_.isEmpty() ? TFileStamp{} : FileStampOf(currentFileName_);
+  reportedStamp_ = fileStamp_;
+}
+
+bool TForm1::FileOnDiskChanged() const {
+  if (currentFileName_.isEmpty()) return false;
+  const TFileStamp now = FileStampOf(currentFileName_);
+  // A file that went away loses nothing when it is written again.
+  return now.Exists && now != fileStamp_;
+}
+
+bool TForm1::MayReplaceFile(const QString& path) {
+  const TFileStamp target = FileStampOf(path);
+  if (!target.Exists) return true;
+  const QString name = QFileInfo(path).fileName();
+  const TFileStamp current =
+      currentFileName_.isEmpty() ? TFileStamp{} : FileStampOf(currentFileName_);
+  const bool isCurrent =
+      QFileInfo(path).absoluteFilePath() == currentFileName_ ||
+      (current.Exists && current.Device == target.Device && current.Inode == target.Inode);
+  if (!isCurrent)
+    return dialogs_.Confirm(
+        QStringLiteral("\"%1\" already exists.\nDo you want to replace it?").arg(name), this);
+  if (!FileOnDiskChanged()) return true;
+  return dialogs_.Confirm(QStringLiteral("\"%1\" was changed on disk by another program since "
+                                         "Quillpad opened or saved it.\nReplace it with this "
+                                         "document?")
+                              .arg(name),
+                          this);
+}
+
+void TForm1::CheckFileOnDisk() {
+  if (checkingDisk_ || !FileOnDiskChanged()) return;
+  const TFileStamp now = FileStampOf(currentFileName_);
+  if (now == reportedStamp_) return;
+  reportedStamp_ = now;
+  checkingDisk_ = true;
+  const QString name = QFileInfo(currentFileName_).fileName();
+  if (!CodeEditor1->Modified()) {
+    if (dialogs_.Confirm(
+            QStringLiteral("\"%1\" was changed on disk by another program.\nReload it?").arg(name),
+            this) &&
+        LoadDocument(currentFileName_))
+      NoteFileOnDisk();
+  } else {
+    dialogs_.ShowInfo(QStringLiteral("\"%1\" was changed on disk by another program.\nThis "
+                                     "document keeps your unsaved changes; Save asks before it "
+                                     "replaces the file on disk.")
+                          .arg(name),
+                      this);
+  }
+  checkingDisk_ = false;
+}
+
+bool TForm1::event(QEvent* e) {
+  // Asked once the activation is over, so that a question box does not re-enter it.
+  if (e->type() == QEvent::WindowActivate)
+    QMetaObject::invokeMethod(this, &TForm1::CheckFileOnDisk, Qt::QueuedConnection);
+  return QMainWindow::event(e);
+}
+
+QMenu* TForm1::createPopupMenu() {
+  return nullptr;
+}
+
+// ---- dropped files and typed text -------------------------------------------------------------
+
+namespace {
+
+// The first local file of a drag, or empty.
+QString DraggedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return {};
+}
+
+}  // namespace
+
+bool TForm1::HandleFileDrag(QEvent* e) {
+  auto* drop = static_cast<QDropEvent*>(e);
+  const QString path = DraggedFile(drop->mimeData());
+  if (path.isEmpty()) return false;
+  drop->setDropAction(Qt::CopyAction);
+  drop->accept();
+  // The questions (unsaved changes, errors) come after the drag is over, not inside it.
+  if (e->type() == QEvent::Drop)
+    QMetaObject::invokeMethod(
+        this, [this, path] { OpenFile(path); }, Qt::QueuedConnection);
+  return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+  if (!HandleFileDrag(e)) QMainWindow::dragEnterEvent(e);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* e) {
+  if (!HandleFileDrag(e)) QMainWindow::dragMoveEvent(e);
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+  if (!HandleFileDrag(e)) QMainWindow::dropEvent(e);
+}
+
+bool TForm1::OfferUtf8For(const QString& text) {
+  TCodeEditorModel& m = CodeEditor1->Model();
+  if (m.IsUtf8()) return true;
+  for (char32_t cp : text.toUcs4()) {
+    if (cp < 0x20 || cp == 0x7F || m.CanType(cp)) continue;
+    const QString shown = QString::fromUcs4(&cp, 1);
+    if (!dialogs_.Confirm(QStringLiteral("This document is not UTF-8 and has no byte for \"%1\" "
+                                         "(U+%2).\nConvert the document to UTF-8? Its non-ASCII "
+                                         "characters are saved in UTF-8 from now on; the undo "
+                                         "history is emptied.")
+                              .arg(shown, QString::number(static_cast<uint>(cp), 16)
+                                              .toUpper()
+                                              .rightJustified(4, QLatin1Char('0'))),
+                          this))
+      return false;
+    m.ConvertToUtf8();
+    return true;
+  }
+  return true;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  switch (e->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (HandleFileDrag(e)) return true;
+      break;
+    case QEvent::KeyPress: {
+      // Keys and input methods go to the editor itself (it has the focus), not its viewport.
+      if (watched != CodeEditor1) break;
+      auto* k = static_cast<QKeyEvent*>(e);
+      QString text;
+      if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::ShiftModifier)
+        text = QGuiApplication::clipboard()->text();  // the editor's own paste chord
+      else if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        text = k->text();
+      if (!OfferUtf8For(text)) return true;
+      break;
+    }
+    case QEvent::InputMethod:
+      if (watched == CodeEditor1 &&
+          !OfferUtf8For(static_cast<QInputMethodEvent*>(e)->commitString()))
+        return true;
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, e);
 }
 
 void TForm1::ToolButton3Click() {
@@ -368,7 +619,9 @@ bool TForm1::WriteLines(const QString& path) {
 
 bool TForm1::SaveDocument() {
   if (currentFileName_.isEmpty()) return SaveDocumentAs();
+  if (!MayReplaceFile(currentFileName_)) return false;
   if (!WriteLines(currentFileName_)) return false;
+  NoteFileOnDisk();
   CodeEditor1->SetModified(false);
   setWindowTitle(CaptionFor(currentFileName_));
   return true;
@@ -380,12 +633,14 @@ bool TForm1::SaveDocumentAs() {
   SaveDialog1.FileName = currentFileName_.isEmpty() ? QString() : current.fileName();
   if (!dialogs_.Execute(SaveDialog1, this)) return false;
   const QString path = SaveDialog1.FileName;
+  if (!MayReplaceFile(path)) return false;
   if (!WriteLines(path)) return false;
   const QString caption = CaptionFor(path);
   setWindowTitle(caption);
   QCoreApplication::setApplicationName(caption);
   CodeEditor1->SetModified(false);
   currentFileName_ = path;
+  NoteFileOnDisk();
   return true;
 }
 
@@ -401,6 +656,7 @@ void TForm1::ToolButton4Click() {
                           this))
       return;
     if (!dialogs_.Execute(PdfDialog, this)) return;
+    if (!MayReplaceFile(PdfDialog.FileName)) return;
     outcome =
         printing_.PrintToPdf(QFile::encodeName(PdfDialog.FileName).toStdString(), lines, nullptr);
   }
@@ -445,6 +701,7 @@ void TForm1::ToolButton8Click() {
   CodeEditor1->CutToClipboard();
 }
 void TForm1::ToolButton9Click() {
+  if (!OfferUtf8For(QGuiApplication::clipboard()->text())) return;
   CodeEditor1->PasteFromClipboard();
 }
 void TForm1::ToolButton11Click() {
@@ -494,13 +751,19 @@ void TForm1::ReplaceDialog1Find() {
   if (what.isEmpty()) return;
   const TSearchOptions options{ReplaceDialog1->MatchCase(), ReplaceDialog1->WholeWord(), true,
                                false};
-  const bool found = CodeEditor1->Model().FindNext(ToDocumentBytes(what), options);
+  bool holdable = true;
+  for (char32_t cp : what.toUcs4()) holdable = holdable && CodeEditor1->Model().CanType(cp);
+  // A character the document has no byte for cannot be in it (and must not match another).
+  const bool found = holdable && CodeEditor1->Model().FindNext(ToDocumentBytes(what), options);
   ReplaceDialog1->SetStatus(found ? QString() : QStringLiteral("Cannot find \"%1\".").arg(what));
 }
 
 void TForm1::ReplaceDialog1Replace(bool all) {
   const QString what = ReplaceDialog1->FindText();
   if (what.isEmpty()) return;
+  // Both texts become document bytes: a character the document has no byte for would turn
+  // into another one.
+  if (!OfferUtf8For(what + ReplaceDialog1->ReplaceText())) return;
   TCodeEditorModel& m = CodeEditor1->Model();
   const std::string whatBytes = ToDocumentBytes(what);
   const std::string withBytes = ToDocumentBytes(ReplaceDialog1->ReplaceText());

@@ -28,6 +28,22 @@ namespace quill {
 inline constexpr const char* kMainCaption = "Quillpad 1.0";
 QString CaptionFor(const QString& path);
 
+// What tells that a file on disk changed: its size, modification time and identity (device
+// and inode: a save by another program often renames a new file over the old one).
+struct TFileStamp {
+  bool Exists = false;
+  long long Size = 0;
+  long long ModifiedNs = 0;
+  unsigned long long Device = 0;
+  unsigned long long Inode = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp FileStampOf(const QString& path);
+
+// The window's colours, from the classic system colours: dark text on light grey bars and
+// dialogs whatever the desktop's palette (a dark one would put light text on clBtnFace).
+QPalette ClassicPalette();
+
 // CoolBar1: the band that holds the tool bar. A left press anywhere on it (not only on its
 // handle) drags it as the handle would; other buttons do nothing and open no menu.
 class TCoolBar : public QToolBar {
@@ -84,6 +100,18 @@ class TForm1 : public QMainWindow {
 
   const QString& CurrentFileName() const { return currentFileName_; }
 
+  // Opens a file named on the command line or dropped onto the window: asks first about
+  // unsaved changes, loads it as Open does and makes it the current file, and selects the
+  // highlighter its name or first line names (else the selector stays). A file that does
+  // not exist starts an empty document under its name. False when nothing was opened.
+  bool OpenFile(const QString& path);
+  // Run when the window becomes active: if the current file changed on disk, offers to
+  // reload an unmodified document or tells that a modified one differs from the disk. Each
+  // change is reported once.
+  void CheckFileOnDisk();
+  // No tool-bar menu on a right click in the menu bar or the bars.
+  QMenu* createPopupMenu() override;
+
   // ---- handlers -------------------------------------------------------------------------------
   void FormCreate();
   void ToolButton1Click();   // New
@@ -111,6 +139,12 @@ class TForm1 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  bool event(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  // The editor's typing and drops pass here first (conversion offer, dropped files).
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void BuildCommands();
@@ -124,6 +158,22 @@ class TForm1 : public QMainWindow {
   // Writes the lines; false (after the error box) when the file cannot be written.
   bool WriteLines(const QString& path);
   std::string ToDocumentBytes(const QString& text) const;
+  // Loads the file into the editor; false (after the error box) when it cannot be read.
+  bool LoadDocument(const QString& path);
+  // Remembers how the current file looks on disk now (after a load or save).
+  void NoteFileOnDisk();
+  // Whether the current file changed on disk since it was loaded or saved (or appeared,
+  // for a document not saved yet).
+  bool FileOnDiskChanged() const;
+  // Before writing `path`: asks when it is the current file and changed on disk, or when it
+  // is another file that exists. True when the write may go on.
+  bool MayReplaceFile(const QString& path);
+  // Before `text` goes into the document: when the document's 8-bit encoding has no byte for
+  // one of its characters, offers to convert the document to UTF-8. True when the input may
+  // go on (nothing to convert, or converted); false cancels it.
+  bool OfferUtf8For(const QString& text);
+  // Handles a drag of local files (enter, move, drop); false for any other drag.
+  bool HandleFileDrag(QEvent* e);
   QString FromDocumentBytes(const std::string& bytes) const;
 
   TUserDialogs& dialogs_;
@@ -132,6 +182,9 @@ class TForm1 : public QMainWindow {
   std::vector<THighlighterSetEntry> highlighters_;
   std::vector<QIcon> images_;
   QString currentFileName_;
+  TFileStamp fileStamp_;      // the current file as loaded or saved
+  TFileStamp reportedStamp_;  // the last change CheckFileOnDisk reported
+  bool checkingDisk_ = false;
 };
 
 }  // namespace quill

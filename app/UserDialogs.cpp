@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace quill {
 
@@ -76,12 +77,25 @@ class TQtUserDialogs : public TUserDialogs {
     QMessageBox::critical(parent, QCoreApplication::applicationName(), text);
   }
 
+  void ShowInfo(const QString& text, QWidget* parent) override {
+    QMessageBox::information(parent, QCoreApplication::applicationName(), text);
+  }
+
   void OpenUrl(const QUrl& url) override { (void)QDesktopServices::openUrl(url); }
 };
 
 }  // namespace
 
+void KeepNoSettings() {
+  // QFileDialog reads and writes its history and last directory through QSettings, in
+  // ~/.config/QtProject.conf, with no option to turn that off. Quillpad keeps nothing between
+  // runs: user settings go below /dev/null, where nothing can be created (and nothing read).
+  for (QSettings::Format f : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(f, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
 std::unique_ptr<TUserDialogs> CreateQtUserDialogs() {
+  KeepNoSettings();
   return std::make_unique<TQtUserDialogs>();
 }
 

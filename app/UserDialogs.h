@@ -36,12 +36,19 @@ class TUserDialogs {
   // A yes/no question; true for yes.
   virtual bool Confirm(const QString& text, QWidget* parent) = 0;
   virtual void ShowError(const QString& text, QWidget* parent) = 0;
+  // A message that needs no answer but OK.
+  virtual void ShowInfo(const QString& text, QWidget* parent) = 0;
   // Hands a link to the desktop's URL handler; a failure is ignored.
   virtual void OpenUrl(const QUrl& url) = 0;
 };
 
-// The real dialogs (QFileDialog, QMessageBox, QDesktopServices).
+// The real dialogs (QFileDialog, QMessageBox, QDesktopServices). Making them also stops Qt's
+// own settings file (the file dialogs' history of places), so that nothing is kept between
+// runs.
 std::unique_ptr<TUserDialogs> CreateQtUserDialogs();
+
+// Points Qt's per-user settings at a place where no file can be made (see above).
+void KeepNoSettings();
 
 // "desc|*.a;*.b|..." as Qt name filters ("desc (*.a *.b)"); a "*.*" pattern becomes "*", so
 // that files without an extension are listed as well.

@@ -1,6 +1,8 @@
 // Printing throughput: a 20,000-line C file laid out and rendered into a PDF file by the print
 // job, plain and highlighted in colour, reported as pages per second (the whole request:
 // copying the lines, counting pages, drawing every page, compressing and writing the file).
+// BM_PrintPdfText prints 16 MB of the same code as one line and as lines of 80 columns: the
+// time of a line grows with its length, so the two should take about as long.
 //
 //   bench_print                         runs the benchmarks
 //   bench_print --write-sample=FILE     writes the C file the benchmarks print (for
@@ -109,18 +111,40 @@ std::string MakeSample(int lines) {
   return out;
 }
 
+// The sample's text with its line breaks turned into blanks, `bytes` long: one line, or
+// (with `columns`) cut into lines of that many columns.
+std::string SampleText(size_t bytes, size_t columns) {
+  std::string flat;
+  for (int lines = 20000; flat.size() < bytes; lines *= 2) flat = MakeSample(lines);
+  flat.resize(bytes);
+  for (char& c : flat)
+    if (c == '\n') c = ' ';
+  if (columns == 0) return flat + '\n';
+  std::string cut;
+  cut.reserve(bytes + bytes / columns + 1);
+  for (size_t at = 0; at < bytes; at += columns) {
+    cut.append(flat, at, columns);
+    cut += '\n';
+  }
+  return cut;
+}
+
 #ifdef QUILLPAD_HAVE_QT
+void SetCourier(quill::TEditPrint& job) {
+  quill::TFont font;
+  font.Name = "Courier New";
+  font.Size = 10;
+  font.Color = quill::clBlack;
+  job.SetFont(font);
+}
+
 void BM_PrintPdf(benchmark::State& state, bool highlighted) {
   quill::TEditStringList lines;
   lines.LoadBuffer(MakeSample(20000));
   auto cpp = quill::CreateHighlighterByKey("cpp");
   quill::TEditPrint job;
   quill::ApplyMainWindowPrintDesign(job);
-  quill::TFont font;
-  font.Name = "Courier New";
-  font.Size = 10;
-  font.Color = quill::clBlack;
-  job.SetFont(font);
+  SetCourier(job);
   job.SetColors(highlighted);
   std::string path = (std::filesystem::temp_directory_path() / "quillpad-bench-print.pdf").string();
   int pages = 0;
@@ -138,6 +162,44 @@ void BM_PrintPdf(benchmark::State& state, bool highlighted) {
                          benchmark::Counter::kIsRate);
   std::filesystem::remove(path);
 }
+
+void BM_PrintPdfText(benchmark::State& state, size_t columns, bool highlighted) {
+  const size_t bytes = 16'000'000;
+  quill::TEditStringList lines;
+  lines.LoadBuffer(SampleText(bytes, columns));
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TEditPrint job;
+  quill::ApplyMainWindowPrintDesign(job);
+  SetCourier(job);
+  job.SetColors(highlighted);
+  std::string path =
+      (std::filesystem::temp_directory_path() / "quillpad-bench-print-text.pdf").string();
+  int pages = 0;
+  for (auto _ : state) {
+    auto r = quill::PrintToPdfFile(job, path, lines, highlighted ? cpp.get() : nullptr);
+    if (r.Result != quill::TPrintResult::prPrinted) {
+      state.SkipWithError(r.Message.c_str());
+      break;
+    }
+    pages = r.Pages;
+  }
+  state.counters["pages"] = pages;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+  std::filesystem::remove(path);
+}
+BENCHMARK_CAPTURE(BM_PrintPdfText, one_line_plain, 0, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PrintPdfText, columns80_plain, 80, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PrintPdfText, one_line_highlighted_colors, 0, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PrintPdfText, columns80_highlighted_colors, 80, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 BENCHMARK_CAPTURE(BM_PrintPdf, plain, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PrintPdf, highlighted_colors, true)
     ->Unit(benchmark::kMillisecond)

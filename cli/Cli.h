@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "highlight/EditHighlighter.h"
 #include "text/EditTextBuffer.h"
 
@@ -36,9 +38,16 @@ const std::vector<Command>& Commands();
 
 // ---- shared helpers ----------------------------------------------------------------------
 
-// Loads FILE (or standard input for "-") into the store; unreadable input is a CliError(2).
-// Returns the size of the input in bytes as far as known (0 when not), a hint for planning.
+// Loads FILE (or standard input for "-") into the store; unreadable input is a CliError(2),
+// too little memory for it a CliError(1) ("not enough memory to load FILE"), and standard
+// input longer than StdinLimit() a CliError(1): a stream that never ends (/dev/zero) is
+// refused instead of taking all memory. Returns the size of the input in bytes as far as
+// known (0 when not), a hint for planning.
 size_t LoadInput(TEditStringList& lines, const std::string& file);
+
+// The most bytes read from standard input: 1 GiB, or QUILLPAD_STDIN_LIMIT bytes when that
+// environment variable holds a number.
+size_t StdinLimit();
 
 // The language key: `lang` when given (must be known), else from the file name; a CliError(2)
 // says why when neither gives one.
@@ -68,10 +77,61 @@ int FlushedStatus(int status);
 // Writes all of `data` to stdout; a failed write is a CliError(1).
 void WriteOut(std::string_view data);
 
-// Option parsing: takes "--name VALUE" or "--name=VALUE" at args[i]; advances i.
-bool TakeOption(const std::vector<std::string>& args, size_t& i, std::string_view name,
-                std::string& value);
+// Output to stdout through a buffer of bounded size: whatever a command writes, however long
+// one line or one token, memory for the output stays at about kLimit bytes.
+class OutputStream {
+ public:
+  static constexpr size_t kLimit = size_t{1} << 20;
+  OutputStream() { buffer_.reserve(kLimit + 256); }
+  // Appends a short piece (a field, a number); writes out the buffer once it is full.
+  void Put(std::string_view piece) {
+    buffer_ += piece;
+    if (buffer_.size() >= kLimit) Flush();
+  }
+  void Put(char c) {
+    buffer_ += c;
+    if (buffer_.size() >= kLimit) Flush();
+  }
+  void PutNumber(int64_t value);
+  // JSON string contents, as AppendJsonString, written in slices however long the bytes.
+  void PutJsonString(std::string_view bytes);
+  // Writes what is buffered; a failed write is a CliError(1).
+  void Flush();
+
+ private:
+  std::string buffer_;
+};
+
+// Asked for with -h or --help where an option is expected: main prints the command's usage.
+struct HelpRequested {};
+
+// One command's options, parsed by CLI11. "--" ends the options; "-h"/"--help" asks for the
+// usage (HelpRequested) except where it is the value of an option ("--header --help"); an
+// option given twice takes the last value; "--name=" gives the option an empty value (which
+// the command judges) instead of taking the next word.
+class CommandLine {
+ public:
+  CommandLine();
+  CLI::App& App() { return app_; }
+  // --lang KEY; an empty key is a usage error.
+  CLI::Option* AddLanguage(std::string& key);
+  // Parses `args` and returns the operands (files) in order; an unknown option or a missing
+  // value is a usage error.
+  std::vector<std::string> Parse(const std::vector<std::string>& args);
+
+ private:
+  CLI::App app_;
+  std::vector<std::string> operands_;
+};
 
 [[noreturn]] void UsageError(const std::string& message);
+
+// `text` fit for a message on a terminal: control characters, and bytes that are not UTF-8,
+// as \xNN (tab, line feed and carriage return as \t, \n, \r), so that no file name can
+// drive the terminal or garble the message.
+std::string VisibleText(std::string_view text);
+
+// A file name as messages quote it: "NAME" (visible), or "standard input" for "-".
+std::string QuotedFileName(const std::string& file);
 
 }  // namespace quill::cli

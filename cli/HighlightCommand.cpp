@@ -409,7 +409,7 @@ class HtmlRenderer : public Renderer {
     const Style& base = palette_.Styles()[0];
     out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
     OutBuffer title;
-    ByteTable(true, true).Write(title, title_, 0, title_.size());
+    ByteTable(IsValidUtf8(title_), true).Write(title, title_, 0, title_.size());
     out += title.View();
     out += "</title>\n<style>\nbody { margin: 0; background: ";
     AppendHex6(out, base.bg);
@@ -807,33 +807,26 @@ class ParallelPaint {
 };
 
 int RunHighlight(std::vector<std::string>& args) {
-  std::string file, lang, format = "ansi";
+  std::string lang, format = "ansi";
   int jobs = 0;
-  bool haveFile = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string v;
-    if (TakeOption(args, i, "--lang", v)) {
-      lang = v;
-    } else if (TakeOption(args, i, "--format", v)) {
-      if (v != "ansi" && v != "html") UsageError("--format takes ansi or html, not \"" + v + "\"");
-      format = v;
-    } else if (TakeOption(args, i, "--jobs", v)) {
-      char* end = nullptr;
-      errno = 0;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || errno || n < 1 || n > 1024)
-        UsageError("--jobs takes a number of threads from 1 to 1024, not \"" + v + "\"");
-      jobs = static_cast<int>(n);
-    } else if (args[i] != "-" && args[i].size() > 1 && args[i][0] == '-') {
-      UsageError("unknown option \"" + args[i] + "\"");
-    } else if (haveFile) {
-      UsageError("only one FILE may be given");
-    } else {
-      file = args[i];
-      haveFile = true;
-    }
+  CommandLine cl;
+  cl.AddLanguage(lang);
+  cl.App().add_option("--format", format)->type_name("ansi|html");
+  std::string jobsText;
+  cl.App().add_option("--jobs", jobsText)->type_name("N");
+  std::vector<std::string> files = cl.Parse(args);
+  if (format != "ansi" && format != "html")
+    UsageError("--format takes ansi or html, not \"" + format + "\"");
+  if (cl.App().count("--jobs")) {
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(jobsText.c_str(), &end, 10);
+    if (jobsText.empty() || *end || errno || n < 1 || n > 1024)
+      UsageError("--jobs takes a number of threads from 1 to 1024, not \"" + jobsText + "\"");
+    jobs = static_cast<int>(n);
   }
-  if (!haveFile) file = "-";
+  if (files.size() > 1) UsageError("only one FILE may be given");
+  const std::string file = files.empty() ? "-" : files[0];
   std::string key = ResolveLanguage(lang, file);
   const bool html = format == "html";
   const ByteTable utf8Bytes(true, html), latinBytes(false, html);

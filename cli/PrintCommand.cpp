@@ -36,46 +36,40 @@ struct PrintOptions {
 
 PrintOptions ParsePrintOptions(const std::vector<std::string>& args) {
   PrintOptions o;
-  bool haveFile = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string v;
-    if (TakeOption(args, i, "--lang", o.lang) || TakeOption(args, i, "--header", o.header) ||
-        TakeOption(args, i, "--footer", o.footer))
-      continue;
-    if (TakeOption(args, i, "--pdf", o.pdf)) {
-      if (o.pdf.empty()) UsageError("--pdf needs a file name");
-    } else if (TakeOption(args, i, "--title", o.title)) {
-      o.titleGiven = true;
-    } else if (TakeOption(args, i, "--copies", v)) {
-      size_t used = 0;
-      int n = 0;
-      try {
-        n = std::stoi(v, &used);
-      } catch (const std::exception&) {
-        used = 0;
-      }
-      if (used != v.size() || n < 1 || n > 999)
-        UsageError("--copies takes a number from 1 to 999, not \"" + v + "\"");
-      o.copies = n;
-    } else if (a == "--highlight") {
-      o.highlight = true;
-    } else if (a == "--colors") {
-      o.colors = o.highlight = true;
-    } else if (a == "--line-numbers") {
-      o.lineNumbers = true;
-    } else if (a == "--no-wrap") {
-      o.wrap = false;
-    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      UsageError("unknown option \"" + a + "\"");
-    } else if (haveFile) {
-      UsageError("print takes one FILE");
-    } else {
-      o.file = a;
-      haveFile = true;
+  CommandLine cl;
+  CLI::App& app = cl.App();
+  std::string copies;
+  cl.AddLanguage(o.lang);
+  app.add_option("--pdf", o.pdf)->type_name("OUT.pdf");
+  app.add_option("--header", o.header)->type_name("TEXT");
+  app.add_option("--footer", o.footer)->type_name("TEXT");
+  app.add_option("--title", o.title)->type_name("TEXT");
+  app.add_option("--copies", copies)->type_name("N");
+  app.add_flag("--highlight", o.highlight);
+  app.add_flag("--colors", o.colors);
+  app.add_flag("--line-numbers", o.lineNumbers);
+  bool noWrap = false;
+  app.add_flag("--no-wrap", noWrap);
+  std::vector<std::string> files = cl.Parse(args);
+  if (app.count("--pdf") && o.pdf.empty()) UsageError("--pdf needs a file name");
+  o.titleGiven = app.count("--title") > 0;
+  if (app.count("--copies")) {
+    size_t used = 0;
+    int n = 0;
+    try {
+      n = std::stoi(copies, &used);
+    } catch (const std::exception&) {
+      used = 0;
     }
+    if (used != copies.size() || n < 1 || n > 999)
+      UsageError("--copies takes a number from 1 to 999, not \"" + copies + "\"");
+    o.copies = n;
   }
-  if (!haveFile) UsageError("print needs a FILE (or - for standard input)");
+  o.highlight = o.highlight || o.colors;
+  o.wrap = !noWrap;
+  if (files.size() > 1) UsageError("print takes one FILE");
+  if (files.empty()) UsageError("print needs a FILE (or - for standard input)");
+  o.file = files[0];
   // The pages must never take the place of the text they were made from.
   std::error_code ec;
   if (!o.pdf.empty() && o.file != "-" && std::filesystem::equivalent(o.pdf, o.file, ec))
@@ -88,7 +82,8 @@ PrintOptions ParsePrintOptions(const std::vector<std::string>& args) {
 // no concern of someone printing a file; its warnings still reach stderr.
 void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtDebugMsg || type == QtInfoMsg || message.contains("XDG_RUNTIME_DIR")) return;
-  std::fprintf(stderr, "quillpad-cli print: %s\n", message.toLocal8Bit().constData());
+  std::fprintf(stderr, "quillpad-cli print: %s\n",
+               VisibleText(message.toLocal8Bit().constData()).c_str());
 }
 #endif
 
@@ -161,7 +156,7 @@ int RunPrint(std::vector<std::string>& args) {
                                         : PrintToPdfFile(job, o.pdf, lines, highlighter.get());
   switch (outcome.Result) {
     case TPrintResult::prPrinted: {
-      std::string where = o.pdf.empty() ? "printer" : o.pdf;
+      std::string where = o.pdf.empty() ? "printer" : VisibleText(o.pdf);
       std::string line =
           where + ": " + std::to_string(outcome.Pages) + (outcome.Pages == 1 ? " page" : " pages");
       if (o.copies > 1) line += ", " + std::to_string(o.copies) + " copies";

@@ -1,4 +1,7 @@
 // languages, tokens, lines, copy: the line store and the scanners as the editor sees them.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "cli/Cli.h"
@@ -15,7 +18,8 @@ std::string PatternsFor(const std::string& key) {
 }
 
 int RunLanguages(std::vector<std::string>& args) {
-  if (!args.empty()) UsageError("languages takes no arguments");
+  CommandLine cl;
+  if (!cl.Parse(args).empty()) UsageError("languages takes no arguments");
   std::string out;
   for (auto& e : CreateHighlighterSet()) {
     out += e.key;
@@ -29,71 +33,54 @@ int RunLanguages(std::vector<std::string>& args) {
   return kExitOk;
 }
 
-struct FileAndLanguage {
-  std::string file;
+int RunTokens(std::vector<std::string>& args) {
+  CommandLine cl;
   std::string lang;
   std::vector<std::string> settings;
-};
-
-FileAndLanguage ParseScanArgs(const std::vector<std::string>& args, bool allowSet) {
-  FileAndLanguage r;
-  bool haveFile = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    std::string v;
-    if (TakeOption(args, i, "--lang", v)) {
-      r.lang = v;
-    } else if (allowSet && TakeOption(args, i, "--set", v)) {
-      r.settings.push_back(v);
-    } else if (args[i] != "-" && args[i].size() > 1 && args[i][0] == '-') {
-      UsageError("unknown option \"" + args[i] + "\"");
-    } else if (haveFile) {
-      UsageError("only one FILE may be given");
-    } else {
-      r.file = args[i];
-      haveFile = true;
-    }
-  }
-  if (!haveFile) r.file = "-";
-  return r;
-}
-
-int RunTokens(std::vector<std::string>& args) {
-  FileAndLanguage a = ParseScanArgs(args, true);
-  std::string key = ResolveLanguage(a.lang, a.file);
-  auto h = MakeHighlighter(key, a.settings);
+  cl.AddLanguage(lang);
+  // One NAME=VALUE a time: the word after it is the FILE.
+  cl.App().add_option("--set", settings)->type_name("NAME=VALUE")->allow_extra_args(false);
+  std::vector<std::string> files = cl.Parse(args);
+  if (files.size() > 1) UsageError("only one FILE may be given");
+  const std::string file = files.empty() ? "-" : files[0];
+  std::string key = ResolveLanguage(lang, file);
+  auto h = MakeHighlighter(key, settings);
   TEditStringList lines;
-  LoadInput(lines, a.file);
-  ScanDocument(lines, *h);
+  LoadInput(lines, file);
 
-  std::string out;
-  out.reserve(1 << 20);
-  char num[64];
-  for (int i = 0; i < lines.LineCount(); ++i) {
-    uint32_t state = lines.GetLineState(i);
-    std::snprintf(num, sizeof num, "{\"line\":%d,\"state\":%u,\"tokens\":[", i, state);
-    out += num;
+  // One pass: the state at the start of each line is where the line before left the
+  // scanner, as the editor stores it.
+  OutputStream out;
+  const int count = lines.LineCount();
+  if (count > 0) h->ResetState();
+  for (int i = 0; i < count; ++i) {
+    const uint32_t state = h->LineEndState();
+    out.Put("{\"line\":");
+    out.PutNumber(i);
+    out.Put(",\"state\":");
+    out.PutNumber(state);
+    out.Put(",\"tokens\":[");
     h->RestoreState(state);
     h->StartLine(lines.LineView(i), i);
     bool first = true;
     while (!h->AtLineEnd()) {
-      std::snprintf(num, sizeof num, "%s[%d,%d,\"", first ? "" : ",", h->TokenStart(),
-                    h->TokenKind());
-      out += num;
-      AppendJsonString(out, h->TokenKindName(h->TokenKind()));
-      out += "\",\"";
-      AppendJsonString(out, h->TokenView());
-      out += "\"]";
+      out.Put(first ? "[" : ",[");
+      out.PutNumber(h->TokenStart());
+      out.Put(',');
+      out.PutNumber(h->TokenKind());
+      out.Put(",\"");
+      out.PutJsonString(h->TokenKindName(h->TokenKind()));
+      out.Put("\",\"");
+      out.PutJsonString(h->TokenView());
+      out.Put("\"]");
       first = false;
       h->NextToken();
     }
-    std::snprintf(num, sizeof num, "],\"end\":%u}\n", h->LineEndState());
-    out += num;
-    if (out.size() > (1 << 20)) {
-      WriteOut(out);
-      out.clear();
-    }
+    out.Put("],\"end\":");
+    out.PutNumber(h->LineEndState());
+    out.Put("}\n");
   }
-  WriteOut(out);
+  out.Flush();
   return kExitOk;
 }
 
@@ -109,28 +96,59 @@ const char* FormatName(TLineBreakFormat f) {
 }
 
 int RunLines(std::vector<std::string>& args) {
-  if (args.size() != 1 || (args[0].size() > 1 && args[0][0] == '-'))
-    UsageError("usage: quillpad-cli lines FILE");
+  CommandLine cl;
+  std::vector<std::string> files = cl.Parse(args);
+  if (files.size() != 1) UsageError("usage: quillpad-cli lines FILE");
   TEditStringList lines;
-  LoadInput(lines, args[0]);
-  std::string out = "{\"format\":\"";
-  out += FormatName(lines.Format());
-  out += "\",\"lines\":[";
+  LoadInput(lines, files[0]);
+  OutputStream out;
+  out.Put("{\"format\":\"");
+  out.Put(FormatName(lines.Format()));
+  out.Put("\",\"lines\":[");
   for (int i = 0; i < lines.LineCount(); ++i) {
-    out += i ? ",\"" : "\"";
-    AppendJsonString(out, lines.LineView(i));
-    out += '"';
+    out.Put(i ? ",\"" : "\"");
+    out.PutJsonString(lines.LineView(i));
+    out.Put('"');
   }
-  out += "]}\n";
-  WriteOut(out);
+  out.Put("]}\n");
+  out.Flush();
   return kExitOk;
 }
 
+// Takes the saved bytes to standard output where it stands: a terminal, a pipe, or a file
+// the shell opened (which must not be replaced behind the shell's back).
+class StdoutSink : public TByteSink {
+ public:
+  size_t Write(const char* data, size_t size) override {
+    return std::fwrite(data, 1, size, stdout);
+  }
+};
+
+// Whether `path` names what standard output already writes to ("/dev/stdout",
+// "/proc/self/fd/1", or the very file stdout was redirected to).
+bool IsStandardOutput(const std::string& path) {
+  struct stat target, out;
+  return ::stat(path.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
+         target.st_dev == out.st_dev && target.st_ino == out.st_ino;
+}
+
 int RunCopy(std::vector<std::string>& args) {
-  if (args.size() != 2) UsageError("usage: quillpad-cli copy IN OUT");
+  CommandLine cl;
+  std::vector<std::string> files = cl.Parse(args);
+  if (files.size() != 2) UsageError("usage: quillpad-cli copy IN OUT");
   TEditStringList lines;
-  LoadInput(lines, args[0]);
-  lines.SaveFile(args[1]);
+  LoadInput(lines, files[0]);
+  const std::string& target = files[1];
+  if (target == "-" || IsStandardOutput(target)) {
+    StdoutSink sink;
+    try {
+      lines.SaveToSink(sink);
+    } catch (const std::exception& e) {
+      throw CliError{kExitFailure, std::string("cannot write the output: ") + e.what()};
+    }
+    return kExitOk;
+  }
+  lines.SaveFile(target);
   return kExitOk;
 }
 
@@ -142,8 +160,9 @@ const bool gRegistered = [] {
                    RunTokens});
   RegisterCommand({"lines", "lines FILE",
                    "the line-break format and the lines as the line store loads them", RunLines});
-  RegisterCommand(
-      {"copy", "copy IN OUT", "load IN through the line store and save it as OUT", RunCopy});
+  RegisterCommand({"copy", "copy IN OUT",
+                   "load IN through the line store and save it as OUT (- for standard output)",
+                   RunCopy});
   return true;
 }();
 

@@ -11,7 +11,7 @@
 // Build:  cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILLPAD_FUZZ=ON \
 //           -DQUILLPAD_GUI=OFF -DQUILLPAD_TESTS=OFF
 //         cmake --build build-fuzz --target fuzz_highlighters
-// Run:    build-fuzz/fuzz/fuzz_highlighters -max_len=512 fuzz/corpus
+// Run:    build-fuzz/fuzz/fuzz_highlighters -max_len=512 fuzz/corpus/highlighters
 // One language only: QUILLPAD_FUZZ_LANG=pascal build-fuzz/fuzz/fuzz_highlighters ...
 #include <cstdint>
 #include <cstdio>

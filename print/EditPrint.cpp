@@ -1,6 +1,8 @@
 #include "print/EditPrint.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace quill {
 
@@ -9,6 +11,22 @@ namespace {
 // The widest text the capital-W measurement tries: far beyond any sheet, so the loop ends
 // even on a device that reports no width at all.
 constexpr int kMaxColumns = 1 << 16;
+
+// A row number beyond the last row of any line.
+constexpr int kAllRows = std::numeric_limits<int>::max();
+
+// Pages are numbered in 32 bits, in the notifications and on the printer: a request that
+// would print more pages than that fails before it prints any.
+constexpr int kMaxPrintedPages = std::numeric_limits<int>::max();
+
+[[noreturn]] void TooManyPages(const std::string& what) {
+  throw EPrinter(what + " more pages than one print can hold (" + std::to_string(kMaxPrintedPages) +
+                 ")");
+}
+
+bool IsUtf8Continuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -118,8 +136,13 @@ void TEditPrint::PrintPages(int first, int last) {
       canvas_ = &printer_->Canvas();
       printerInfo_.RefreshMetrics();
       PrepareJob();
+      scanLine_ = -1;
       if (last < 0 || last > pageCount_) last = pageCount_;
       first = std::max(first, 1);
+      if (first <= last && copies_ > 1 &&
+          int64_t{last - first + 1} * copies_ > int64_t{kMaxPrintedPages})
+        TooManyPages(std::to_string(copies_) + " copies of " + std::to_string(last - first + 1) +
+                     " pages are");
       for (int copy = 1; copy <= copies_ && !abortRequested_; ++copy) {
         for (int p = first; p <= last && !abortRequested_; ++p) {
           PrintPage(p);
@@ -147,15 +170,14 @@ void TEditPrint::PrepareJob() {
   c.SetFont(font_);
   metrics_ = c.TextMetrics();
   charWidth_ = std::max(1, metrics_.AveCharWidth);
-  size_t longest = 1024;
-  for (int i = 0, n = lines_.Count(); i < n; ++i)
-    longest = std::max(longest, lines_.LineView(i).size());
-  charDistances_.assign(longest, charWidth_);
   margins_.PreparePage(c, 1, printerInfo_, lineNumbers_, lineNumbersInMargin_,
                        lines_.Count() + lineOffset_);
   // Known before counting, so that pages are counted with the rows that will be drawn.
   useHighlighter_ = highlight_ && highlighter_ && lines_.Count() > 0;
   CountPages();
+  // A drawn run never leaves its row: advances for the longest row are enough, however long
+  // a line is.
+  charDistances_.assign(std::max<size_t>(1024, longestRow_), charWidth_);
   header_.PrepareForPrinting(c, pageCount_, title_, &margins_);
   footer_.PrepareForPrinting(c, pageCount_, title_, &margins_);
 }
@@ -173,16 +195,26 @@ void TEditPrint::ComputeLineStates() {
   statesReady_ = true;
 }
 
-int TEditPrint::MeasureLine(std::string_view text) {
+bool TEditPrint::WiderThanTextColumn(std::string_view text) {
   // The highlighted path places every character on a grid of CharWidth.
-  if (useHighlighter_) return static_cast<int>(text.size()) * charWidth_;
-  return canvas_->TextWidth(text);
+  if (useHighlighter_) return static_cast<int64_t>(text.size()) * charWidth_ > textWidthPx_;
+  // Growing prefixes: a line of megabytes is settled by its first rows, in time that does not
+  // depend on its length, and no width measured goes far beyond the text column.
+  size_t n = std::max<size_t>(256, 2 * static_cast<size_t>(columnsPerRow_));
+  while (n < text.size()) {
+    // Whole UTF-8 characters, so that the prefix is measured as the line is.
+    size_t cut = n;
+    while (cut > n - 3 && IsUtf8Continuation(text[cut])) --cut;
+    if (canvas_->TextWidth(text.substr(0, cut)) > textWidthPx_) return true;
+    n *= 2;
+  }
+  return canvas_->TextWidth(text) > textWidthPx_;
 }
 
 int TEditPrint::LayoutRows(std::string_view text) {
   rowStarts_.clear();
   rowStarts_.push_back(0);
-  if (!wrap_ || text.empty() || MeasureLine(text) <= textWidthPx_) return 1;
+  if (!wrap_ || text.empty() || !WiderThanTextColumn(text)) return 1;
   wrapPositions_.clear();
   if (FindWrapPositions(text, BreakSetA(), columnsPerRow_, wrapPositions_) ||
       FindWrapPositions(text, BreakSetB(), columnsPerRow_, wrapPositions_)) {
@@ -191,9 +223,7 @@ int TEditPrint::LayoutRows(std::string_view text) {
     // Rows of ColumnsPerRow characters; a row ends early rather than split the bytes of a
     // UTF-8 character, so each row reaches the device as whole characters.
     const int length = static_cast<int>(text.size());
-    auto continuation = [&](int k) {
-      return (static_cast<unsigned char>(text[static_cast<size_t>(k)]) & 0xC0) == 0x80;
-    };
+    auto continuation = [&](int k) { return IsUtf8Continuation(text[static_cast<size_t>(k)]); };
     for (int start = 0; length - start > columnsPerRow_;) {
       int k = start + columnsPerRow_, lead = k;
       while (lead > start + 1 && k - lead < 3 && continuation(lead)) --lead;
@@ -201,6 +231,14 @@ int TEditPrint::LayoutRows(std::string_view text) {
       rowStarts_.push_back(k);
       start = k;
     }
+  }
+  return static_cast<int>(rowStarts_.size());
+}
+
+int TEditPrint::LayoutLine(int lineIndex) {
+  if (lineIndex != laidOutLine_) {
+    LayoutRows(lines_.LineView(lineIndex));
+    laidOutLine_ = lineIndex;
   }
   return static_cast<int>(rowStarts_.size());
 }
@@ -219,15 +257,25 @@ void TEditPrint::CountPages() {
   ws.resize(static_cast<size_t>(columnsPerRow_));
   textWidthPx_ = c.TextWidth(ws);
   lineHeightPx_ = std::max(1, metrics_.Height + metrics_.ExternalLeading);
+  // The layout depends on the measures above: none of an earlier request is kept.
+  laidOutLine_ = -1;
 
   pageCount_ = 1;
   pages_.push_back(TPageLine{0, 0});
+  longestRow_ = 0;
   int y = margins_.TopPx;
   for (int i = 0, n = lines_.Count(); i < n; ++i) {
-    int rows = LayoutRows(lines_.LineView(i));
+    int rows = LayoutLine(i);
     for (int r = 0; r < rows; ++r) {
+      size_t from = static_cast<size_t>(rowStarts_[static_cast<size_t>(r)]);
+      size_t to = r + 1 < rows ? static_cast<size_t>(rowStarts_[static_cast<size_t>(r) + 1])
+                               : lines_.LineView(i).size();
+      // Without wrapping a row holds what fits.
+      if (!wrap_) to = std::min(to, from + static_cast<size_t>(columnsPerRow_));
+      longestRow_ = std::max(longestRow_, to - from);
       // A page holds at least one row, however tall the font.
       if (y + lineHeightPx_ > margins_.BottomPx && y > margins_.TopPx) {
+        if (pageCount_ == kMaxPrintedPages) TooManyPages("The document needs");
         y = margins_.TopPx;
         ++pageCount_;
         pages_.push_back(TPageLine{i, r});
@@ -256,7 +304,7 @@ void TEditPrint::PrintPage(int p) {
     for (int i = start.FirstLine, n = lines_.Count(); i < n; ++i) {
       if (hasNext && (i > next.FirstLine || (i == next.FirstLine && next.FirstRow == 0))) break;
       int rowFrom = i == start.FirstLine ? start.FirstRow : 0;
-      int rowTo = hasNext && i == next.FirstLine ? next.FirstRow : kMaxColumns * 1024;
+      int rowTo = hasNext && i == next.FirstLine ? next.FirstRow : kAllRows;
       PrintLine(i, rowFrom, rowTo);
       // A line that carries over to the next page is reported where it ends.
       if (!(hasNext && i == next.FirstLine)) DoPrintLine(i + 1, p);
@@ -269,7 +317,7 @@ void TEditPrint::PrintLine(int lineIndex, int rowFrom, int rowTo) {
   TCanvas& c = *canvas_;
   currentLine_ = lineIndex + 1;
   std::string_view text = lines_.LineView(lineIndex);
-  int rows = LayoutRows(text);
+  int rows = LayoutLine(lineIndex);
   rowTo = std::min(rowTo, rows);
   if (lineNumbers_ && rowFrom == 0) {
     TFont saved = c.Font();
@@ -313,8 +361,12 @@ void TEditPrint::WriteRowsHighlighted(int lineIndex, std::string_view text, int 
   const int limit = wrap_ ? length : std::min(length, columnsPerRow_);
   // Nothing at or beyond `stop` lies on this page's rows of the line.
   const int stop = rowTo < rows ? rowStarts_[static_cast<size_t>(rowTo)] : limit;
-  h.RestoreState(lines_.GetLineState(lineIndex));
-  h.StartLine(text, lineIndex);
+  if (lineIndex != scanLine_ || rowFrom != scanRow_) {
+    h.RestoreState(lines_.GetLineState(lineIndex));
+    h.StartLine(text, lineIndex);
+  }
+  scanLine_ = -1;
+  const int rowStart = rowStarts_[static_cast<size_t>(rowFrom)];
   // Neighbouring tokens that look alike on one row are drawn as one run.
   struct Run {
     int row = -1, from = 0, to = 0;
@@ -328,12 +380,19 @@ void TEditPrint::WriteRowsHighlighted(int lineIndex, std::string_view text, int 
           charDistances_.data());
     run.row = -1;
   };
-  int r = 0;
+  int r = rowFrom;
   while (!h.AtLineEnd()) {
     int from = h.TokenStart();
-    if (from >= stop) break;
-    int to = std::min(from + static_cast<int>(h.TokenView().size()), stop);
-    if (to > rowStarts_[static_cast<size_t>(rowFrom)] && to > from) {
+    const int tokenEnd = from + static_cast<int>(h.TokenView().size());
+    // The rest of the line lies on the next page, which carries on from this token.
+    if (from >= stop) {
+      if (rowTo < rows) scanLine_ = lineIndex, scanRow_ = rowTo;
+      break;
+    }
+    int to = std::min(tokenEnd, stop);
+    // Only the part of a token on this page's rows is drawn here.
+    from = std::max(from, rowStart);
+    if (to > from) {
       TFontStyles style = c.Font().Style;
       TColor color = c.Font().Color;
       TBrush brush = c.Brush();
@@ -370,6 +429,10 @@ void TEditPrint::WriteRowsHighlighted(int lineIndex, std::string_view text, int 
         }
         from = pieceEnd;
       }
+    }
+    if (tokenEnd > stop) {
+      if (rowTo < rows) scanLine_ = lineIndex, scanRow_ = rowTo;
+      break;
     }
     h.NextToken();
   }

@@ -112,7 +112,10 @@ class TEditPrint {
   void CountPages();
   // Fills rowStarts_ with the offsets at which the rows of `text` begin; returns the count.
   int LayoutRows(std::string_view text);
-  int MeasureLine(std::string_view text);
+  // The rows of line `lineIndex`, laid out once however many pages the line spans.
+  int LayoutLine(int lineIndex);
+  // Whether the text is wider than TextWidthPx; measures no more of it than that takes.
+  bool WiderThanTextColumn(std::string_view text);
   void PrintPage(int page);
   void PrintLine(int lineIndex, int rowFrom, int rowTo);
   void WriteRowsPlain(std::string_view text, int rowFrom, int rowTo);
@@ -162,6 +165,15 @@ class TEditPrint {
   // Reused buffers, so that laying out and drawing a line allocates nothing.
   std::vector<TWrapPos> wrapPositions_;
   std::vector<int> rowStarts_;
+  // The line whose rows rowStarts_ holds (-1: none).
+  int laidOutLine_ = -1;
+  // The most characters on one row of the document (counted with its pages).
+  size_t longestRow_ = 0;
+  // A line that goes on past the end of a page leaves the highlighter at the first token
+  // not yet wholly drawn: the next page carries on from there, from row scanRow_, instead of
+  // scanning the line again from its start.
+  int scanLine_ = -1;
+  int scanRow_ = 0;
 };
 
 // The values that the main window's print component EditPrint1 is created with.

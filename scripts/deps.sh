@@ -3,8 +3,9 @@
 # Only missing packages are installed.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
-          libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev fonts-liberation2 poppler-utils)
+          libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+          qt6-base-dev fonts-liberation2 poppler-utils
+          dpkg-dev file desktop-file-utils appstream mandoc)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

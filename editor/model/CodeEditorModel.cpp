@@ -929,6 +929,34 @@ void TCodeEditorModel::TypeCodePoint(char32_t cp) {
   TypeText(bytes);
 }
 
+bool TCodeEditorModel::CanType(char32_t cp) const {
+  // The same rule as TypeCodePoint's.
+  if (IsUtf8()) return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  return cp <= 0xFF;
+}
+
+void TCodeEditorModel::ConvertToUtf8() {
+  if (IsUtf8()) return;
+  // Every line's bytes are taken as shown before any line changes (a line that happens to be
+  // valid UTF-8 is still 8-bit text here).
+  std::vector<std::string> converted(static_cast<size_t>(lines_.LineCount()));
+  for (int i = 0; i < lines_.LineCount(); ++i)
+    converted[static_cast<size_t>(i)] = ToClipboardText(lines_.LineView(i));
+  auto moved = [this](TTextPos p) {
+    std::string_view line = lines_.LineView(p.line);
+    const size_t n = std::min(line.size(), static_cast<size_t>(std::max(p.col, 0)));
+    return TTextPos{p.line,
+                    p.col + static_cast<int>(ToClipboardText(line.substr(0, n)).size() - n)};
+  };
+  const TTextPos caret = moved(caret_), anchor = moved(anchor_);
+  lines_.BeginChange();
+  for (int i = 0; i < lines_.LineCount(); ++i)
+    if (converted[static_cast<size_t>(i)].size() != lines_.LineView(i).size())
+      lines_.ReplaceLine(i, converted[static_cast<size_t>(i)]);
+  lines_.EndChange();
+  SetSelection(anchor, caret);
+}
+
 void TCodeEditorModel::MoveVertically(int delta, bool select) {
   if (desiredCol_ < 0) desiredCol_ = DisplayColumn(caret_);
   int line = std::clamp(caret_.line + delta, 0, LastLine());

@@ -146,6 +146,11 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Typing: inserts the character of a Unicode code point in the document's encoding (its
   // UTF-8 bytes in a UTF-8 document, its byte in a Latin-1 one, nothing if it has none there).
   void TypeCodePoint(char32_t cp);
+  // Whether TypeCodePoint puts the code point into the document (rather than nothing).
+  bool CanType(char32_t cp) const;
+  // Re-encodes an 8-bit document as UTF-8: each of its bytes becomes the UTF-8 of the
+  // character it is shown as. The caret keeps its character; the undo history is emptied.
+  void ConvertToUtf8();
   // Typing a whole piece of text (bytes), as ecChar does.
   void TypeText(std::string_view bytes) { ExecuteCommand(TEditorCommand::ecChar, bytes); }
 

@@ -9,8 +9,10 @@
 #include <QtGui/QRawFont>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "print/EditPrint.h"
@@ -86,12 +88,24 @@ class TQtCanvas : public TCanvas {
   }
   int TextWidth(std::string_view text) override {
     Entry& e = Current();
+    double w = 0;
     if (UsesTable(text)) {
-      double w = 0;
       for (unsigned char c : text) w += e.advance[c];
-      return static_cast<int>(std::lround(w));
+    } else {
+      // Qt measures in a fixed-point type that overflows at a few hundred thousand
+      // characters: a long text is measured in pieces of whole characters.
+      constexpr size_t kPiece = 4096;
+      for (size_t at = 0; at < text.size();) {
+        size_t end = std::min(text.size(), at + kPiece);
+        while (end < text.size() && end > at + 1 &&
+               (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+          --end;
+        w += e.fm->horizontalAdvance(Decode(text.substr(at, end - at)));
+        at = end;
+      }
     }
-    return static_cast<int>(std::lround(e.fm->horizontalAdvance(Decode(text))));
+    // Wider than any sheet: the widest width the interface can report.
+    return static_cast<int>(std::min(std::lround(w), long{std::numeric_limits<int>::max()}));
   }
   int TextHeight(std::string_view) override { return Current().metrics.Height; }
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -240,5 +242,154 @@ TEST_F(CliTest, HighlightWithThreadsDecidesUtf8ForTheWholeFile) {
   EXPECT_TRUE(one.out == many.out);
   EXPECT_NE(many.out.find("caf\xC3\x83\xC2\xA9"), std::string::npos);
 }
+
+// How words are read: "--" ends the options, --help is a value where an option takes one, an
+// empty --lang is refused, and messages show control characters instead of sending them.
+TEST_F(CliTest, ArgumentCases) {
+  std::string c = Write("a.c", "x\n");
+  std::string esc = Write("e\x1b[31m\a.c", "z\n");
+  struct Case {
+    std::string args;
+    int status;
+    std::string outHas, errHas;
+  };
+  const Case cases[] = {
+      {"tokens --lang= " + c, 2, "", "--lang"},
+      {"tokens --lang '' " + c, 2, "", "--lang"},
+      {"tokens --lang=cpp -- " + c, 0, "\"x\"", ""},
+      {"tokens -- -d.c", 2, "", "file \"-d.c\""},  // not an option: a file (missing here)
+      {"tokens --lang --help " + c, 2, "", "unknown language \"--help\""},
+      {"tokens --set --help " + c, 2, "", "NAME=VALUE"},
+      {"print --header --help", 2, "", "needs a FILE"},
+      {"print --title -h --footer --help", 2, "", "needs a FILE"},
+      {"tokens " + c + " --help", 0, "Usage: quillpad-cli tokens", ""},
+      {"tokens -- --help", 2, "", "\"--help\""},
+      {"tokens --lang", 2, "", "--lang needs a value"},
+      {"tokens --bogus " + c, 2, "", "unknown option \"--bogus\""},
+      {"tokens " + c + " " + c, 2, "", "only one FILE"},
+      {"highlight --jobs=0 " + c, 2, "", "--jobs"},
+      {"highlight --lang= " + c, 2, "", "--lang"},
+      {"tokens --lang cpp --lang klingon " + c, 2, "", "klingon"},  // the last one counts
+      {"tokens --set Enabled=true " + c, 0, "\"x\"", ""},           // one value, then FILE
+      {"lines '" + esc + "x'", 2, "", "e\\x1b[31m\\x07.cx"},
+      {"tokens '" + esc + "'", 0, "\"z\"", ""},
+      {"'frob\x1b]0;t\a'", 2, "", "frob\\x1b]0;t\\x07"},
+      {"tokens '" + (dir_ / "\xC2\x9B\xFFq.c").string() + "'", 2, "", "\\xc2\\x9b\\xffq.c"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.args);
+    CliRun r = Cli(k.args);
+    EXPECT_EQ(r.status, k.status) << r.err;
+    EXPECT_NE(r.out.find(k.outHas), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(k.errHas), std::string::npos) << r.err;
+    for (char ctl : {'\x1b', '\a'}) EXPECT_EQ(r.err.find(ctl), std::string::npos);
+    EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos);
+  }
+  // After "--" a word that looks like an option is a file.
+  Write("-d.c", "y\n");
+  std::string out = (dir_ / "dashed.out").string();
+  ASSERT_EQ(
+      std::system(
+          ("cd " + dir_.string() + " && " + QUILLPAD_CLI + " tokens -- -d.c >" + out).c_str()),
+      0);
+  EXPECT_NE(Slurp(out).find("\"y\""), std::string::npos);
+}
+
+TEST_F(CliTest, HelpAndVersionIntoAFullDeviceFail) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* args : {"--help", "-h", "help", "--version", "tokens --help", "copy -h"}) {
+    SCOPED_TRACE(args);
+    int rc =
+        std::system((std::string(QUILLPAD_CLI) + " " + args + " >/dev/full 2>/dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+  }
+}
+
+// Standard output is written where it stands: "-" or /dev/stdout, whether it is a pipe or a
+// file the shell opened (never replaced, so what the shell wrote around it stays).
+TEST_F(CliTest, CopyToStandardOutput) {
+  std::string in = Write("in.txt", "a\r\nb\r\n");
+  const std::string cli = QUILLPAD_CLI;
+  CliRun r = Cli("copy " + in + " -");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "a\r\nb\r\n");
+  std::string xy = Write("xy", "x\ny");
+  ASSERT_EQ(std::system(("cd " + dir_.string() + " && " + cli + " copy - - <xy >xy.out").c_str()),
+            0);
+  EXPECT_EQ(Slurp(dir_ / "xy.out"), "x\ny\n");
+  EXPECT_FALSE(fs::exists(dir_ / "-"));
+  fs::path out = dir_ / "out.txt";
+  for (std::string shell : {"{ echo head; CLI copy IN /dev/stdout; echo tail; } >OUT",
+                            "{ echo head; CLI copy IN /dev/stdout; echo tail; } | cat >OUT",
+                            "echo head >OUT; CLI copy IN OUT >>OUT; echo tail >>OUT"}) {
+    SCOPED_TRACE(shell);
+    for (auto [word, value] :
+         {std::pair<std::string, std::string>{"CLI", cli}, {"IN", in}, {"OUT", out.string()}})
+      for (size_t at; (at = shell.find(word)) != std::string::npos;)
+        shell.replace(at, word.size(), value);
+    ASSERT_EQ(std::system(shell.c_str()), 0);
+    EXPECT_EQ(Slurp(out), "head\na\r\nb\r\ntail\n");
+  }
+}
+
+// A file name that is not UTF-8 is decoded for the page's title as the text of such a file
+// is, so that the page stays UTF-8 as it declares.
+TEST_F(CliTest, HighlightHtmlTitleOfANameThatIsNotUtf8) {
+  CliRun r = Cli("highlight --format html '" + Write("n\xFF.c", "int x;\n") + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("<title>n\xC3\xBF.c</title>"), std::string::npos);
+  EXPECT_EQ(r.out.find("n\xFF"), std::string::npos);
+}
+
+// Standard input is read up to a bound (QUILLPAD_STDIN_LIMIT, else 1 GiB), so that a stream
+// that never ends is refused instead of taking all memory.
+TEST_F(CliTest, StandardInputIsBounded) {
+  std::string input(1000, 'a');
+  CliRun r = Cli("tokens --lang cpp -", input);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string cli = QUILLPAD_CLI;
+  for (auto [bytes, status] : {std::pair<size_t, int>{1000, 0}, {1001, 1}, {70000, 1}}) {
+    SCOPED_TRACE(bytes);
+    std::string in = Write("in", std::string(bytes, 'a'));
+    std::string err = (dir_ / "err").string();
+    int rc = std::system(
+        ("QUILLPAD_STDIN_LIMIT=1000 " + cli + " lines - <" + in + " >/dev/null 2>" + err).c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), status) << Slurp(err);
+    if (status) {
+      EXPECT_NE(Slurp(err).find("longer than 1000 bytes"), std::string::npos);
+    }
+  }
+  if (!fs::exists("/dev/zero")) return;
+  std::string err = (dir_ / "err").string();
+  int rc = std::system(("QUILLPAD_STDIN_LIMIT=1000000 " + cli +
+                        " tokens --lang cpp - </dev/zero >/dev/null 2>" + err)
+                           .c_str());
+  EXPECT_EQ(WEXITSTATUS(rc), 1) << Slurp(err);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Too little memory for a file is said as such, with status 1 (not 2: the usage was right).
+// A sparse file of 4 GiB costs no disk; a limit on the address space makes loading it fail.
+TEST_F(CliTest, NotEnoughMemoryToLoadAFile) {
+  fs::path big = dir_ / "big\x1b.txt";
+  { std::ofstream(big, std::ios::binary); }
+  fs::resize_file(big, std::uintmax_t{4} << 30);
+  std::string err = (dir_ / "err").string();
+  for (const char* command : {"lines", "copy", "tokens --lang cpp"}) {
+    SCOPED_TRACE(command);
+    std::string tail = std::string(command) == "copy" ? " " + (dir_ / "o").string() : "";
+    int rc = std::system(("ulimit -v 1000000; " + std::string(QUILLPAD_CLI) + " " + command + " '" +
+                          big.string() + "'" + tail + " >/dev/null 2>" + err)
+                             .c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1) << Slurp(err);
+    EXPECT_NE(Slurp(err).find("not enough memory to load \"" + dir_.string() + "/big\\x1b.txt\""),
+              std::string::npos)
+        << Slurp(err);
+  }
+}
+#endif
 
 }  // namespace

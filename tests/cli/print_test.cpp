@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,6 +135,56 @@ TEST_F(PrintCliTest, EveryLineOfALongFileReachesThePdfInOrder) {
     size_t found = flat.find(head, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << l;
     at = found + head.size();
+  }
+}
+
+// A line of a megabyte, with a character that is not ASCII now and then, reaches the paper
+// whole and in order, on the pages that the same text cut into lines of one row takes.
+TEST_F(PrintCliTest, AMegabyteLineReachesThePdfWholeAndInOrder) {
+  if (!CanPrint()) GTEST_SKIP() << "quillpad-cli was built without Qt";
+  if (!HavePoppler()) GTEST_SKIP() << "pdftotext and pdfinfo (poppler-utils) are not installed";
+  // Words of 8 bytes (identifiers, numbers, character literals, now and then a two-byte
+  // UTF-8 letter), so that every row of 80 columns breaks after the blank that ends its
+  // tenth word.
+  std::string line, rows;
+  char word[16];
+  for (int i = 0; line.size() < 1'000'000; ++i) {
+    const char* pattern[] = {"x%06d ", "%07d ", "'%05d' ", "\xc3\xa9%05d "};
+    std::snprintf(word, sizeof word, pattern[i % 1000 == 999 ? 3 : i % 3], i % 100000);
+    line += word;
+    rows += word;
+    if (i % 10 == 9) rows += '\n';
+  }
+  std::string one = Write("one.c", line + "\n"), cut = Write("rows.c", rows + "\n");
+  std::string pdf = (dir_ / "one.pdf").string(), rowsPdf = (dir_ / "rows.pdf").string();
+  auto pages = [](const PrintRun& r) {
+    size_t colon = r.out.rfind(": ");
+    return colon == std::string::npos ? -1 : std::atoi(r.out.c_str() + colon + 2);
+  };
+
+  PrintRun r = Cli("print --pdf " + rowsPdf + " " + cut);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const int expected = pages(r);
+  EXPECT_GT(expected, 150);
+  const std::string flat = WithoutBlanks(line);
+  for (const std::string options : {"", "--colors --line-numbers "}) {
+    SCOPED_TRACE(options);
+    r = Cli("print " + options + "--pdf " + pdf + " " + one);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(PdfPages(pdf), pages(r));
+    std::string printed = WithoutBlanks(PdfText(pdf));
+    if (options.find("--line-numbers") != std::string::npos) {
+      // The number strip narrows the text column: more pages, and the number before the text.
+      EXPECT_GT(pages(r), expected);
+      EXPECT_EQ(printed.substr(0, 2), "1:");
+      printed.erase(0, 2);
+    } else {
+      EXPECT_EQ(pages(r), expected);
+    }
+    // Compared in pieces, so that a failure shows where the text goes wrong.
+    ASSERT_EQ(printed.size(), flat.size());
+    for (size_t at = 0; at < flat.size(); at += 4096)
+      ASSERT_EQ(printed.substr(at, 4096), flat.substr(at, 4096)) << "at byte " << at;
   }
 }
 

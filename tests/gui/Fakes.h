@@ -31,6 +31,7 @@ class TFakeDialogs : public TUserDialogs {
   std::deque<bool> confirmAnswers;
   std::vector<QString> confirmations;
   std::vector<QString> errors;
+  std::vector<QString> infos;
   std::vector<QUrl> urls;
 
   bool Execute(TFileDialog& d, QWidget*) override {
@@ -66,6 +67,7 @@ class TFakeDialogs : public TUserDialogs {
     return a;
   }
   void ShowError(const QString& text, QWidget*) override { errors.push_back(text); }
+  void ShowInfo(const QString& text, QWidget*) override { infos.push_back(text); }
   void OpenUrl(const QUrl& url) override { urls.push_back(url); }
 };
 

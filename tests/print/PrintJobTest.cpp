@@ -2,6 +2,7 @@
 // offsets, notifications, highlighted rows and failures.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "highlight/languages/HighlighterSet.h"
@@ -424,6 +425,74 @@ TEST_F(PrintJobTest, HighlightedTokensCrossingAWrapAreSplitAcrossRows) {
   EXPECT_EQ(texts[0].text, longComment.substr(0, static_cast<size_t>(job.ColumnsPerRow())));
 }
 
+// A line of megabytes takes the rows and pages the row rule gives any line: every character
+// once, in order, above the bottom margin, plain and highlighted, with and without line
+// numbers. The second half is one comment token that runs over many pages.
+TEST_F(PrintJobTest, AMultiMegabyteLineLosesNothingAndTakesThePagesItNeeds) {
+  // Words of 8 characters: every row of 200 columns ends with the blank of its 25th word.
+  std::string line;
+  char word[16];
+  for (int i = 0; line.size() < 4'000'000; ++i) {
+    const char* pattern[] = {"x%06d ", "%07d ", "'%05d' ", "f(%04d) "};
+    std::snprintf(word, sizeof word, pattern[i % 4], i % 10000);
+    // The comment opens halfway and closes with the last word.
+    if (i == 250'000) std::snprintf(word, sizeof word, "/*note. ");
+    if (line.size() == 4'000'000 - 8) std::snprintf(word, sizeof word, "00000*/ ");
+    line += word;
+  }
+  SetText({line});
+  auto cpp = CreateHighlighterByKey("cpp");
+  for (bool highlighted : {false, true}) {
+    for (bool numbered : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "highlighted " << highlighted << ", numbered " << numbered);
+      job.SetHighlighter(highlighted ? cpp.get() : nullptr);
+      job.SetLineNumbers(numbered);
+      printer.canvas.ops.clear();
+      job.PrintAll();
+      if (!numbered) {
+        const int rows = static_cast<int>(line.size()) / 200;
+        EXPECT_EQ(job.ColumnsPerRow(), 200);
+        EXPECT_EQ(job.PageCount(), (rows + RowsPerPage() - 1) / RowsPerPage());
+        ASSERT_EQ(job.Pages().size(), static_cast<size_t>(job.PageCount()));
+        for (int p = 1; p < job.PageCount(); ++p)
+          EXPECT_EQ(job.Pages()[static_cast<size_t>(p)].FirstRow, p * RowsPerPage());
+      }
+      EXPECT_EQ(printer.pages, job.PageCount());
+      std::string printed;
+      for (const auto& t : TextOps()) {
+        printed += t.text;
+        ASSERT_LE(t.y + job.LineHeightPx(), job.Margins().BottomPx);
+        ASSERT_LE(t.x + printer.canvas.TextWidth(t.text), job.Margins().LeftPx + job.TextWidthPx());
+      }
+      ASSERT_EQ(printed.size(), line.size());
+      EXPECT_TRUE(printed == line);
+    }
+  }
+
+  // A page printed by itself shows what it shows in the whole document, also where the
+  // comment token runs on from the page before.
+  job.SetHighlighter(cpp.get());
+  job.SetLineNumbers(false);
+  printer.canvas.ops.clear();
+  job.PrintAll();
+  auto all = TextOps();
+  for (int p : {2, job.PageCount() / 2, job.PageCount() / 2 + 1, job.PageCount()}) {
+    printer.canvas.ops.clear();
+    job.PrintPages(p, p);
+    auto alone = TextOps();
+    std::vector<TCanvasOp> inAll;
+    for (const auto& t : all)
+      if (t.page == p) inAll.push_back(t);
+    ASSERT_EQ(alone.size(), inAll.size()) << "page " << p;
+    for (size_t k = 0; k < alone.size(); ++k) {
+      EXPECT_EQ(alone[k].text, inAll[k].text) << "page " << p;
+      EXPECT_EQ(alone[k].font, inAll[k].font) << "page " << p;
+      EXPECT_EQ(std::make_pair(alone[k].x, alone[k].y), std::make_pair(inAll[k].x, inAll[k].y));
+    }
+  }
+}
+
 TEST_F(PrintJobTest, AFailureAbortsTheBegunDocumentAndIsRaised) {
   SetText(Lines(400));
   printer.failOnNewPage = 2;
@@ -437,6 +506,58 @@ TEST_F(PrintJobTest, AFailureAbortsTheBegunDocumentAndIsRaised) {
   printer.printerCount = 0;
   EXPECT_THROW(job.PrintAll(), EPrinter);
   EXPECT_TRUE(printer.events.empty());
+}
+
+// Page numbers are 32-bit: copies that would take more pages fail before any page is printed
+// and drop the begun document, instead of running on for ever or reporting success.
+TEST_F(PrintJobTest, MorePagesThanAPrintCanHoldFailAndPrintNothing) {
+  SetText(Lines(400));  // 4 pages
+  RecordStatuses();
+  struct Case {
+    int copies, first, last;
+    bool fails;
+  };
+  const int most = std::numeric_limits<int>::max();
+  for (const Case& c : {Case{most, 1, -1, true}, Case{most / 2 + 1, 2, 3, true},
+                        Case{most / 4 + 1, 1, -1, true}, Case{most, 4, 4, false}}) {
+    SCOPED_TRACE(testing::Message() << c.copies << " copies of " << c.first << ".." << c.last);
+    if (!c.fails) {
+      // One page per copy is within the bound: stop it after two copies.
+      job.OnPrintStatus = [n = 0](TEditPrint&, TPrintStatus s, int, bool& abort) mutable {
+        abort = s == TPrintStatus::psNewPage && ++n == 3;
+      };
+    }
+    printer.events.clear();
+    printer.canvas.ops.clear();
+    job.SetCopies(c.copies);
+    if (c.fails) {
+      try {
+        job.PrintPages(c.first, c.last);
+        ADD_FAILURE() << "no error";
+      } catch (const EPrinter& e) {
+        EXPECT_NE(std::string(e.what()).find("more pages than one print can hold"),
+                  std::string::npos)
+            << e.what();
+      }
+      EXPECT_EQ(printer.events, (std::vector<std::string>{"BeginDoc", "Abort"}));
+      EXPECT_TRUE(printer.canvas.ops.empty());
+    } else {
+      job.PrintPages(c.first, c.last);
+      EXPECT_EQ(printer.events,
+                (std::vector<std::string>{"BeginDoc", "NewPage", "NewPage", "Abort"}));
+    }
+    EXPECT_FALSE(job.PrintingNow());
+  }
+
+  // Through a print request the failure is the outcome, with its message.
+  job.SetCopies(most);
+  job.OnPrintStatus = nullptr;
+  TEditStringList store;
+  for (const auto& l : Lines(400)) store.AddLine(l);
+  TPrintOutcome r = PrintLines(job, printer, store, nullptr);
+  EXPECT_EQ(r.Result, TPrintResult::prFailed);
+  EXPECT_NE(r.Message.find("2147483647 copies of 4 pages are more pages"), std::string::npos)
+      << r.Message;
 }
 
 TEST_F(PrintJobTest, AnAbortFromTheStatusHandlerStopsAtOnce) {
