@@ -1,0 +1,198 @@
+// The highlighting framework: attributes and their notifications, the highlighter base, the
+// keyword schemes, colours and the highlighter set.
+#include <gtest/gtest.h>
+
+#include "highlight/Colors.h"
+#include "highlight/HighlighterHashEntries.h"
+#include "highlight/KeywordTable.h"
+#include "highlight/languages/HighlighterSet.h"
+#include "support/PlainHighlighter.h"
+
+namespace quill {
+namespace {
+
+TEST(Attributes, SettersNotifyOnlyOnChangeAndAssignNotifiesOnce) {
+  THighlighterAttributes a("Comment");
+  int told = 0;
+  a.OnChange = [&](THighlighterAttributes&) { ++told; };
+  a.SetForeground(clNone);  // the initial value: no change
+  a.SetBackground(clNone);
+  a.SetStyle({});
+  EXPECT_EQ(told, 0);
+  a.SetForeground(clGray);
+  a.SetForeground(clGray);
+  a.SetStyle(fsItalic | fsBold);
+  EXPECT_EQ(told, 2);
+
+  THighlighterAttributes b("Comment");
+  b.SetForeground(clRed);
+  b.SetBackground(clYellow);
+  told = 0;
+  a.Assign(b);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(a.Foreground(), clRed);
+  EXPECT_EQ(a.Background(), clYellow);
+  EXPECT_TRUE(a.Style().Empty());
+  a.Assign(b);
+  EXPECT_EQ(told, 1);
+}
+
+struct Counter : TAttributeChangeSubscriber {
+  int calls = 0;
+  void HighlighterAttributesChanged(TCustomHighlighter&) override { ++calls; }
+};
+
+TEST(HighlighterBase, AttributeListIsSortedAndRejectsDuplicates) {
+  TPlainHighlighter h("Test", "");
+  h.AddAttribute("comment");
+  h.AddAttribute("Bravo");
+  ASSERT_EQ(h.AttributeCount(), 4);  // Space, Text, comment, Bravo
+  EXPECT_EQ(h.AttributeAt(0)->Name(), "Bravo");
+  EXPECT_EQ(h.AttributeAt(1)->Name(), "comment");
+  EXPECT_EQ(h.AttributeAt(2)->Name(), "Space");
+  EXPECT_EQ(h.AttributeAt(3)->Name(), "Text");
+  EXPECT_EQ(h.AttributeAt(4), nullptr);
+  EXPECT_EQ(h.AttributeAt(-1), nullptr);
+  EXPECT_THROW(h.AddAttribute("SPACE"), EStringListError);
+  EXPECT_EQ(h.AttributeCount(), 4);
+}
+
+TEST(HighlighterBase, SubscribersHearAttributeAndEnabledChanges) {
+  TPlainHighlighter h("Test", "");
+  Counter c1, c2;
+  h.HookAttributeChange(&c1);
+  h.HookAttributeChange(&c1);  // once only
+  h.HookAttributeChange(&c2);
+  h.DefaultAttribute(kRoleWhitespace)->SetBackground(clAqua);
+  EXPECT_EQ(c1.calls, 1);
+  EXPECT_EQ(c2.calls, 1);
+  h.SetEnabled(false);
+  h.SetEnabled(false);
+  EXPECT_EQ(c1.calls, 2);
+  h.UnhookAttributeChange(&c1);
+  h.SetEnabled(true);
+  EXPECT_EQ(c1.calls, 2);
+  EXPECT_EQ(c2.calls, 3);
+}
+
+TEST(HighlighterBase, AssignCopiesAttributesByExactNameAndSettings) {
+  TPlainHighlighter from("A", "From|*.a"), to("B", "");
+  from.DefaultAttribute(kRoleIdentifier)->SetForeground(clNavy);  // "Text"
+  from.SetEnabled(false);
+  from.SetWordBreakChars(TCharSet(".,"));
+  to.Assign(from);
+  EXPECT_EQ(to.DefaultAttribute(kRoleIdentifier)->Foreground(), clNavy);
+  EXPECT_FALSE(to.Enabled());
+  EXPECT_EQ(to.DefaultFilter(), "From|*.a");
+  EXPECT_EQ(to.WordBreakChars(), TCharSet(".,"));
+}
+
+TEST(HighlighterBase, BaseDefaultsAndProperties) {
+  TPlainHighlighter h("Test", "");
+  EXPECT_TRUE(h.IdentifierChars().Contains('!'));
+  EXPECT_TRUE(h.IdentifierChars().Contains(255));
+  EXPECT_FALSE(h.IdentifierChars().Contains(' '));
+  EXPECT_EQ(h.WordBreakChars(), TCharSet(std::string_view("!\"'()*+,-./:;=?[\\]^{|}")));
+  EXPECT_EQ(h.SetProperty("Enabled", "false"), "");
+  EXPECT_FALSE(h.Enabled());
+  EXPECT_EQ(h.PropertyValue("Enabled"), "false");
+  EXPECT_FALSE(h.SetProperty("Enabled", "perhaps").empty());
+  EXPECT_FALSE(h.SetProperty("Colour", "red").empty());
+}
+
+TEST(KeywordTable, SlotsKeepTheirOrderAndHashesOutsideNeverIndex) {
+  TKeywordTable t(10, 99);
+  t.Add(3, "ab", 1);
+  t.Add(3, "AB", 2);
+  t.Add(5, "x", 3, 7);
+  t.Finish();
+  std::array<int32_t, 256> values{};
+  for (int c = 'a'; c <= 'z'; ++c) values[c] = values[c - 32] = c - 'a' + 1;
+  EXPECT_EQ(t.Slot(3).size(), 2u);
+  EXPECT_EQ(t.Find(3, "AB", 2, TKeywordCompare::Exact, values.data())->kind, 2);
+  // Compared by value, the first of equal keywords wins.
+  EXPECT_EQ(t.Find(3, "AB", 2, TKeywordCompare::Value, values.data())->kind, 1);
+  EXPECT_EQ(t.Find(3, "abc", 2, TKeywordCompare::Exact, values.data())->kind, 1);
+  EXPECT_EQ(t.Find(3, "abc", 3, TKeywordCompare::Exact, values.data()), nullptr);
+  EXPECT_EQ(t.Find(5, "x", 1, TKeywordCompare::Exact, values.data())->tag, 7);
+  EXPECT_EQ(t.Find(-1, "x", 1, TKeywordCompare::Exact, values.data()), nullptr);
+  EXPECT_EQ(t.Find(10, "x", 1, TKeywordCompare::Exact, values.data()), nullptr);
+  EXPECT_TRUE(t.Slot(10).empty());
+}
+
+TEST(HashEntryList, ChainsByLengthAndRejectsDuplicatesIgnoringCase) {
+  std::array<int32_t, 256> values{};
+  for (int c = 'a'; c <= 'z'; ++c) values[c] = values[c - 32] = c - 'a' + 1;
+  THashEntryList list;
+  list.Put(4, std::make_unique<THashEntry>("cmps", 1));
+  list.Put(4, std::make_unique<THashEntry>("cmp", 2));
+  list.Put(4, std::make_unique<THashEntry>("xyz", 3));  // equal length: after "cmp"
+  EXPECT_EQ(list.Count(), 5);
+  ASSERT_NE(list.BucketAt(4), nullptr);
+  EXPECT_EQ(list.BucketAt(4)->Keyword(), "cmp");
+  EXPECT_EQ(list.BucketAt(4)->Next()->Keyword(), "xyz");
+  EXPECT_EQ(list.BucketAt(4)->Next()->Next()->Keyword(), "cmps");
+  EXPECT_EQ(list.BucketAt(5), nullptr);
+  EXPECT_EQ(list.BucketAt(-1), nullptr);
+
+  EXPECT_EQ(list.Lookup(4, "CMPS", 4, values.data(), -1), 1);  // skips the shorter "cmp"
+  EXPECT_EQ(list.Lookup(4, "cm", 2, values.data(), -1), -1);   // stops at the longer "cmp"
+  EXPECT_EQ(list.Lookup(4, "xyz", 3, values.data(), -1), 3);
+
+  try {
+    list.Put(4, std::make_unique<THashEntry>("CMP", 9));
+    FAIL() << "a duplicate keyword was accepted";
+  } catch (const EHashEntryError& e) {
+    EXPECT_STREQ(e.what(), "Keyword \"cmp\" already in list");
+  }
+  list.Clear();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(HashEntryList, ForEachKeywordSplitsOnNonWordCharacters) {
+  std::vector<std::pair<std::string, int>> got;
+  auto add = [&](std::string_view w, int k) { got.emplace_back(std::string(w), k); };
+  TCharSet word = TCharSet("_").AddRange('a', 'z');
+  THashEntryList::ForEachKeyword(5, "abc,def  g_h\n,,", word, add);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].first, "abc");
+  EXPECT_EQ(got[2].first, "g_h");
+  EXPECT_EQ(got[2].second, 5);
+  THashEntryList::ForEachKeyword(5, "", word, add);
+  THashEntryList::ForEachKeyword(5, "x", word, nullptr);
+  EXPECT_EQ(got.size(), 3u);
+}
+
+TEST(Colors, SystemColoursResolveAndNoneFallsBack) {
+  EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
+  EXPECT_EQ(ColorToRGB(clWindowText), 0x000000u);
+  EXPECT_EQ(ColorToRGB(clInfoBk), RGBColor(255, 255, 225));
+  EXPECT_EQ(ColorToRGB(clNavy), 0x800000u);
+  EXPECT_EQ(ColorToRGB(clNone, 0x123456), 0x123456u);
+  EXPECT_EQ(clNone, 536870911u);
+  EXPECT_EQ(ParseColor("clMenuHighlight"), clMenuHighlight);
+  EXPECT_EQ(ParseColor("$00FF0000"), clBlue);
+  EXPECT_FALSE(ParseColor("reddish").has_value());
+  EXPECT_EQ(ColorName(clPurple), "clPurple");
+}
+
+TEST(HighlighterSet, EighteenInSelectorOrderWithTheirFilters) {
+  auto set = CreateHighlighterSet();
+  ASSERT_EQ(set.size(), 18u);
+  EXPECT_STREQ(set[0].selectorText, "C/C++");
+  EXPECT_STREQ(set[10].selectorText, "Cascade Style Sheet (CSS)");
+  EXPECT_STREQ(set[17].componentName, "FOX");
+  for (auto& e : set) EXPECT_NE(e.highlighter, nullptr) << e.key;
+
+  EXPECT_EQ(LanguageKeyForFileName("/x/Main.CPP"), "cpp");
+  EXPECT_EQ(LanguageKeyForFileName("unit.inc"), "pascal");  // the first filter that matches
+  EXPECT_EQ(LanguageKeyForFileName("a.prg"), "foxpro");
+  EXPECT_EQ(LanguageKeyForFileName("boot.asm"), "asm");
+  EXPECT_EQ(LanguageKeyForFileName("README"), "");
+  EXPECT_EQ(FilterText(false).substr(0, 40), "C/C++ files|*.cpp;*.c;*.h;*.hpp|Pascal f");
+  EXPECT_EQ(FilterText(false).substr(FilterText(false).size() - 13), "All files|*.*");
+  EXPECT_EQ(FilterText(true).substr(FilterText(true).size() - 8), "|*.*|*.*");
+}
+
+}  // namespace
+}  // namespace quill
