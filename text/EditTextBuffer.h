@@ -98,10 +98,10 @@ class TEditStringList : public TStrings {
   // --- files -----------------------------------------------------------------------------
   // Out of memory while loading raises std::bad_alloc, as it stands, and leaves the old lines
   // in place while the input is read and, for a load that announces its lines (the editor's)
-  // or a small one, while the records of the new lines are reserved. Input whose size is not known beforehand (a
-  // pipe, a device, a stream that cannot seek) is refused with std::length_error once it
-  // holds more than 2147483647 lines or a line longer than 2147483647 bytes: an endless
-  // input (/dev/zero) ends so instead of filling the memory.
+  // or a small one, while the records of the new lines are reserved. Input whose size is not known
+  // beforehand (a pipe, a device, a stream that cannot seek) is refused with std::length_error once
+  // it holds more than 2147483647 lines or a line longer than 2147483647 bytes: an endless input
+  // (/dev/zero) ends so instead of filling the memory.
   void LoadFile(const std::string& path);
   void LoadStream(std::istream& stream);
   // Lowers the bound on the lines of input without a known size (tests only).
