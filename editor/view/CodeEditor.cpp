@@ -65,11 +65,6 @@ void TQtClipboard::SetText(std::string_view utf8) {
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
-QColor ToQColor(TColor c) {
-  TColor rgb = ColorToRGB(c);
-  return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
-}
-
 uint16_t ChordFromKey(int key, Qt::KeyboardModifiers mods) {
   uint16_t code = 0;
   bool shift = mods & Qt::ShiftModifier;

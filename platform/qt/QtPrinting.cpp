@@ -15,16 +15,12 @@
 #include <limits>
 #include <vector>
 
+#include "platform/qt/QtColors.h"
 #include "text/SafeFileWriter.h"
 
 namespace quill {
 
 namespace {
-
-QColor ToQColor(TColor c) {
-  TColor rgb = ColorToRGB(c, clBlack);
-  return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
-}
 
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
