@@ -22,9 +22,22 @@ int RunHighlight(std::vector<std::string>& args) {
   cl.App().add_option("--format", format)->type_name("ansi|html");
   std::string jobsText;
   cl.App().add_option("--jobs", jobsText)->type_name("N");
+  bool lineNumbers = false;
+  std::string background = "editor", theme = "editor";
+  cl.App().add_flag("--line-numbers", lineNumbers);
+  cl.App().add_option("--background", background)->type_name("editor|none");
+  cl.App().add_option("--theme", theme)->type_name("editor|dark");
   std::vector<std::string> files = cl.Parse(args);
   if (format != "ansi" && format != "html")
     UsageError("--format takes ansi or html, not \"" + format + "\"");
+  if (background != "editor" && background != "none")
+    UsageError("--background takes editor or none, not \"" + background + "\"");
+  if (theme != "editor" && theme != "dark")
+    UsageError("--theme takes editor or dark, not \"" + theme + "\"");
+  TPaintOptions options;
+  options.lineNumbers = lineNumbers;
+  options.look = {theme == "dark" ? TTheme::thDark : TTheme::thEditor,
+                  background == "none" ? TBackground::bgNone : TBackground::bgEditor};
   if (cl.App().count("--jobs")) {
     char* end = nullptr;
     errno = 0;
@@ -45,6 +58,7 @@ int RunHighlight(std::vector<std::string>& args) {
   TThreadedPainter painter(
       format == "html" ? TPaintFormat::pfHtml : TPaintFormat::pfAnsi,
       [&] { return MakeHighlighter(key, {}); }, jobs, title);
+  painter.SetOptions(options);
   // The threads of a large file start (and make their highlighters) while it is read.
   struct stat st;
   if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
@@ -58,8 +72,13 @@ int RunHighlight(std::vector<std::string>& args) {
 }
 
 const bool gRegistered = RegisterCommand(
-    {"highlight", "highlight [--lang KEY] [--format ansi|html] [--jobs N] [FILE|-]",
+    {"highlight",
+     "highlight [--lang KEY] [--format ansi|html] [--line-numbers] [--theme editor|dark]\n"
+     "            [--background editor|none] [--jobs N] [FILE|-]",
      "the file coloured as the editor paints it: 24-bit ANSI escapes or a standalone HTML page;\n"
+     "      --line-numbers: each line's number before it (not selectable in HTML)\n"
+     "      --theme dark: the editor's colours with their lightness turned over, for a dark\n"
+     "        terminal; --background none: the terminal's own background and text colour\n"
      "      --jobs: threads to paint with (default: one per processor available)",
      RunHighlight});
 
