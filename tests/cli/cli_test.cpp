@@ -266,7 +266,11 @@ TEST_F(CliTest, ArgumentCases) {
       {"tokens -- --help", 2, "", "\"--help\""},
       {"tokens --lang", 2, "", "--lang needs a value"},
       {"tokens --bogus " + c, 2, "", "unknown option \"--bogus\""},
-      {"tokens " + c + " " + c, 2, "", "only one FILE"},
+      {"tokens " + c + " " + c, 0, "{\"file\":", ""},  // several files in turn
+      {"tokens - " + c + " -", 2, "", "standard input (-) can be read once"},
+      {"highlight --theme light " + c, 2, "", "--theme takes editor or dark"},
+      {"highlight --background black " + c, 2, "", "--background takes editor or none"},
+      {"highlight --format html " + c + " " + c, 2, "", "--output-dir"},
       {"highlight --jobs=0 " + c, 2, "", "--jobs"},
       {"highlight --lang= " + c, 2, "", "--lang"},
       {"tokens --lang cpp --lang klingon " + c, 2, "", "klingon"},  // the last one counts
@@ -293,6 +297,27 @@ TEST_F(CliTest, ArgumentCases) {
           ("cd " + dir_.string() + " && " + QUILLPAD_CLI + " tokens -- -d.c >" + out).c_str()),
       0);
   EXPECT_NE(Slurp(out).find("\"y\""), std::string::npos);
+}
+
+// Several files in turn: each under its header exactly as it is highlighted alone; a file
+// that fails is reported, the others go on, and the status says that one failed.
+TEST_F(CliTest, SeveralFilesInTurnAndOneThatFails) {
+  std::string a = Write("a.c", "int x; /* open\n"), b = Write("b.py", "def f(): pass\n");
+  std::string missing = (dir_ / "missing.c").string(), odd = Write("notes.zzz", "words\n");
+  CliRun alone_a = Cli("highlight --line-numbers " + a),
+         alone_b = Cli("highlight --line-numbers " + b);
+  CliRun r = Cli("highlight --line-numbers " + a + " " + missing + " " + odd + " " + b);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\x1b[0;1m==> " + a + " <==\x1b[0m\n" + alone_a.out + "\n\x1b[0;1m==> " + b +
+                       " <==\x1b[0m\n" + alone_b.out);
+  EXPECT_NE(r.err.find("missing.c"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("notes.zzz"), std::string::npos) << r.err;
+
+  CliRun t = Cli("tokens " + a + " " + missing + " " + b);
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(t.out, "{\"file\":\"" + a + "\"}\n" + Cli("tokens " + a).out + "{\"file\":\"" + b +
+                       "\"}\n" + Cli("tokens " + b).out);
+  EXPECT_NE(t.err.find("missing.c"), std::string::npos);
 }
 
 TEST_F(CliTest, HelpAndVersionIntoAFullDeviceFail) {
