@@ -55,15 +55,6 @@ void AppendHex6(std::string& out, TColor rgb) {
   out += buf;
 }
 
-// Text in mark-up (a title, a URL in an attribute): a name that is not UTF-8 is shown the way
-// such a file's text is.
-void AppendHtmlText(std::string& out, const std::string& text) {
-  TOutBuffer buffer;
-  TByteTable(IsValidUtf8(text) ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252, true)
-      .Write(buffer, text, 0, text.size());
-  out += buffer.View();
-}
-
 // " color: #RRGGBB; background: #RRGGBB;" and the font's declarations; a clNone colour is
 // left to the browser.
 void AppendDeclarations(std::string& out, const TPaintStyle& style) {
@@ -233,6 +224,13 @@ class THtmlWriter : public TTextWriter {
   THtmlOptions options_;
 };
 }  // namespace
+
+void AppendHtmlText(std::string& out, std::string_view text) {
+  TOutBuffer buffer;
+  TByteTable(IsValidUtf8(text) ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252, true)
+      .Write(buffer, text, 0, text.size());
+  out += buffer.View();
+}
 
 std::unique_ptr<TTextWriter> MakeAnsiWriter(const TPaintStyles& styles) {
   return std::make_unique<TAnsiWriter>(styles);

@@ -218,6 +218,10 @@ std::unique_ptr<TTextWriter> MakeHtmlWriter(const TPaintStyles& styles, std::str
 std::unique_ptr<TTextWriter> MakeHtmlWriter(const TPaintStyles& styles, std::string title,
                                             THtmlOptions options);
 
+// Text in mark-up (a title, a name, a URL in an attribute), escaped; a name that is not UTF-8
+// is shown the way such a file's text is, control characters as their pictures.
+void AppendHtmlText(std::string& out, std::string_view text);
+
 // The stable class of an attribute in HTML pages: "qp-" and its name in lower case, each run
 // of other characters than letters and digits as one '-' ("Reserved word" -> "qp-reserved-word").
 std::string HtmlClassOf(std::string_view attributeName);

@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -318,6 +321,107 @@ TEST_F(CliTest, SeveralFilesInTurnAndOneThatFails) {
   EXPECT_EQ(t.out, "{\"file\":\"" + a + "\"}\n" + Cli("tokens " + a).out + "{\"file\":\"" + b +
                        "\"}\n" + Cli("tokens " + b).out);
   EXPECT_NE(t.err.find("missing.c"), std::string::npos);
+}
+
+// A tree into an output directory: a page per file a language claims (by name or first line),
+// paths kept, the others skipped and counted; the index links them with their names escaped; a
+// file whose page cannot be written fails alone; nothing is written outside the directory,
+// neither through a symbolic link in the tree nor through one already in the directory.
+TEST_F(CliTest, TreeOfPagesIntoAnOutputDirectory) {
+  fs::create_directories(dir_ / "src/sub/deeper");
+  fs::create_directories(dir_ / "outside");
+  Write("src/a.c", "int a; /* x */\n");
+  Write("src/sub/script", "#!/usr/bin/env python3\nx = 1\n");
+  Write("src/sub/deeper/<b>&\"q.css", "p { color: red }\n");
+  Write("src/README", "words\n");
+  Write("src/bad.c", "int bad;\n");
+  Write("outside/secret.c", "int secret;\n");
+  fs::create_directory_symlink(dir_ / "outside", dir_ / "src/link");
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / "bad.c.html");  // a directory where the page would go
+  fs::create_directory_symlink(dir_ / "outside", out / "sub");
+  CliRun r = Cli("highlight --output-dir " + out.string() + " --title 'My <tree>' " +
+                 (dir_ / "src").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(r.err.find("bad.c.html"), std::string::npos) << r.err;
+  // The pages below sub/ cannot be made through the link out of the directory.
+  EXPECT_NE(r.err.find("sub/script.html"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("skipped (no language claims them): 1; failed: 3"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(std::vector<std::string>{"secret.c"}, [&] {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir_ / "outside"))
+      names.push_back(e.path().filename().string());
+    return names;
+  }());
+  EXPECT_FALSE(fs::exists(out / "link"));
+  const std::string page = Slurp(out / "a.c.html");
+  EXPECT_EQ(page, Cli("highlight --format html --title a.c " + (dir_ / "src/a.c").string()).out);
+  const std::string index = Slurp(out / "index.html");
+  EXPECT_NE(index.find("<title>My &lt;tree&gt;</title>"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"a.c.html\">a.c</a>"), std::string::npos) << index;
+  EXPECT_EQ(index.find("README"), std::string::npos);
+  EXPECT_EQ(index.find("bad.c"), std::string::npos);
+  EXPECT_EQ(index.find("secret"), std::string::npos);
+
+  // Again into a clean directory: every page is made, below the paths of the tree.
+  const fs::path clean = dir_ / "clean";
+  r = Cli("highlight --css --line-numbers --output-dir " + clean.string() + " " +
+          (dir_ / "src").string() + " " + (dir_ / "src/a.c").string());
+  EXPECT_EQ(r.status, 1);  // the second a.c would have the same page as the first
+  EXPECT_NE(r.err.find("already has the page"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(clean / "sub/script.html"));
+  EXPECT_TRUE(fs::is_regular_file(clean / "quillpad.css"));
+  const std::string deep = Slurp(clean / "sub/deeper/<b>&\"q.css.html");
+  EXPECT_NE(deep.find("<link rel=\"stylesheet\" href=\"../../quillpad.css\">"), std::string::npos);
+  EXPECT_NE(deep.find("<title>sub/deeper/&lt;b&gt;&amp;&quot;q.css</title>"), std::string::npos);
+  EXPECT_NE(Slurp(clean / "index.html")
+                .find("<a href=\"sub/deeper/%3Cb%3E%26%22q.css.html\">sub/deeper/"
+                      "&lt;b&gt;&amp;&quot;q.css</a>"),
+            std::string::npos);
+  EXPECT_NE(Slurp(clean / "quillpad.css").find(".qp-python .qp-reserved-word {"),
+            std::string::npos);
+}
+
+// The colour of every run of text, as a browser resolves a page's classes: (declarations,
+// text) in the order of the page.
+std::vector<std::pair<std::string, std::string>> ColouredRuns(const std::string& page,
+                                                              const std::string& css) {
+  std::map<std::string, std::string> rules;
+  std::regex rule("\\.(?:qp-[a-z0-9-]+ )?\\.?([a-z0-9-]+) \\{([^}]*)\\}");
+  for (std::sregex_iterator it(css.begin(), css.end(), rule), end; it != end; ++it)
+    rules[(*it)[1]] = (*it)[2];
+  std::vector<std::pair<std::string, std::string>> runs;
+  std::regex span("<span class=\"([a-z0-9-]+)\">([^<]*)</span>");
+  for (std::sregex_iterator it(page.begin(), page.end(), span), end; it != end; ++it) {
+    EXPECT_TRUE(rules.count((*it)[1])) << (*it)[1];
+    runs.emplace_back(rules[(*it)[1]], (*it)[2]);
+  }
+  return runs;
+}
+
+TEST_F(CliTest, ClassesGiveTheSameColoursAsThePagesOwnStyles) {
+  const std::pair<const char*, const char*> files[] = {
+      {"a.cpp", "#include <x>\nint main() { return 0x1F; /* c */ }\n\"s\" 'c'\n"},
+      {"a.html", "<!DOCTYPE html>\n<p class=\"x\">&amp; text</p><!-- c -->\n"},
+      {"a.py", "def f(x):\n    return 'a' + 1.5 # c\n"},
+      {"a.sql", "SELECT a FROM t WHERE b = 'x'; -- c\n"},
+  };
+  for (auto [name, text] : files) {
+    SCOPED_TRACE(name);
+    std::string f = Write(name, text);
+    for (const char* look : {"", "--theme dark", "--background none --theme dark"}) {
+      CliRun inline_ = Cli(std::string("highlight --format html ") + look + " " + f);
+      CliRun classes = Cli(std::string("highlight --css ") + look + " " + f);
+      ASSERT_EQ(classes.status, 0) << classes.err;
+      EXPECT_NE(classes.out.find("<span class=\"qp-"), std::string::npos);
+      EXPECT_EQ(classes.out.find("class=\"s1\""), std::string::npos);
+      auto a = ColouredRuns(inline_.out, inline_.out), b = ColouredRuns(classes.out, classes.out);
+      EXPECT_GT(a.size(), 3u);
+      EXPECT_EQ(a, b);
+    }
+  }
 }
 
 TEST_F(CliTest, HelpAndVersionIntoAFullDeviceFail) {
