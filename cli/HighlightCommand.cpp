@@ -271,10 +271,11 @@ class Progress {
   std::chrono::steady_clock::time_point last_{};
 };
 
-std::string SelectorText(const std::string& key) {
-  for (const auto& e : CreateHighlighterSet())
-    if (key == e.key) return e.selectorText;
-  return key;
+// The selector text of every language key, from one highlighter set.
+std::vector<std::pair<std::string, std::string>> SelectorTexts() {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& e : CreateHighlighterSet()) out.emplace_back(e.key, e.selectorText);
+  return out;
 }
 
 // The stylesheet of class mode: the rules of every language, each under its own class.
@@ -374,9 +375,14 @@ int RunTree(HighlightSettings& s, const std::string& dir,
 
   std::vector<THtmlIndexEntry> entries;
   size_t skipped = 0, failedFiles = 0;
+  const auto selectorTexts = SelectorTexts();
   for (const PageTask& t : tasks) {
-    if (t.result == PageTask::tDone)
-      entries.push_back({t.path, t.path + ".html", SelectorText(t.key)});
+    if (t.result == PageTask::tDone) {
+      std::string language = t.key;
+      for (const auto& [key, text] : selectorTexts)
+        if (key == t.key) language = text;
+      entries.push_back({t.path, t.path + ".html", language});
+    }
     skipped += t.result == PageTask::tSkipped;
     failedFiles += t.result == PageTask::tFailed;
   }
