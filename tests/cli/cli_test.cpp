@@ -424,6 +424,29 @@ TEST_F(CliTest, ClassesGiveTheSameColoursAsThePagesOwnStyles) {
   }
 }
 
+// Every option of highlight is in its --help, the manual page, the bash completion and the
+// README, each with an example.
+TEST_F(CliTest, EveryHighlightOptionIsDocumented) {
+  const std::string help = Cli("highlight --help").out;
+  const fs::path source = fs::path(QUILL_TEST_DATA).parent_path().parent_path();
+  const std::string man =
+      std::regex_replace(Slurp(source / "data/quillpad-cli.1"), std::regex("\\\\-"), "-");
+  const std::string completion = Slurp(source / "data/quillpad-cli.bash");
+  const std::string readme = Slurp(source / "README.md");
+  ASSERT_FALSE(man.empty());
+  for (const char* option : {"--lang", "--format", "--line-numbers", "--theme", "--background",
+                             "--css", "--title", "--output-dir", "--jobs"}) {
+    SCOPED_TRACE(option);
+    // An example: a line that runs highlight with the option.
+    const std::regex example(std::string("(^|\\n)[^\\n]*highlight [^\\n]*") + option);
+    EXPECT_TRUE(std::regex_search(help, example));
+    EXPECT_TRUE(std::regex_search(man, example));
+    EXPECT_TRUE(std::regex_search(
+        readme, std::regex(std::string("`quillpad-cli highlight [^`\\n]*") + option)));
+    EXPECT_NE(completion.find(option), std::string::npos);
+  }
+}
+
 TEST_F(CliTest, HelpAndVersionIntoAFullDeviceFail) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   for (const char* args : {"--help", "-h", "help", "--version", "tokens --help", "copy -h"}) {
