@@ -114,20 +114,20 @@ class OutputTree {
   class Writer {
    public:
     Writer(const OutputTree& tree, const std::string& rel) : rel_(rel) {
-      dir_ = ::dup(tree.root_.fd);
+      dir_.fd = ::fcntl(tree.root_.fd, F_DUPFD_CLOEXEC, 0);
       size_t at = 0;
       for (size_t slash; (slash = rel.find('/', at)) != std::string::npos; at = slash + 1) {
         const std::string part = rel.substr(at, slash - at);
         Check(part);
-        if (::mkdirat(dir_, part.c_str(), 0777) != 0 && errno != EEXIST) Fail("cannot make");
-        int next = ::openat(dir_, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (::mkdirat(dir_.fd, part.c_str(), 0777) != 0 && errno != EEXIST) Fail("cannot make");
+        int next = ::openat(dir_.fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (next < 0) Fail("cannot enter");
-        ::close(dir_);
-        dir_ = next;
+        ::close(dir_.fd);
+        dir_.fd = next;
       }
       name_ = rel.substr(at);
       Check(name_);
-      fd_ = ::openat(dir_, name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+      fd_ = ::openat(dir_.fd, name_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
                      0666);
       if (fd_ < 0) Fail("cannot write");
       buffer_.reserve(kBuffer + 4096);
@@ -135,9 +135,8 @@ class OutputTree {
     ~Writer() {
       if (fd_ >= 0) {
         ::close(fd_);
-        ::unlinkat(dir_, name_.c_str(), 0);
+        ::unlinkat(dir_.fd, name_.c_str(), 0);
       }
-      if (dir_ >= 0) ::close(dir_);
     }
     void Put(std::string_view piece) {
       buffer_ += piece;
@@ -148,7 +147,7 @@ class OutputTree {
       const int fd = fd_;
       fd_ = -1;
       if (::close(fd) != 0) {
-        ::unlinkat(dir_, name_.c_str(), 0);
+        ::unlinkat(dir_.fd, name_.c_str(), 0);
         Fail("cannot write");
       }
     }
@@ -174,7 +173,8 @@ class OutputTree {
                                        " in the output directory: " + Errno()};
     }
     std::string rel_, name_;
-    int dir_ = -1, fd_ = -1;
+    Fd dir_{-1};  // closed also when the constructor fails
+    int fd_ = -1;
     std::string buffer_;
   };
 
