@@ -382,6 +382,12 @@ TEST_F(CliTest, TreeOfPagesIntoAnOutputDirectory) {
             std::string::npos);
   EXPECT_NE(Slurp(clean / "quillpad.css").find(".qp-python .qp-reserved-word {"),
             std::string::npos);
+
+  // An output directory inside the tree is left out of the walk, run after run.
+  for (int run = 0; run < 2; ++run)
+    Cli("highlight --output-dir " + (dir_ / "src/html").string() + " " + (dir_ / "src").string());
+  EXPECT_FALSE(fs::exists(dir_ / "src/html/html"));
+  EXPECT_EQ(Slurp(dir_ / "src/html/index.html").find("\"html/"), std::string::npos);
 }
 
 // The colour of every run of text, as a browser resolves a page's classes: (declarations,
