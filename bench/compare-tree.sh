@@ -6,11 +6,13 @@
 #     kate-syntax-highlighter: the start-up cost per file.
 # Installs the peers from Debian. Output goes to a temporary directory (pages) and /dev/null
 # (the loop).
-# Usage: bench/compare-tree.sh [RUNS] [TREE]   (needs a built build/cli/quillpad-cli)
+# Usage: bench/compare-tree.sh [RUNS] [TREE] [PART]   (PART 1 or 2: only that one; needs a
+# built build/cli/quillpad-cli)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
 tree=${2:-/usr/include}
+part=${3:-all}
 cli=$PWD/build/cli/quillpad-cli
 [ -x "$cli" ] || { echo "build quillpad-cli first (bash scripts/test.sh)"; exit 1; }
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -41,6 +43,7 @@ timeit() {
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 
+if [ "$part" != 2 ]; then
 headers=$(find "$tree" -name '*.h' -type f | wc -l)
 mb=$(find "$tree" -name '*.h' -type f -print0 | du -cm --files0-from=- 2>/dev/null | tail -1 | cut -f1)
 echo "1. $tree to HTML pages ($headers .h files, about $mb MB), $runs runs each, median wall time"
@@ -56,8 +59,11 @@ if command -v highlight >/dev/null; then
     "highlight -B '*.h' -O html -d" "$h" "$pages" "$(ratio "$h" "$q")" "$(ratio "$h" "$q1")"
 fi
 
+fi
+
+[ "$part" = 1 ] && exit 0
 list=$work/headers
-find "$tree" -name '*.h' -type f -size -64k | sort | head -n 1000 > "$list"
+{ find "$tree" -name '*.h' -type f -size -64k | sort | head -n 1000 > "$list"; } || true
 n=$(wc -l < "$list")
 echo "2. $n small headers, one process each (a shell loop, output to /dev/null), $runs runs each"
 loop() { while IFS= read -r f; do "$@" "$f" > /dev/null 2>&1 || true; done < "$list"; }
