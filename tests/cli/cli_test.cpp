@@ -434,7 +434,7 @@ TEST_F(CliTest, ClassesGiveTheSameColoursAsThePagesOwnStyles) {
 // README, each with an example.
 TEST_F(CliTest, EveryHighlightOptionIsDocumented) {
   const std::string help = Cli("highlight --help").out;
-  const fs::path source = fs::path(QUILL_TEST_DATA).parent_path().parent_path();
+  const fs::path source = QUILL_SOURCE_DIR;
   const std::string man =
       std::regex_replace(Slurp(source / "data/quillpad-cli.1"), std::regex("\\\\-"), "-");
   const std::string completion = Slurp(source / "data/quillpad-cli.bash");
