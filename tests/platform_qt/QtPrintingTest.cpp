@@ -167,6 +167,25 @@ TEST_F(QtPrintingTest, PrintingIntoAPdfFileReportsThePages) {
   EXPECT_NE(r.Message.find("Cannot create the PDF file"), std::string::npos) << r.Message;
 }
 
+TEST_F(QtPrintingTest, AFailedPdfOpenNamesTheFileOnceWithTheReason) {
+  fs::create_directories(dir_ / "taken.pdf");
+  const struct {
+    fs::path path;
+    const char* reason;
+  } cases[] = {{dir_ / "no" / "x.pdf", "No such file or directory"},
+               {dir_ / "taken.pdf", "Is a directory"}};
+  for (const auto& c : cases) {
+    auto pdf = CreatePdfPrinter(c.path.string(), 600);
+    try {
+      pdf->BeginDoc();
+      ADD_FAILURE() << c.path << " opened";
+    } catch (const EPrinter& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create the PDF file \"" + c.path.string() + "\": " + c.reason);
+    }
+  }
+}
+
 // A PDF file goes through the editor's save path: a device or a pipe named as the output is
 // written, never replaced by a regular file, and a hard-linked file stays linked.
 TEST_F(QtPrintingTest, PdfIntoSpecialFilesWritesThemInPlace) {
