@@ -50,6 +50,7 @@ int RunHighlight(std::vector<std::string>& args) {
   if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     painter.Prepare(static_cast<size_t>(st.st_size));
   TEditStringList lines;
+  lines.SetLoadThreads(jobs);  // --jobs 1: one thread throughout, loading too
   const size_t size = LoadInput(lines, file);
   painter.Paint(lines, size, TStartStates::ssUnknown, [](std::string_view s) { WriteOut(s); });
   // The document and the threads' buffers go back to the system with the process, at once,

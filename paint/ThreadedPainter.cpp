@@ -1,14 +1,15 @@
 #include "paint/ThreadedPainter.h"
 
-#include <sched.h>
-#include <sys/mman.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <latch>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "paint/LineRuns.h"
 #include "paint/PaintStyles.h"
 #include "paint/TextWriters.h"
+#include "text/SystemResources.h"
 
 namespace quill {
 
@@ -33,22 +35,10 @@ constexpr TColor kEditorColor = clWindow;
 // a few page faults instead of one per 4 KB.
 class SlotStorage {
  public:
-  SlotStorage(size_t slots, size_t perSlot) : perSlot_(perSlot) {
-    constexpr size_t kHuge = size_t{2} << 20;
-    const size_t size = (slots * perSlot + kHuge - 1) & ~(kHuge - 1);
-    void* p = nullptr;
-    if (::posix_memalign(&p, kHuge, size) != 0) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    ::madvise(p, size, MADV_HUGEPAGE);
-#endif
-    block_.reset(static_cast<char*>(p));
-  }
-  char* Slot(size_t i) const {
-    return block_.get() + i * perSlot_;
-  }
-  size_t PerSlot() const {
-    return perSlot_;
-  }
+  SlotStorage(size_t slots, size_t perSlot)
+      : perSlot_(perSlot), block_(static_cast<char*>(ReallocateLarge(nullptr, slots * perSlot))) {}
+  char* Slot(size_t i) const { return block_.get() + i * perSlot_; }
+  size_t PerSlot() const { return perSlot_; }
 
  private:
   struct Free {
@@ -56,6 +46,52 @@ class SlotStorage {
   };
   size_t perSlot_;
   std::unique_ptr<char, Free> block_;
+};
+
+// Sleeping and waking without spinning: the thread that waits sleeps in the kernel at once
+// (std::atomic::wait first spins and yields, which on a busy machine costs more than it
+// saves), and whoever changes the word wakes it only when someone sleeps on it.
+static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+
+// Sleeps while `word` holds `value` (or until a spurious wake: callers look again).
+void SleepWhile(std::atomic<int>& word, int value) {
+  ::syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, value, nullptr, nullptr,
+            0);
+}
+
+void WakeAll(std::atomic<int>& word) {
+  ::syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
+            0);
+}
+
+// A word that one side sets and the other waits on; a wake is sent only to a sleeper.
+class Signal {
+ public:
+  explicit Signal(int value = 0) : value_(value) {}
+  int Load() const { return value_.load(); }
+  void Set(int value) {
+    value_.store(value);
+    if (sleepers_.load() > 0) WakeAll(value_);
+  }
+  void Add(int delta) {
+    value_.fetch_add(delta);
+    if (sleepers_.load() > 0) WakeAll(value_);
+  }
+  // Waits until done(value) holds; done is asked again after every wake.
+  template <typename Done>
+  void WaitUntil(const Done& done) {
+    for (int v = value_.load(); !done(v); v = value_.load()) {
+      sleepers_.fetch_add(1);
+      // Set stores before it reads sleepers_, and this reads the value after it counted
+      // itself: either Set sees the sleeper or the sleep below returns at once.
+      SleepWhile(value_, v);
+      sleepers_.fetch_sub(1);
+    }
+  }
+
+ private:
+  std::atomic<int> value_{0};
+  std::atomic<int> sleepers_{0};
 };
 
 // What every thread reads and nobody changes while the lines are painted.
@@ -317,7 +353,7 @@ class ParallelPaint {
             break;
           }
         }
-        if (started < threads_) checked_.count_down(threads_ - started);
+        if (started < threads_) checked_.Add(started - threads_);
         Work();
         for (auto& t : others) t.join();
       });
@@ -333,13 +369,12 @@ class ParallelPaint {
     job_ = &job;
     starts_ = std::move(starts);
     chunks_ = static_cast<int>(starts_.size()) - 1;
-    planned_.store(true);
-    planned_.notify_all();
+    planned_.Set(1);
   }
 
   // Waits for the UTF-8 check of all chunks.
   bool Utf8() {
-    checked_.wait();
+    checked_.WaitUntil([](int left) { return left <= 0; });
     return !invalid_.load();
   }
 
@@ -348,12 +383,8 @@ class ParallelPaint {
     TOutBuffer mended;
     for (int c = 0; c < chunks_; ++c) {
       Slot& s = slots_[static_cast<size_t>(c % ring_)];
-      for (;;) {
-        int e = events_.load();
-        if (failed_.load()) std::rethrow_exception(error_);
-        if (s.ready.load() == c) break;
-        events_.wait(e);
-      }
+      s.ready.WaitUntil([&](int ready) { return ready == c || failed_.load(); });
+      if (failed_.load()) std::rethrow_exception(error_);
       const Chunk& chunk = s.chunk;
       if (chunk.assumed == state || job_->states == TStartStates::ssKnown) {
         sink(chunk.out.View());
@@ -377,15 +408,15 @@ class ParallelPaint {
           state = h.LineEndState();
         }
       }
-      written_.store(c + 1);
-      written_.notify_all();
+      s.written.Set(c);
     }
   }
 
  private:
   struct Slot {
     Chunk chunk;
-    std::atomic<int> ready{-1};  // the chunk painted into this slot
+    Signal ready{-1};    // the chunk painted into this slot
+    Signal written{-1};  // the chunk last written from this slot
   };
 
   // Keeps the first error for the writer, and wakes it.
@@ -395,8 +426,8 @@ class ParallelPaint {
       if (!error_) error_ = std::current_exception();
     }
     failed_.store(true);
-    events_.fetch_add(1);
-    events_.notify_all();
+    // A new value wakes the writer wherever it waits.
+    for (int i = 0; i < ring_; ++i) slots_[static_cast<size_t>(i)].ready.Set(INT_MIN);
   }
 
   void Work() {
@@ -406,7 +437,7 @@ class ParallelPaint {
     } catch (...) {
       Fail();
     }
-    while (!planned_.load()) planned_.wait(false);
+    planned_.WaitUntil([](int planned) { return planned != 0; });
     // Stopped before any plan came (the document could not be loaded): nothing to do. Once a
     // plan has come, every thread passes the UTF-8 check, on which the others wait.
     if (!job_) return;
@@ -415,17 +446,17 @@ class ParallelPaint {
       if (!ChunkIsUtf8(job.lines, starts_[static_cast<size_t>(c)],
                        starts_[static_cast<size_t>(c) + 1]))
         invalid_.store(true);
-    checked_.arrive_and_wait();
+    checked_.Add(-1);
+    checked_.WaitUntil([](int left) { return left <= 0; });
     if (!p) return;
     const bool utf8 = !invalid_.load();
     p->UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
                 utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
     for (int c; !stop_.load() && (c = next_.fetch_add(1)) < chunks_;) {
       // The slot is free once the chunk painted into it before has been written.
-      for (int w = written_.load(); w < c - ring_ + 1 && !stop_.load(); w = written_.load())
-        written_.wait(w);
-      if (stop_.load()) break;
       Slot& s = slots_[static_cast<size_t>(c % ring_)];
+      s.written.WaitUntil([&](int w) { return w >= c - ring_ || stop_.load(); });
+      if (stop_.load()) break;
       try {
         s.chunk.first = starts_[static_cast<size_t>(c)];
         s.chunk.last = starts_[static_cast<size_t>(c) + 1];
@@ -434,25 +465,21 @@ class ParallelPaint {
       } catch (...) {
         Fail();
       }
-      s.ready.store(c);
-      events_.fetch_add(1);
-      events_.notify_all();
+      s.ready.Set(c);
     }
   }
 
   void Stop() {
     stop_.store(true);
-    planned_.store(true);
-    planned_.notify_all();
-    written_.store(std::numeric_limits<int>::max());
-    written_.notify_all();
+    planned_.Set(1);
+    for (int i = 0; i < ring_; ++i) slots_[static_cast<size_t>(i)].written.Set(INT_MAX);
     if (first_.joinable()) first_.join();
   }
 
   const Job* job_ = nullptr;
   std::vector<int> starts_;
   int chunks_ = 0;
-  std::atomic<bool> planned_{false};
+  Signal planned_{0};
   const int threads_;
   const int ring_;
   std::unique_ptr<Slot[]> slots_;
@@ -461,12 +488,10 @@ class ParallelPaint {
   const TByteTable& w1252Bytes_;
   std::function<std::unique_ptr<TCustomHighlighter>()> make_;
   std::thread first_;
-  std::latch checked_;
+  Signal checked_;  // the threads yet to pass the UTF-8 check
   std::atomic<int> nextCheck_{0};
   std::atomic<bool> invalid_{false};
   std::atomic<int> next_{0};
-  std::atomic<int> written_{0};
-  std::atomic<int> events_{0};
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};
   std::mutex errorMutex_;
@@ -474,12 +499,6 @@ class ParallelPaint {
 };
 
 }  // namespace
-
-int AvailableProcessors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 struct TThreadedPainter::Impl {
   Impl(TPaintFormat format, THighlighterFactory make, int jobs, std::string title)
@@ -491,12 +510,12 @@ struct TThreadedPainter::Impl {
         utf8Bytes(TTextEncoding::teUtf8, html),
         w1252Bytes(TTextEncoding::teWindows1252, html) {}
 
-  // Chunks of about 32 KB of text (by the average line), smaller for a small document so
+  // Chunks of about 128 KB of text (by the average line), smaller for a small document so
   // that every thread gets some; a slot's output buffer serves chunk after chunk, so that
   // painting needs little fresh memory.
   size_t ChunkBytesFor(size_t size) const {
     return std::clamp<size_t>(size / (static_cast<size_t>(threads) * 4), size_t{8} << 10,
-                              size_t{32} << 10);
+                              size_t{128} << 10);
   }
   int WorkersFor(size_t size) const {
     // Below a quarter of a megabyte, starting threads costs more than it saves.

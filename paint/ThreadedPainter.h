@@ -11,6 +11,7 @@
 
 #include "highlight/EditHighlighter.h"
 #include "text/EditTextBuffer.h"
+#include "text/SystemResources.h"  // AvailableProcessors
 
 namespace quill {
 
@@ -48,8 +49,5 @@ class TThreadedPainter {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// The processors this process may run on.
-int AvailableProcessors();
 
 }  // namespace quill
