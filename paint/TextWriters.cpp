@@ -61,23 +61,25 @@ class TAnsiWriter : public TTextWriter {
   explicit TAnsiWriter(const TPaintStyles& p)
       : styles_(p.Styles()), fallbackBg_(p.FallbackBackground()) {
     const int n = static_cast<int>(styles_.size());
-    codes_.start = n;
+    // Every line starts in style 0, which the page begins with and every line ends in: the
+    // terminal keeps it from line to line, so a line starts with a partial change at most and
+    // still paints the same whatever came before it.
+    codes_.start = 0;
     codes_.styles = styles_.size();
     for (int from = 0; from <= n; ++from)
       for (int to = 0; to < n; ++to)
         codes_.switches.push_back(TPaintCode::Of(Transition(from, to)));
     for (int current = 0; current <= n; ++current) {
-      // The rest of the row gets the fallback background, as in the editor.
-      std::string e;
-      if (current == n || styles_[static_cast<size_t>(current)].bg != fallbackBg_)
-        e = BgCode(fallbackBg_, true);
-      codes_.lineEnds.push_back(TPaintCode::Of(e + "\x1b[K\x1b[0m\n"));
+      // The rest of the row gets style 0's background, the fallback, as in the editor.
+      codes_.lineEnds.push_back(
+          TPaintCode::Of(Transition(current == n ? kReset : current, 0) + "\x1b[K\n"));
     }
   }
-  void Begin(std::string&) override {}
-  void End(std::string&) override {}
+  void Begin(std::string& out) override { out += Transition(kReset, 0); }
+  void End(std::string& out) override { out += "\x1b[0m"; }
 
  private:
+  static constexpr int kReset = -1;  // the terminal's own state, before the page
   static std::string BgCode(TColor bg, bool alone) {
     char buf[32];
     std::snprintf(buf, sizeof buf, alone ? "\x1b[48;2;%u;%u;%um" : "48;2;%u;%u;%u", RedOf(bg),
@@ -87,7 +89,7 @@ class TAnsiWriter : public TTextWriter {
   std::string Transition(int from, int to) const {
     const TPaintStyle& b = styles_[static_cast<size_t>(to)];
     std::vector<std::string> codes;
-    bool fromStart = from == codes_.start;
+    bool fromStart = from == kReset || from == static_cast<int>(styles_.size());
     TPaintStyle a =
         fromStart ? TPaintStyle{clNone, clNone, {}} : styles_[static_cast<size_t>(from)];
     if (fromStart) codes.push_back("0");

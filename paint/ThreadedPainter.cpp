@@ -132,8 +132,6 @@ class LinePainter {
     std::string_view raw = job.lines.LineView(i);
     const TByteTable& bytes = *bytes_;
     const TPaintCodes& codes = job.codes;
-    const int start = codes.start;
-    int current = start;
     if (!bytes.Plain(raw)) {
       if (raw.find('\t') == std::string_view::npos) {
         LineOfTokens(job, raw, i, out);
@@ -156,35 +154,102 @@ class LinePainter {
       source = blanks_.data();
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    size_t next = 0;     // the end of what has been painted
     size_t pending = 0;  // the first byte not yet written
+    TSwitches switches(job, codes.start);
     auto copy = [&](size_t to, const TPaintCode& code) {
       char* o = out.Room(to - pending + TPaintCode::kBlock);
       std::memcpy(o, source + pending, to - pending);
       out.SetEnd(code.Put(o + (to - pending)));
       pending = to;
     };
-    auto emit = [&](size_t end, int style) {
-      if (next >= end) return;
-      if (style != current && !Blank(job, current, style, p, next, end)) {
-        copy(next, codes.Switch(current, style));
-        current = style;
-      }
-      next = end;
-    };
+    auto put = [&](size_t at, int from, int to) { copy(at, codes.Switch(from, to)); };
     if (h_->Enabled()) {
       h_->StartLine(text, i);
+      size_t next = 0;  // the end of what has been painted
       while (!h_->AtLineEnd()) {
-        emit(static_cast<size_t>(h_->TokenStart()) + h_->TokenView().size(),
-             styles_.IndexOf(h_->TokenAttribute()));
+        const size_t end = static_cast<size_t>(h_->TokenStart()) + h_->TokenView().size();
+        if (end > next) {
+          switches.Token(next, end, styles_.IndexOf(h_->TokenAttribute()), AllBlank(p, next, end),
+                         put);
+          next = end;
+        }
         h_->NextToken();
       }
     }
-    emit(text.size(), 0);
-    copy(text.size(), codes.lineEnds[static_cast<size_t>(current)]);
+    switches.End(text.size(), put);
+    copy(text.size(), codes.lineEnds[static_cast<size_t>(switches.Current())]);
   }
 
  private:
+  // Where the style switches of a line go. Blanks show only their background (unless a line
+  // goes under or through them), so a run of blanks keeps the style before it where the
+  // backgrounds agree, and takes the style of the token after it where those agree; only
+  // blanks that differ from both get a switch of their own. `put(at, from, to)` writes the
+  // switch from style `from` to `to` before byte `at`.
+  class TSwitches {
+   public:
+    TSwitches(const Job& job, int start) : job_(job), current_(start) {}
+    int Current() const { return current_; }
+
+    template <typename Put>
+    void Token(size_t from, size_t end, int style, bool blank, const Put& put) {
+      if (from >= end) return;
+      if (blankAt_ != kNone) {
+        if (job_.SameBlank(blankStyle_, style)) {
+          if (blank) return;  // more of the same blanks
+          // The blanks go with this token.
+          if (style != current_) put(blankAt_, current_, style);
+          current_ = style;
+          blankAt_ = kNone;
+          return;
+        }
+        put(blankAt_, current_, blankStyle_);
+        current_ = blankStyle_;
+        blankAt_ = kNone;
+      }
+      if (style == current_) return;
+      if (blank) {
+        if (job_.SameBlank(current_, style)) return;
+        blankAt_ = from;
+        blankStyle_ = style;
+        return;
+      }
+      put(from, current_, style);
+      current_ = style;
+    }
+    // The end of the line at byte `end`: the row past it has style 0's background.
+    template <typename Put>
+    void End(size_t end, const Put& put) {
+      if (blankAt_ == kNone) return;
+      const int style = job_.SameBlank(blankStyle_, 0) ? 0 : blankStyle_;
+      if (style != current_) put(blankAt_, current_, style);
+      current_ = style;
+      blankAt_ = kNone;
+      (void)end;
+    }
+    // Blanks held back, not yet written (for writers that write as they go).
+    bool Holding() const { return blankAt_ != kNone; }
+
+   private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    const Job& job_;
+    int current_;
+    size_t blankAt_ = kNone;  // where blanks without a switch yet begin
+    int blankStyle_ = 0;
+  };
+
+  static bool AllBlank(const unsigned char* p, size_t from, size_t end) {
+    for (size_t k = from; k < end; ++k)
+      if (p[k] != ' ' && p[k] != '\t') return false;
+    return true;
+  }
+
+  static void PutBlanks(TOutBuffer& out, size_t n) {
+    if (n == 0) return;
+    std::memset(out.Room(n), ' ', n);
+    out.SetEnd(out.Room(0) + n);
+  }
+
   // A line with other characters than ASCII (or controls, or mark-up) but no tab. A terminal
   // and a browser find the cells themselves; only tabs need them counted. So the line is
   // written token by token as it stands, a token end inside a character moved to its end.
@@ -193,25 +258,32 @@ class LinePainter {
     const TByteTable& bytes = *bytes_;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const bool utf8 = runner_.Encoding() == TTextEncoding::teUtf8;
-    const int start = codes.start;
-    int current = start;
-    size_t next = 0;  // the end of what has been painted
+    TSwitches switches(job, codes.start);
+    size_t next = 0;     // the end of what has been painted
+    size_t written = 0;  // the end of what has been written (blanks may wait for a switch)
+    auto put = [&](size_t at, int from, int to) {
+      PutBlanks(out, at - written);
+      out.SetEnd(codes.Switch(from, to).Put(out.Room(TPaintCode::kBlock)));
+      written = at;
+    };
     auto emit = [&](size_t end, int style) {
       if (next >= end) return;
-      if (style != current) {
-        // A character's UTF-8 continuation bytes keep the style of its first byte.
-        if (utf8 && current != start) {
-          size_t k = next;
-          while (k < end && (p[k] & 0xC0) == 0x80) ++k;
-          next = bytes.Write(out, text, next, k);
-          if (next >= end) return;
-        }
-        if (!Blank(job, current, style, p, next, end)) {
-          out.SetEnd(codes.Switch(current, style).Put(out.Room(TPaintCode::kBlock)));
-          current = style;
-        }
+      // A character's UTF-8 continuation bytes keep the style of its first byte: no code may
+      // stand inside a character.
+      if (utf8 && next > 0 && (p[next] & 0xC0) == 0x80) {
+        size_t k = next;
+        while (k < end && (p[k] & 0xC0) == 0x80) ++k;
+        written = next = bytes.Write(out, text, next, k);
+        if (next >= end) return;
       }
-      next = bytes.Write(out, text, next, end);
+      const bool blank = AllBlank(p, next, end);
+      switches.Token(next, end, style, blank, put);
+      if (!switches.Holding()) {
+        PutBlanks(out, next - written);
+        written = next = bytes.Write(out, text, next, end);
+      } else {
+        next = end;
+      }
     };
     if (h_->Enabled()) {
       h_->StartLine(text, i);
@@ -222,31 +294,51 @@ class LinePainter {
       }
     }
     emit(text.size(), 0);
-    out.SetEnd(codes.lineEnds[static_cast<size_t>(current)].Put(out.Room(TPaintCode::kBlock)));
+    switches.End(text.size(), put);
+    PutBlanks(out, next - written);
+    out.SetEnd(
+        codes.lineEnds[static_cast<size_t>(switches.Current())].Put(out.Room(TPaintCode::kBlock)));
   }
 
   // A line with tabs and other characters than ASCII: drawn from its runs, so that each tab
-  // takes the cells up to its stop.
+  // takes the cells up to its stop. Held-back blanks are counted in cells.
   void LineOfRuns(const Job& job, std::string_view raw, int i, TOutBuffer& out) {
     const TPaintCodes& codes = job.codes;
     const TByteTable& bytes = *bytes_;
-    int current = codes.start;
+    TSwitches switches(job, codes.start);
     runner_.Runs(raw, i, runs_);
+    size_t cells = 0, written = 0;  // in cells, for the blanks held back
+    auto put = [&](size_t at, int from, int to) {
+      PutBlanks(out, at - written);
+      out.SetEnd(codes.Switch(from, to).Put(out.Room(TPaintCode::kBlock)));
+      written = at;
+    };
     for (size_t k = 0; k < runs_.size(); ++k) {
       const TRun& r = runs_[k];
-      if (r.style != current && !(job.SameBlank(current, r.style) && BlankToken(raw, k))) {
-        out.SetEnd(codes.Switch(current, r.style).Put(out.Room(TPaintCode::kBlock)));
-        current = r.style;
+      const size_t width = static_cast<size_t>(r.cellEnd - r.cellStart);
+      if (!r.continues) {
+        // A token (its runs up to the next that does not continue it) in one style.
+        size_t last = k + 1;
+        while (last < runs_.size() && runs_[last].continues) ++last;
+        switches.Token(cells, static_cast<size_t>(runs_[last - 1].cellEnd), r.style,
+                       BlankToken(raw, k), put);
       }
-      if (r.tabs) {
-        const size_t n = static_cast<size_t>(r.cellEnd - r.cellStart);
-        std::memset(out.Room(n), ' ', n);
-        out.SetEnd(out.Room(0) + n);
-      } else {
+      if (switches.Holding()) {
+        cells += width;
+        continue;
+      }
+      PutBlanks(out, cells - written);
+      if (r.tabs)
+        PutBlanks(out, width);
+      else
         bytes.Write(out, raw, r.byteStart, r.byteEnd);
-      }
+      cells += width;
+      written = cells;
     }
-    out.SetEnd(codes.lineEnds[static_cast<size_t>(current)].Put(out.Room(TPaintCode::kBlock)));
+    switches.End(cells, put);
+    PutBlanks(out, cells - written);
+    out.SetEnd(
+        codes.lineEnds[static_cast<size_t>(switches.Current())].Put(out.Room(TPaintCode::kBlock)));
   }
 
   // Whether the token that starts with run k is blanks only.
@@ -257,15 +349,6 @@ class LinePainter {
         if (raw[b] != ' ') return false;
     }
     return true;
-  }
-
-  // Whether text[from, end) can keep the current style instead of switching: blanks only, in
-  // a style that paints blanks alike.
-  static bool Blank(const Job& job, int current, int style, const unsigned char* p, size_t from,
-                    size_t end) {
-    bool keep = job.SameBlank(current, style);
-    for (size_t k = from; k < end && keep; ++k) keep = p[k] == ' ' || p[k] == '\t';
-    return keep;
   }
 
   std::unique_ptr<TCustomHighlighter> h_;

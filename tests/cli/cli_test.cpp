@@ -144,8 +144,11 @@ TEST_F(CliTest, HighlightAnsiUsesTheEditorColoursAndFallbacks) {
   CliRun r = Cli("highlight " + Write("k.c", "int\n"));
   ASSERT_EQ(r.status, 0) << r.err;
   // "Reserved word": bold, clPurple on the editor's window colour (the Space attribute sets no
-  // background); the row ends in the same background.
-  EXPECT_EQ(r.out, "\x1b[0;1;38;2;128;0;128;48;2;255;255;255mint\x1b[K\x1b[0m\n");
+  // background); the row ends in the same background. The page starts in the editor's own
+  // colours (black on the window colour) and ends with the terminal's.
+  EXPECT_EQ(r.out,
+            "\x1b[0;38;2;0;0;0;48;2;255;255;255m\x1b[1;38;2;128;0;128mint\x1b[22;38;2;0;0;0m"
+            "\x1b[K\n\x1b[0m");
 }
 
 TEST_F(CliTest, HighlightNeverPassesControlCharactersThrough) {
