@@ -70,9 +70,15 @@ class TAnsiWriter : public TTextWriter {
       for (int to = 0; to < n; ++to)
         codes_.switches.push_back(TPaintCode::Of(Transition(from, to)));
     for (int current = 0; current <= n; ++current) {
-      // The rest of the row gets style 0's background, the fallback, as in the editor.
-      codes_.lineEnds.push_back(
-          TPaintCode::Of(Transition(current == n ? kReset : current, 0) + "\x1b[K\n"));
+      // The rest of the row gets style 0's background, the fallback, as in the editor. A line
+      // that ends in a style with that background and no line under or through it leaves the
+      // style as it is for the next line (most often the same again: a comment goes on).
+      const bool keep = current < n && styles_[static_cast<size_t>(current)].bg == fallbackBg_ &&
+                        !styles_[static_cast<size_t>(current)].font.Contains(fsUnderline) &&
+                        !styles_[static_cast<size_t>(current)].font.Contains(fsStrikeOut);
+      codes_.lineEnds.push_back(TPaintCode::Of(
+          (keep ? std::string() : Transition(current == n ? kReset : current, 0)) + "\x1b[K\n"));
+      codes_.afterLine.push_back(keep ? current : 0);
     }
   }
   void Begin(std::string& out) override { out += Transition(kReset, 0); }

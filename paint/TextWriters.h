@@ -178,6 +178,9 @@ struct TPaintCodes {
   size_t styles = 0;
   std::vector<TPaintCode> switches;  // (styles + 1) x styles
   std::vector<TPaintCode> lineEnds;  // styles + 1
+  // The style the terminal is left in after a line ends in each style (the next line starts
+  // from it); empty: Start.
+  std::vector<int> afterLine;  // styles + 1
   const TPaintCode& Switch(int from, int to) const {
     return switches[static_cast<size_t>(from) * styles + static_cast<size_t>(to)];
   }

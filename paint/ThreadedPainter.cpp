@@ -103,6 +103,11 @@ struct Job {
   int tabWidth = 8;
   TStartStates states = TStartStates::ssUnknown;
 
+  // The style a line that ends in `style` leaves for the next.
+  int After(int style) const {
+    return codes.afterLine.empty() ? codes.start : codes.afterLine[static_cast<size_t>(style)];
+  }
+
   // Blanks look the same in any style with the same background and no line through or under
   // them, so they do not switch the style.
   bool SameBlank(int a, int b) const {
@@ -126,20 +131,21 @@ class LinePainter {
     runner_.SetEncoding(enc);
   }
 
-  // Appends line i, scanned from the state the highlighter holds, and leaves the state at its
-  // end there.
-  void Line(const Job& job, int i, TOutBuffer& out) {
+  // Appends line i, scanned from the state the highlighter holds and written from paint style
+  // `style`; leaves the state at its end there and returns the style the line leaves.
+  int Line(const Job& job, int i, TOutBuffer& out, int style) {
     std::string_view raw = job.lines.LineView(i);
     const TByteTable& bytes = *bytes_;
     const TPaintCodes& codes = job.codes;
     if (!bytes.Plain(raw)) {
+      int last;
       if (raw.find('\t') == std::string_view::npos) {
-        LineOfTokens(job, raw, i, out);
+        last = LineOfTokens(job, raw, i, out, style);
       } else {
         runner_.SetTabWidth(job.tabWidth);
-        LineOfRuns(job, raw, i, out);
+        last = LineOfRuns(job, raw, i, out, style);
       }
-      return;
+      return job.After(last);
     }
     // ASCII written as it is: a cell is a byte of the expanded line, and the text between two
     // switches goes out in one copy (tabs as blanks).
@@ -155,7 +161,7 @@ class LinePainter {
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t pending = 0;  // the first byte not yet written
-    TSwitches switches(job, codes.start);
+    TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
       char* o = out.Room(to - pending + TPaintCode::kBlock);
       std::memcpy(o, source + pending, to - pending);
@@ -178,6 +184,7 @@ class LinePainter {
     }
     switches.End(text.size(), put);
     copy(text.size(), codes.lineEnds[static_cast<size_t>(switches.Current())]);
+    return job.After(switches.Current());
   }
 
  private:
@@ -253,12 +260,12 @@ class LinePainter {
   // A line with other characters than ASCII (or controls, or mark-up) but no tab. A terminal
   // and a browser find the cells themselves; only tabs need them counted. So the line is
   // written token by token as it stands, a token end inside a character moved to its end.
-  void LineOfTokens(const Job& job, std::string_view text, int i, TOutBuffer& out) {
+  int LineOfTokens(const Job& job, std::string_view text, int i, TOutBuffer& out, int style) {
     const TPaintCodes& codes = job.codes;
     const TByteTable& bytes = *bytes_;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const bool utf8 = runner_.Encoding() == TTextEncoding::teUtf8;
-    TSwitches switches(job, codes.start);
+    TSwitches switches(job, style);
     size_t next = 0;     // the end of what has been painted
     size_t written = 0;  // the end of what has been written (blanks may wait for a switch)
     auto put = [&](size_t at, int from, int to) {
@@ -266,7 +273,7 @@ class LinePainter {
       out.SetEnd(codes.Switch(from, to).Put(out.Room(TPaintCode::kBlock)));
       written = at;
     };
-    auto emit = [&](size_t end, int style) {
+    auto emit = [&](size_t end, int token) {
       if (next >= end) return;
       // A character's UTF-8 continuation bytes keep the style of its first byte: no code may
       // stand inside a character.
@@ -277,7 +284,7 @@ class LinePainter {
         if (next >= end) return;
       }
       const bool blank = AllBlank(p, next, end);
-      switches.Token(next, end, style, blank, put);
+      switches.Token(next, end, token, blank, put);
       if (!switches.Holding()) {
         PutBlanks(out, next - written);
         written = next = bytes.Write(out, text, next, end);
@@ -298,14 +305,15 @@ class LinePainter {
     PutBlanks(out, next - written);
     out.SetEnd(
         codes.lineEnds[static_cast<size_t>(switches.Current())].Put(out.Room(TPaintCode::kBlock)));
+    return switches.Current();
   }
 
   // A line with tabs and other characters than ASCII: drawn from its runs, so that each tab
   // takes the cells up to its stop. Held-back blanks are counted in cells.
-  void LineOfRuns(const Job& job, std::string_view raw, int i, TOutBuffer& out) {
+  int LineOfRuns(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style) {
     const TPaintCodes& codes = job.codes;
     const TByteTable& bytes = *bytes_;
-    TSwitches switches(job, codes.start);
+    TSwitches switches(job, style);
     runner_.Runs(raw, i, runs_);
     size_t cells = 0, written = 0;  // in cells, for the blanks held back
     auto put = [&](size_t at, int from, int to) {
@@ -339,6 +347,7 @@ class LinePainter {
     PutBlanks(out, cells - written);
     out.SetEnd(
         codes.lineEnds[static_cast<size_t>(switches.Current())].Put(out.Room(TPaintCode::kBlock)));
+    return switches.Current();
   }
 
   // Whether the token that starts with run k is blanks only.
@@ -366,28 +375,36 @@ struct Chunk {
   int first = 0;
   int last = 0;
   uint32_t assumed = 0;  // the state the run was painted from
+  int assumedStyle = 0;  // and the paint style its first line was written from
   uint32_t endState = 0;
+  int endStyle = 0;
   std::vector<uint32_t> states;
+  std::vector<int> styles;  // the paint style each line is written from
   std::vector<size_t> offsets;
   TOutBuffer out;
 };
 
-// Paints chunk.first .. chunk.last - 1 from the state the painter's highlighter holds.
+// Paints chunk.first .. chunk.last - 1 from the state the painter's highlighter holds, the
+// first line written from chunk.assumedStyle.
 void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk) {
   TCustomHighlighter& h = p.Highlighter();
   chunk.out.Clear();
   chunk.states.clear();
+  chunk.styles.clear();
   chunk.offsets.clear();
+  int style = chunk.assumedStyle;
   const bool known = job.states == TStartStates::ssKnown;
   chunk.assumed = h.LineEndState();
   for (int i = chunk.first; i < chunk.last; ++i) {
     // Known states: every line from its own, as the editor paints it.
     if (known) h.RestoreState(job.lines.GetLineState(i));
     chunk.states.push_back(h.LineEndState());
+    chunk.styles.push_back(style);
     chunk.offsets.push_back(chunk.out.Size());
-    p.Line(job, i, chunk.out);
+    style = p.Line(job, i, chunk.out, style);
   }
   chunk.endState = h.LineEndState();
+  chunk.endStyle = style;
 }
 
 bool ChunkIsUtf8(const TEditStringList& lines, int first, int last) {
@@ -464,29 +481,35 @@ class ParallelPaint {
   // Writes the chunks in order, mending those painted from a wrong guess with `fix`.
   void WriteAll(LinePainter& fix, uint32_t state, const TPaintSink& sink) {
     TOutBuffer mended;
+    int style = job_->codes.start;
     for (int c = 0; c < chunks_; ++c) {
       Slot& s = slots_[static_cast<size_t>(c % ring_)];
       s.ready.WaitUntil([&](int ready) { return ready == c || failed_.load(); });
       if (failed_.load()) std::rethrow_exception(error_);
       const Chunk& chunk = s.chunk;
-      if (chunk.assumed == state || job_->states == TStartStates::ssKnown) {
+      const bool known = job_->states == TStartStates::ssKnown;
+      if ((known || chunk.assumed == state) && chunk.assumedStyle == style) {
         sink(chunk.out.View());
         state = chunk.endState;
+        style = chunk.endStyle;
       } else {
         TCustomHighlighter& h = fix.Highlighter();
         h.RestoreState(state);
         mended.Clear();
         int i = chunk.first;
         for (; i < chunk.last; ++i) {
-          if (i > chunk.first &&
-              h.LineEndState() == chunk.states[static_cast<size_t>(i - chunk.first)])
+          const size_t k = static_cast<size_t>(i - chunk.first);
+          if (i > chunk.first && (known || h.LineEndState() == chunk.states[k]) &&
+              style == chunk.styles[k])
             break;
-          fix.Line(*job_, i, mended);
+          if (known) h.RestoreState(job_->lines.GetLineState(i));
+          style = fix.Line(*job_, i, mended, style);
         }
         sink(mended.View());
         if (i < chunk.last) {
           sink(chunk.out.View().substr(chunk.offsets[static_cast<size_t>(i - chunk.first)]));
           state = chunk.endState;
+          style = chunk.endStyle;
         } else {
           state = h.LineEndState();
         }
@@ -544,6 +567,7 @@ class ParallelPaint {
         s.chunk.first = starts_[static_cast<size_t>(c)];
         s.chunk.last = starts_[static_cast<size_t>(c) + 1];
         p->Highlighter().ResetState();  // the guess (known states are restored per line)
+        s.chunk.assumedStyle = job.codes.start;
         PaintChunk(*p, job, s.chunk);
       } catch (...) {
         Fail();
@@ -699,9 +723,11 @@ void TThreadedPainter::Paint(const TEditStringList& lines, size_t size, TStartSt
     const bool utf8 = ChunkIsUtf8(lines, 0, count);
     main.UseBytes(utf8 ? m.utf8Bytes : m.w1252Bytes, encoding(utf8));
     Chunk chunk;
+    chunk.endStyle = job.codes.start;
     for (size_t c = 0; c + 1 < starts.size(); ++c) {
       chunk.first = starts[c];
       chunk.last = starts[c + 1];
+      chunk.assumedStyle = chunk.endStyle;
       PaintChunk(main, job, chunk);  // the state carries on from the chunk before
       sink(chunk.out.View());
     }

@@ -145,10 +145,9 @@ TEST_F(CliTest, HighlightAnsiUsesTheEditorColoursAndFallbacks) {
   ASSERT_EQ(r.status, 0) << r.err;
   // "Reserved word": bold, clPurple on the editor's window colour (the Space attribute sets no
   // background); the row ends in the same background. The page starts in the editor's own
-  // colours (black on the window colour) and ends with the terminal's.
-  EXPECT_EQ(r.out,
-            "\x1b[0;38;2;0;0;0;48;2;255;255;255m\x1b[1;38;2;128;0;128mint\x1b[22;38;2;0;0;0m"
-            "\x1b[K\n\x1b[0m");
+  // colours (black on the window colour) and ends with the terminal's; a line ends in its
+  // last style where that has the window colour, and the next line starts from there.
+  EXPECT_EQ(r.out, "\x1b[0;38;2;0;0;0;48;2;255;255;255m\x1b[1;38;2;128;0;128mint\x1b[K\n\x1b[0m");
 }
 
 TEST_F(CliTest, HighlightNeverPassesControlCharactersThrough) {
