@@ -105,17 +105,22 @@ class TByteTable {
   TByteTable(TTextEncoding enc, bool html);
 
   // Whether every byte of the text is ASCII written as it is, but for tabs, which become
-  // blanks (the common line, which then needs no byte-by-byte translation).
-  bool Plain(std::string_view text) const {
+  // blanks (the common line, which then needs no byte-by-byte translation). `tabs` tells
+  // whether there is a tab, found in the same pass.
+  bool Plain(std::string_view text, bool& tabs) const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
+    tabs = false;
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8('\t');
+    __m128i seen = _mm_setzero_si128();
     for (; i + 16 <= text.size(); i += 16) {
       __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i isTab = _mm_cmpeq_epi8(v, tab);
+      seen = _mm_or_si128(seen, isTab);
       // Signed: below 0x20 are the controls and every byte from 0x80 up.
-      __m128i odd = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmplt_epi8(v, low)),
-                                 _mm_cmpeq_epi8(v, del));
+      __m128i odd =
+          _mm_or_si128(_mm_andnot_si128(isTab, _mm_cmplt_epi8(v, low)), _mm_cmpeq_epi8(v, del));
       if (html_) {
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
@@ -124,10 +129,20 @@ class TByteTable {
       }
       if (_mm_movemask_epi8(odd)) return false;
     }
+    tabs = _mm_movemask_epi8(seen) != 0;
 #endif
-    for (; i < text.size(); ++i)
-      if (p[i] >= 0x80 || (kind_[p[i]] != kCopy && p[i] != '\t')) return false;
+    for (; i < text.size(); ++i) {
+      if (p[i] == '\t') {
+        tabs = true;
+        continue;
+      }
+      if (p[i] >= 0x80 || kind_[p[i]] != kCopy) return false;
+    }
     return true;
+  }
+  bool Plain(std::string_view text) const {
+    bool tabs;
+    return Plain(text, tabs);
   }
 
   // Writes text[next, end) and returns the position after what it wrote, which is past `end`

@@ -137,7 +137,8 @@ class LinePainter {
     std::string_view raw = job.lines.LineView(i);
     const TByteTable& bytes = *bytes_;
     const TPaintCodes& codes = job.codes;
-    if (!bytes.Plain(raw)) {
+    bool tabbed;
+    if (!bytes.Plain(raw, tabbed)) {
       int last;
       if (raw.find('\t') == std::string_view::npos) {
         last = LineOfTokens(job, raw, i, out, style);
@@ -148,24 +149,25 @@ class LinePainter {
       return job.After(last);
     }
     // ASCII written as it is: a cell is a byte of the expanded line, and the text between two
-    // switches goes out in one copy (tabs as blanks).
+    // switches goes out in one copy (the tabs of an expanded line turned into blanks on the
+    // way).
     std::string_view text = raw;
-    const char* source = raw.data();
-    if (raw.find('\t') != std::string_view::npos) {
+    if (tabbed) {
       expanded_.clear();
       AppendExpandedTabs(raw, job.tabWidth, expanded_);
       text = expanded_;
-      blanks_.assign(expanded_);
-      std::replace(blanks_.begin(), blanks_.end(), '\t', ' ');
-      source = blanks_.data();
     }
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t pending = 0;  // the first byte not yet written
     TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
-      char* o = out.Room(to - pending + TPaintCode::kBlock);
-      std::memcpy(o, source + pending, to - pending);
-      out.SetEnd(code.Put(o + (to - pending)));
+      const size_t n = to - pending;
+      char* o = out.Room(n + TPaintCode::kBlock);
+      std::memcpy(o, text.data() + pending, n);
+      if (tabbed)
+        for (size_t k = 0; k < n; ++k)
+          if (o[k] == '\t') o[k] = ' ';
+      out.SetEnd(code.Put(o + n));
       pending = to;
     };
     auto put = [&](size_t at, int from, int to) { copy(at, codes.Switch(from, to)); };
@@ -175,8 +177,7 @@ class LinePainter {
       while (!h_->AtLineEnd()) {
         const size_t end = static_cast<size_t>(h_->TokenStart()) + h_->TokenView().size();
         if (end > next) {
-          switches.Token(next, end, styles_.IndexOf(h_->TokenAttribute()), AllBlank(p, next, end),
-                         put);
+          switches.Token(next, end, styles_.IndexOf(h_->TokenAttribute()), p, put);
           next = end;
         }
         h_->NextToken();
@@ -198,12 +199,16 @@ class LinePainter {
     TSwitches(const Job& job, int start) : job_(job), current_(start) {}
     int Current() const { return current_; }
 
-    template <typename Put>
-    void Token(size_t from, size_t end, int style, bool blank, const Put& put) {
+    // The token [from, end) in `style`: `blank` tells whether it is blanks only, either the
+    // bytes themselves (blank[from, end)) or a call that says so; asked only where it matters.
+    template <typename Blank, typename Put>
+    void Token(size_t from, size_t end, int style, const Blank& blank, const Put& put) {
       if (from >= end) return;
+      if (blankAt_ == kNone && style == current_) return;  // the common case
+      const bool isBlank = IsBlank(blank, from, end);
       if (blankAt_ != kNone) {
         if (job_.SameBlank(blankStyle_, style)) {
-          if (blank) return;  // more of the same blanks
+          if (isBlank) return;  // more of the same blanks
           // The blanks go with this token.
           if (style != current_) put(blankAt_, current_, style);
           current_ = style;
@@ -215,7 +220,7 @@ class LinePainter {
         blankAt_ = kNone;
       }
       if (style == current_) return;
-      if (blank) {
+      if (isBlank) {
         if (job_.SameBlank(current_, style)) return;
         blankAt_ = from;
         blankStyle_ = style;
@@ -238,18 +243,22 @@ class LinePainter {
     bool Holding() const { return blankAt_ != kNone; }
 
    private:
+    static bool IsBlank(const unsigned char* p, size_t from, size_t end) {
+      for (size_t k = from; k < end; ++k)
+        if (p[k] != ' ' && p[k] != '\t') return false;
+      return true;
+    }
+    template <typename Call>
+    static bool IsBlank(const Call& call, size_t, size_t) {
+      return call();
+    }
+
     static constexpr size_t kNone = static_cast<size_t>(-1);
     const Job& job_;
     int current_;
     size_t blankAt_ = kNone;  // where blanks without a switch yet begin
     int blankStyle_ = 0;
   };
-
-  static bool AllBlank(const unsigned char* p, size_t from, size_t end) {
-    for (size_t k = from; k < end; ++k)
-      if (p[k] != ' ' && p[k] != '\t') return false;
-    return true;
-  }
 
   static void PutBlanks(TOutBuffer& out, size_t n) {
     if (n == 0) return;
@@ -283,8 +292,7 @@ class LinePainter {
         written = next = bytes.Write(out, text, next, k);
         if (next >= end) return;
       }
-      const bool blank = AllBlank(p, next, end);
-      switches.Token(next, end, token, blank, put);
+      switches.Token(next, end, token, p, put);
       if (!switches.Holding()) {
         PutBlanks(out, next - written);
         written = next = bytes.Write(out, text, next, end);
@@ -328,8 +336,9 @@ class LinePainter {
         // A token (its runs up to the next that does not continue it) in one style.
         size_t last = k + 1;
         while (last < runs_.size() && runs_[last].continues) ++last;
-        switches.Token(cells, static_cast<size_t>(runs_[last - 1].cellEnd), r.style,
-                       BlankToken(raw, k), put);
+        switches.Token(
+            cells, static_cast<size_t>(runs_[last - 1].cellEnd), r.style,
+            [&] { return BlankToken(raw, k); }, put);
       }
       if (switches.Holding()) {
         cells += width;
@@ -366,7 +375,6 @@ class LinePainter {
   const TByteTable* bytes_ = nullptr;
   std::vector<TRun> runs_;
   std::string expanded_;  // a line with tabs, expanded as the editor paints it
-  std::string blanks_;    // the same with blanks for the tabs, as it is written
 };
 
 // A run of whole lines painted in one go, with the state at the start of each line and where
