@@ -66,6 +66,28 @@ TEST_F(CliTest, TokensReportStatesKindsAndTexts) {
             "[8,7,\"Space\",\" \"],[9,8,\"String\",\"\\\"\xC3\xA9\\\"\"]],\"end\":0}\n");
 }
 
+// Output goes through a buffer of about a megabyte: a token of megabytes that JSON must
+// escape all along, and many lines without tokens, come out whole and in order.
+TEST_F(CliTest, TokensOfAHugeTokenAndManyEmptyLines) {
+  std::string text = "/* ", json = "/* ";
+  while (text.size() < (size_t{3} << 20)) {
+    text += "ab\"\x01\xE9\\";
+    json += "ab\\\"\\u0001\xC3\xA9\\\\";
+  }
+  text += " */";
+  json += " */";
+  std::string expected =
+      "{\"line\":0,\"state\":0,\"tokens\":[[0,1,\"Comment\",\"" + json + "\"]],\"end\":0}\n";
+  text += '\n';
+  for (int i = 1; i <= 100000; ++i) {
+    text += '\n';
+    expected += "{\"line\":" + std::to_string(i) + ",\"state\":0,\"tokens\":[],\"end\":0}\n";
+  }
+  CliRun r = Cli("tokens " + Write("huge.c", text));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, " << expected.size() << " expected";
+}
+
 TEST_F(CliTest, TokensFromStandardInputNeedALanguage) {
   CliRun r = Cli("tokens --lang cpp -", "a\n");
   EXPECT_EQ(r.status, 0);
