@@ -114,8 +114,10 @@ class TByteTable {
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8('\t');
     __m128i seen = _mm_setzero_si128();
-    for (; i + 16 <= text.size(); i += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const size_t n = text.size();
+    // Blocks of 16 bytes; the last one is read whole too, overlapping the one before it.
+    for (size_t at = 0; n >= 16; at = std::min(at + 16, n - 16)) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
       const __m128i isTab = _mm_cmpeq_epi8(v, tab);
       seen = _mm_or_si128(seen, isTab);
       // Signed: below 0x20 are the controls and every byte from 0x80 up.
@@ -128,6 +130,10 @@ class TByteTable {
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
       }
       if (_mm_movemask_epi8(odd)) return false;
+      if (at == n - 16) {
+        i = n;
+        break;
+      }
     }
     tabs = _mm_movemask_epi8(seen) != 0;
 #endif

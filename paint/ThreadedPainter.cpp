@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "paint/DisplayRule.h"
 #include "paint/LineRuns.h"
 #include "paint/PaintStyles.h"
@@ -164,9 +168,7 @@ class LinePainter {
       const size_t n = to - pending;
       char* o = out.Room(n + TPaintCode::kBlock);
       std::memcpy(o, text.data() + pending, n);
-      if (tabbed)
-        for (size_t k = 0; k < n; ++k)
-          if (o[k] == '\t') o[k] = ' ';
+      if (tabbed) TabsToBlanks(o, n);
       out.SetEnd(code.Put(o + n));
       pending = to;
     };
@@ -244,7 +246,12 @@ class LinePainter {
 
    private:
     static bool IsBlank(const unsigned char* p, size_t from, size_t end) {
-      for (size_t k = from; k < end; ++k)
+      size_t k = from;
+      for (uint64_t w; k + 8 <= end; k += 8) {
+        std::memcpy(&w, p + k, 8);
+        if (w != 0x2020202020202020ull) break;  // eight blanks at a time (indentation)
+      }
+      for (; k < end; ++k)
         if (p[k] != ' ' && p[k] != '\t') return false;
       return true;
     }
@@ -259,6 +266,22 @@ class LinePainter {
     size_t blankAt_ = kNone;  // where blanks without a switch yet begin
     int blankStyle_ = 0;
   };
+
+  // Turns the tabs in o[0, n) into blanks; o has room for 15 bytes more, which it may change.
+  static void TabsToBlanks(char* o, size_t n) {
+    size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t'), blank = _mm_set1_epi8(' ');
+    for (; k < n; k += 16) {
+      __m128i* at = reinterpret_cast<__m128i*>(o + k);
+      const __m128i v = _mm_loadu_si128(at);
+      const __m128i t = _mm_cmpeq_epi8(v, tab);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(t, v), _mm_and_si128(t, blank)));
+    }
+#endif
+    for (; k < n; ++k)
+      if (o[k] == '\t') o[k] = ' ';
+  }
 
   static void PutBlanks(TOutBuffer& out, size_t n) {
     if (n == 0) return;
@@ -415,9 +438,31 @@ void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk) {
   chunk.endStyle = style;
 }
 
+// Whether every byte is below 0x80: most lines of source code, which then need no UTF-8
+// decoding to be known valid.
+bool Ascii(std::string_view s) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i any = _mm_setzero_si128();
+  for (; i + 16 <= s.size(); i += 16)
+    any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+  if (_mm_movemask_epi8(any)) return false;
+#endif
+  uint64_t high = 0;
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, p + i, 8);
+    high |= w;
+  }
+  for (; i < s.size(); ++i) high |= p[i];
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 bool ChunkIsUtf8(const TEditStringList& lines, int first, int last) {
-  for (int i = first; i < last; ++i)
-    if (!IsValidUtf8(lines.LineView(i))) return false;
+  for (int i = first; i < last; ++i) {
+    const std::string_view line = lines.LineView(i);
+    if (!Ascii(line) && !IsValidUtf8(line)) return false;
+  }
   return true;
 }
 
