@@ -10,9 +10,9 @@
 
 #include "text/EditTextBuffer.h"
 
-#include "text/SystemResources.h"
-
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +30,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "text/SystemResources.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
