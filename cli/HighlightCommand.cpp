@@ -1,6 +1,8 @@
 // highlight: the file coloured exactly as the editor paints it, for a terminal (24-bit ANSI
 // escape codes) or as a standalone HTML page.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -52,6 +54,11 @@ int RunHighlight(std::vector<std::string>& args) {
   TEditStringList lines;
   lines.SetLoadThreads(jobs);  // --jobs 1: one thread throughout, loading too
   const size_t size = LoadInput(lines, file);
+  // Into a pipe, a buffer of a megabyte lets the painter hand over a whole chunk of output
+  // at a time instead of waking the reader every 64 KB (where the system allows it).
+  struct stat out;
+  if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode))
+    (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
   painter.Paint(lines, size, TStartStates::ssUnknown, [](std::string_view s) { WriteOut(s); });
   // The document and the threads' buffers go back to the system with the process, at once,
   // instead of being taken apart piece by piece.
