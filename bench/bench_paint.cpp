@@ -1,5 +1,5 @@
 // The painting path: the full line-state scan on one thread and on several (start states
-// unknown: guess and mend), and the runs of a page of lines.
+// unknown: guess and mend), the runs of a page of lines, and whole ANSI painting by threads.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -89,5 +89,26 @@ void BM_PageOfRuns(benchmark::State& state) {
 BENCHMARK(BM_PageOfRuns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The whole ANSI painting of the 100 MB corpus into a sink that only counts (the output floor
+// left out): threads as the argument, 0 for one per processor. Reports input bytes per second
+// and the output bytes per input byte.
+void BM_PaintAnsi(benchmark::State& state) {
+  auto& lines = Corpus();
+  const size_t bytes = size_t{100} << 20;
+  size_t out = 0;
+  for (auto _ : state) {
+    quill::TThreadedPainter painter(
+        quill::TPaintFormat::pfAnsi, [] { return quill::CreateHighlighterByKey("cpp"); },
+        static_cast<int>(state.range(0)));
+    out = 0;
+    painter.Paint(lines, bytes, quill::TStartStates::ssUnknown,
+                  [&](std::string_view s) { out += s.size(); });
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["out_per_in"] = static_cast<double>(out) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_PaintAnsi)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

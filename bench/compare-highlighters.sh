@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Times `quillpad-cli highlight --format ansi` against other terminal highlighters on the same
-# 5 MB C file, whole process, and prints medians and ratios. Installs the peers from Debian.
-# Usage: bench/compare-highlighters.sh [RUNS]   (needs a built build/cli/quillpad-cli)
+# 5 MB C file, whole process, output into a file on tmpfs and into a pipe. The commands run
+# interleaved (one run of each in turn, RUNS rounds), so that a change in the machine's load
+# touches them alike; prints min / median / max, the ratios of the medians and the output bytes.
+# Installs the peers from Debian.
+# Usage: bench/compare-highlighters.sh [RUNS] [PEERS]
+#   PEERS: which peers to run, default "kate highlight source-highlight" (add pygmentize: slow)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-5}
-cli=build/cli/quillpad-cli
+runs=${1:-7}
+peers=${2:-"kate highlight source-highlight"}
+cli=$PWD/build/cli/quillpad-cli
 [ -x "$cli" ] || { echo "build quillpad-cli first (bash scripts/test.sh)"; exit 1; }
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 need=()
@@ -18,7 +23,9 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
 
-work=$(mktemp -d)
+# The corpus and the output file on tmpfs, so that the disk does not take part.
+tmp=/dev/shm; [ -d "$tmp" ] && [ -w "$tmp" ] || tmp=${TMPDIR:-/tmp}
+work=$(mktemp -d "$tmp/quillpad-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 file=$work/corpus.c
 # 5 MB of real C: the machine's C headers, repeated as needed.
@@ -29,40 +36,51 @@ while [ "$(stat -c %s "$file")" -lt 5242880 ]; do
 done
 mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.2f", b / 1048576 }')
 
-median() { sort -n | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f", m }'; }
-timeit() {
-  local t=()
-  for _ in $(seq "$runs"); do
-    local s e
-    s=$EPOCHREALTIME
-    "$@" > /dev/null 2>&1 || true
-    e=$EPOCHREALTIME
-    t+=("$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }')")
-  done
-  printf '%s\n' "${t[@]}" | median
-}
-
-echo "file: $mb MB of C, $runs runs each, median wall time"
-q=$(timeit "$cli" highlight --format ansi "$file")
-printf '%-28s %8.4f s  %8.1f MB/s  (%s threads)\n' "quillpad-cli" "$q" \
-  "$(awk -v m="$mb" -v t="$q" 'BEGIN { print m / t }')" "$(nproc)"
-# The peers use one thread each; for the record, the same work on one thread.
-q1=$(timeit "$cli" highlight --format ansi --jobs 1 "$file")
-printf '%-28s %8.4f s  %8.1f MB/s\n' "quillpad-cli --jobs 1" "$q1" \
-  "$(awk -v m="$mb" -v t="$q1" 'BEGIN { print m / t }')"
-best=""
-for peer in "kate-syntax-highlighter -f ansi256Colors --syntax C" "highlight -O ansi --syntax=c" \
-            "source-highlight -f esc --src-lang=c" "pygmentize -f terminal256 -l c"; do
-  cmd=${peer%% *}
-  command -v "$cmd" >/dev/null || { echo "$cmd: not available"; continue; }
-  # shellcheck disable=SC2086
-  case "$cmd" in
-    source-highlight) t=$(timeit $peer -i "$file" -o STDOUT) ;;
-    *) t=$(timeit $peer "$file") ;;
+names=("quillpad-cli" "quillpad-cli --jobs 1")
+cmds=("$cli highlight --format ansi $file" "$cli highlight --format ansi --jobs 1 $file")
+for p in $peers; do
+  case "$p" in
+    kate) c="kate-syntax-highlighter -f ansi --syntax C $file" ;;  # 24-bit, as ours
+    highlight) c="highlight -O truecolor --syntax=c $file" ;;
+    source-highlight) c="source-highlight -f esc --src-lang=c -i $file -o STDOUT" ;;
+    pygmentize) c="pygmentize -f terminal16m -l c $file" ;;
+    *) echo "unknown peer $p"; continue ;;
   esac
-  printf '%-28s %8.4f s  %8.1f MB/s  quillpad is %6.1fx faster\n' "$cmd" "$t" \
-    "$(awk -v m="$mb" -v t="$t" 'BEGIN { print m / t }')" "$(awk -v a="$t" -v b="$q" 'BEGIN { print a / b }')"
-  if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+  command -v "${c%% *}" >/dev/null || { echo "${c%% *}: not available"; continue; }
+  names+=("$p"); cmds+=("$c")
 done
-[ -n "$best" ] && printf 'fastest peer / quillpad: %.1fx (one thread: %.1fx)\n' \
-  "$(awk -v a="$best" -v b="$q" 'BEGIN { print a / b }')" "$(awk -v a="$best" -v b="$q1" 'BEGIN { print a / b }')"
+
+stats() { sort -n | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f %.4f %.4f\n", a[1], m, a[NR] }'; }
+echo "file: $mb MB of C; $runs interleaved rounds; $(nproc) processors; $(uptime | sed 's/.*load/load/')"
+for sink in file pipe; do
+  declare -A times=()
+  for _ in $(seq "$runs"); do
+    for i in "${!cmds[@]}"; do
+      s=$EPOCHREALTIME
+      if [ "$sink" = file ]; then
+        ${cmds[$i]} > "$work/out" 2>/dev/null || true
+      else
+        ${cmds[$i]} 2>/dev/null | cat > /dev/null || true
+      fi
+      e=$EPOCHREALTIME
+      times[$i]+="$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }') "
+    done
+  done
+  echo "-- output into a $([ "$sink" = file ] && echo "file on $tmp" || echo "pipe (| cat > /dev/null)")"
+  printf '%-24s %9s %9s %9s %11s %12s\n' command min median max "MB/s(med)" "out bytes"
+  declare -a med=()
+  for i in "${!cmds[@]}"; do
+    read -r lo m hi < <(printf '%s\n' ${times[$i]} | stats)
+    med[$i]=$m
+    bytes=$(${cmds[$i]} 2>/dev/null | wc -c)
+    printf '%-24s %9.4f %9.4f %9.4f %11.1f %12s\n' "${names[$i]}" "$lo" "$m" "$hi" \
+      "$(awk -v a="$mb" -v t="$m" 'BEGIN { print a / t }')" "$bytes"
+  done
+  for i in "${!cmds[@]}"; do
+    [ "$i" -lt 2 ] && continue
+    printf '%s / quillpad-cli: %.1fx (one thread: %.1fx)\n' "${names[$i]}" \
+      "$(awk -v a="${med[$i]}" -v b="${med[0]}" 'BEGIN { print a / b }')" \
+      "$(awk -v a="${med[$i]}" -v b="${med[1]}" 'BEGIN { print a / b }')"
+  done
+  unset times med
+done

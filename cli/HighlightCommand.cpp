@@ -55,6 +55,7 @@ void PaintFile(const HighlightSettings& s, const std::string& file, const std::s
   if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     painter.Prepare(static_cast<size_t>(st.st_size));
   TEditStringList lines;
+  lines.SetLoadThreads(jobs);  // --jobs 1: one thread throughout, loading too
   const size_t size = LoadInput(lines, file);
   if (beforeOutput) beforeOutput();
   painter.Paint(lines, size, TStartStates::ssUnknown, sink);
@@ -461,6 +462,11 @@ int RunHighlight(std::vector<std::string>& args) {
   for (const auto& f : files) stdinCount += f == "-";
   if (stdinCount > 1) UsageError("standard input (-) can be read once only");
 
+  // Into a pipe, a buffer of a megabyte lets the painter hand over a whole chunk of output
+  // at a time instead of waking the reader every 64 KB (where the system allows it).
+  struct stat out;
+  if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISFIFO(out.st_mode))
+    (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
   auto write = [](std::string_view piece) { WriteOut(piece); };
   if (files.size() == 1) {
     const std::string& file = files[0];

@@ -2,7 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "highlight/LineStateScan.h"
@@ -33,6 +39,90 @@ int RunLanguages(std::vector<std::string>& args) {
   WriteOut(out);
   return kExitOk;
 }
+
+// The output of `tokens`, written through a pointer into a buffer of about a megabyte: a
+// token's fields cost a few stores and copies. A kind's ordinal and name are made into one
+// piece the first time the kind is seen; text that JSON needs to escape (rare in source
+// code) and very long tokens go through AppendJsonString in slices.
+class TokenWriter {
+ public:
+  static constexpr size_t kLimit = size_t{1} << 20;
+  static constexpr size_t kSlice = size_t{64} << 10;
+
+  // Room past the limit for what may come between two looks at it: the end of a line, the
+  // start of the next and of a token, and one slice of text escaped.
+  static constexpr size_t kSlack = kSlice * 6 + 1024;
+
+  TokenWriter() : buffer_(new char[kLimit + kSlack]), end_(buffer_.get()) {}
+  void Put(std::string_view piece) {
+    std::memcpy(end_, piece.data(), piece.size());
+    end_ += piece.size();
+  }
+  void PutNumber(int64_t value) { end_ = std::to_chars(end_, end_ + 24, value).ptr; }
+  // ,KIND,"NAME"," : everything between a token's start and its text.
+  void PutKind(const TCustomHighlighter& h, int kind) {
+    if (kind < 0) {
+      std::string piece = "," + std::to_string(kind) + ",\"";
+      AppendJsonString(piece, h.TokenKindName(kind));
+      piece += "\",\"";
+      if (piece.size() > 512) Room(piece.size());
+      Put(piece);
+      return;
+    }
+    if (static_cast<size_t>(kind) >= kinds_.size()) kinds_.resize(static_cast<size_t>(kind) + 1);
+    std::string& piece = kinds_[static_cast<size_t>(kind)];
+    if (piece.empty()) {
+      piece = "," + std::to_string(kind) + ",\"";
+      AppendJsonString(piece, h.TokenKindName(kind));
+      piece += "\",\"";
+    }
+    if (piece.size() > 512) Room(piece.size());  // a name too long for the slack
+    Put(piece);
+  }
+  // Writes out the buffer once it is full.
+  void Check() {
+    if (Size() >= kLimit) Flush();
+  }
+  void PutText(std::string_view text) {
+    for (size_t at = 0; at < text.size(); at += kSlice) {
+      const std::string_view slice = text.substr(at, kSlice);
+      if (Plain(slice)) {
+        Put(slice);
+      } else {
+        scratch_.clear();
+        AppendJsonString(scratch_, slice);
+        Put(scratch_);
+      }
+      if (Size() >= kLimit) Flush();
+    }
+    if (Size() >= kLimit) Flush();
+  }
+  void Flush() {
+    WriteOut(std::string_view(buffer_.get(), Size()));
+    end_ = buffer_.get();
+  }
+
+ private:
+  size_t Size() const { return static_cast<size_t>(end_ - buffer_.get()); }
+  void Room(size_t n) {
+    if (Size() + n > kLimit) Flush();
+    if (n > kLimit) {
+      // Cannot happen for the pieces this writer makes; kept as a bound.
+      throw std::length_error("token kind name too long");
+    }
+  }
+  // Printable ASCII other than the quote and the backslash: written as it stands.
+  static bool Plain(std::string_view s) {
+    for (unsigned char b : s)
+      if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') return false;
+    return true;
+  }
+
+  std::unique_ptr<char[]> buffer_;
+  char* end_;
+  std::vector<std::string> kinds_;
+  std::string scratch_;
+};
 
 void TokensOfFile(const std::string& file, const std::string& lang,
                   const std::vector<std::string>& settings, bool named);
@@ -77,10 +167,10 @@ void TokensOfFile(const std::string& file, const std::string& lang,
 
   // One pass: the state at the start of each line is where the line before left the
   // scanner, as the editor stores it.
-  OutputStream out;
+  TokenWriter out;
   if (named) {
     out.Put("{\"file\":\"");
-    out.PutJsonString(file);
+    out.PutText(file);
     out.Put("\"}\n");
   }
   const int count = lines.LineCount();
@@ -96,14 +186,10 @@ void TokensOfFile(const std::string& file, const std::string& lang,
     h->StartLine(lines.LineView(i), i);
     bool first = true;
     while (!h->AtLineEnd()) {
-      out.Put(first ? "[" : ",[");
+      out.Put(first ? std::string_view("[") : std::string_view(",["));
       out.PutNumber(h->TokenStart());
-      out.Put(',');
-      out.PutNumber(h->TokenKind());
-      out.Put(",\"");
-      out.PutJsonString(h->TokenKindName(h->TokenKind()));
-      out.Put("\",\"");
-      out.PutJsonString(h->TokenView());
+      out.PutKind(*h, h->TokenKind());
+      out.PutText(h->TokenView());
       out.Put("\"]");
       first = false;
       h->NextToken();
@@ -111,6 +197,7 @@ void TokensOfFile(const std::string& file, const std::string& lang,
     out.Put("],\"end\":");
     out.PutNumber(h->LineEndState());
     out.Put("}\n");
+    out.Check();
   }
   out.Flush();
 }

@@ -101,24 +101,31 @@ class TAnsiWriter : public TTextWriter {
   explicit TAnsiWriter(const TPaintStyles& p)
       : styles_(p.Styles()), fallbackBg_(p.FallbackBackground()) {
     const int n = static_cast<int>(styles_.size());
-    codes_.start = n;
+    // Every line starts in style 0, which the page begins with and every line ends in: the
+    // terminal keeps it from line to line, so a line starts with a partial change at most and
+    // still paints the same whatever came before it.
+    codes_.start = 0;
     codes_.styles = styles_.size();
     for (int from = 0; from <= n; ++from)
       for (int to = 0; to < n; ++to)
         codes_.switches.push_back(TPaintCode::Of(Transition(from, to)));
     for (int current = 0; current <= n; ++current) {
-      // The rest of the row gets the fallback background, as in the editor.
-      std::string e;
-      if (current == n ? fallbackBg_ != clNone
-                       : styles_[static_cast<size_t>(current)].bg != fallbackBg_)
-        e = BgCode(fallbackBg_, true);
-      codes_.lineEnds.push_back(TPaintCode::Of(e + "\x1b[K\x1b[0m\n"));
+      // The rest of the row gets style 0's background, the fallback, as in the editor. A line
+      // that ends in a style with that background and no line under or through it leaves the
+      // style as it is for the next line (most often the same again: a comment goes on).
+      const bool keep = current < n && styles_[static_cast<size_t>(current)].bg == fallbackBg_ &&
+                        !styles_[static_cast<size_t>(current)].font.Contains(fsUnderline) &&
+                        !styles_[static_cast<size_t>(current)].font.Contains(fsStrikeOut);
+      codes_.lineEnds.push_back(TPaintCode::Of(
+          (keep ? std::string() : Transition(current == n ? kReset : current, 0)) + "\x1b[K\n"));
+      codes_.afterLine.push_back(keep ? current : 0);
     }
   }
-  void Begin(std::string&) override {}
-  void End(std::string&) override {}
+  void Begin(std::string& out) override { out += Transition(kReset, 0); }
+  void End(std::string& out) override { out += "\x1b[0m"; }
 
  private:
+  static constexpr int kReset = -1;  // the terminal's own state, before the page
   static std::string BgCode(TColor bg, bool alone) {
     if (bg == clNone) return alone ? "\x1b[49m" : "49";  // the terminal's own
     char buf[32];
@@ -129,7 +136,7 @@ class TAnsiWriter : public TTextWriter {
   std::string Transition(int from, int to) const {
     const TPaintStyle& b = styles_[static_cast<size_t>(to)];
     std::vector<std::string> codes;
-    bool fromStart = from == codes_.start;
+    bool fromStart = from == kReset || from == static_cast<int>(styles_.size());
     TPaintStyle a =
         fromStart ? TPaintStyle{clNone, clNone, {}} : styles_[static_cast<size_t>(from)];
     if (fromStart) codes.push_back("0");
@@ -287,6 +294,7 @@ void AppendHtmlLineNumberRules(std::string& out, TColor color) {
 
 TLineNumbers::TLineNumbers(bool html, const TPaintStyles& styles, TColor color, int lineCount) {
   for (int n = lineCount; n >= 10; n /= 10) ++width_;
+  html_ = html;
   if (html) {
     before_ = TPaintCode::Of("<span class=\"qp-line-number\" data-n=\"");
     after_ = TPaintCode::Of("\"></span>");

@@ -105,17 +105,24 @@ class TByteTable {
   TByteTable(TTextEncoding enc, bool html);
 
   // Whether every byte of the text is ASCII written as it is, but for tabs, which become
-  // blanks (the common line, which then needs no byte-by-byte translation).
-  bool Plain(std::string_view text) const {
+  // blanks (the common line, which then needs no byte-by-byte translation). `tabs` tells
+  // whether there is a tab, found in the same pass.
+  bool Plain(std::string_view text, bool& tabs) const {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     size_t i = 0;
+    tabs = false;
 #if defined(__SSE2__)
     const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8('\t');
-    for (; i + 16 <= text.size(); i += 16) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i seen = _mm_setzero_si128();
+    const size_t n = text.size();
+    // Blocks of 16 bytes; the last one is read whole too, overlapping the one before it.
+    for (size_t at = 0; n >= 16; at = std::min(at + 16, n - 16)) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i isTab = _mm_cmpeq_epi8(v, tab);
+      seen = _mm_or_si128(seen, isTab);
       // Signed: below 0x20 are the controls and every byte from 0x80 up.
-      __m128i odd = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, tab), _mm_cmplt_epi8(v, low)),
-                                 _mm_cmpeq_epi8(v, del));
+      __m128i odd =
+          _mm_or_si128(_mm_andnot_si128(isTab, _mm_cmplt_epi8(v, low)), _mm_cmpeq_epi8(v, del));
       if (html_) {
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
@@ -123,11 +130,25 @@ class TByteTable {
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
       }
       if (_mm_movemask_epi8(odd)) return false;
+      if (at == n - 16) {
+        i = n;
+        break;
+      }
     }
+    tabs = _mm_movemask_epi8(seen) != 0;
 #endif
-    for (; i < text.size(); ++i)
-      if (p[i] >= 0x80 || (kind_[p[i]] != kCopy && p[i] != '\t')) return false;
+    for (; i < text.size(); ++i) {
+      if (p[i] == '\t') {
+        tabs = true;
+        continue;
+      }
+      if (p[i] >= 0x80 || kind_[p[i]] != kCopy) return false;
+    }
     return true;
+  }
+  bool Plain(std::string_view text) const {
+    bool tabs;
+    return Plain(text, tabs);
   }
 
   // Writes text[next, end) and returns the position after what it wrote, which is past `end`
@@ -178,6 +199,9 @@ struct TPaintCodes {
   size_t styles = 0;
   std::vector<TPaintCode> switches;  // (styles + 1) x styles
   std::vector<TPaintCode> lineEnds;  // styles + 1
+  // The style the terminal is left in after a line ends in each style (the next line starts
+  // from it); empty: Start.
+  std::vector<int> afterLine;  // styles + 1
   const TPaintCode& Switch(int from, int to) const {
     return switches[static_cast<size_t>(from) * styles + static_cast<size_t>(to)];
   }
@@ -255,10 +279,16 @@ class TLineNumbers {
     out.SetEnd(after_.Put(o));
   }
   int Width() const { return width_; }
+  // The paint style a line goes on in after its number: the writer's own start in HTML (the
+  // number's span is closed), the terminal's reset state in ANSI (the number ends in a reset).
+  int StyleAfter(const TPaintCodes& codes) const {
+    return html_ ? codes.start : static_cast<int>(codes.styles);
+  }
 
  private:
   TPaintCode before_, after_;
   int width_ = 1;
+  bool html_ = false;
 };
 
 }  // namespace quill

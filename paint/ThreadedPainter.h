@@ -13,6 +13,7 @@
 #include "paint/TextWriters.h"
 #include "paint/Themes.h"
 #include "text/EditTextBuffer.h"
+#include "text/SystemResources.h"  // AvailableProcessors
 
 namespace quill {
 
@@ -61,8 +62,5 @@ class TThreadedPainter {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// The processors this process may run on.
-int AvailableProcessors();
 
 }  // namespace quill

@@ -32,6 +32,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/SystemResources.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -106,35 +108,8 @@ int32_t ClampLength(size_t length) {
 // Large blocks (a loaded file, the record array of a large document) are backed by huge pages
 // where the system offers them on request: a 100 MB file then costs a few dozen page faults
 // instead of some 25 000, which is most of the time a load would otherwise take.
-constexpr size_t kHugePage = size_t{2} << 20;
-
-void AdviseHugePages(void* block, size_t size) {
-#if defined(MADV_HUGEPAGE)
-  if (size < 2 * kHugePage) return;
-  uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
-  uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)size;
-#endif
-}
-
-// realloc for the large blocks: a new one starts on a huge-page boundary and fills whole huge
-// pages, so none of it falls back to small pages (which would cost a fault per 4 KB, both when
-// the block is first written and when it is given back). free() releases it as any other.
 void* Reallocate(void* old, size_t size) {
-  void* p = nullptr;
-  if (!old && size >= 2 * kHugePage) {
-    const size_t whole = (size + kHugePage - 1) & ~(kHugePage - 1);
-    if (::posix_memalign(&p, kHugePage, whole) != 0) throw std::bad_alloc();
-    AdviseHugePages(p, whole);
-    return p;
-  }
-  p = std::realloc(old, size);
-  if (!p) throw std::bad_alloc();
-  AdviseHugePages(p, size);
-  return p;
+  return ReallocateLarge(old, size);
 }
 
 struct FreeDeleter {
@@ -272,13 +247,12 @@ class BreakFinder {
 // copying then no longer queue behind one processor. Parts are at least 1 MB.
 constexpr size_t kParallelPart = size_t{1} << 20;
 
-int LoadThreads(size_t size) {
-  if (size < 2 * kParallelPart) return 1;
-  size_t cpus = std::max(1u, std::thread::hardware_concurrency());
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0)
-    cpus = static_cast<size_t>(std::max(1, CPU_COUNT(&set)));
-  return static_cast<int>(std::min({cpus, size_t{8}, size / kParallelPart}));
+// `limit`: the most threads the store may use (0: as many as help).
+int LoadThreads(size_t size, int limit) {
+  if (size < 2 * kParallelPart || limit == 1) return 1;
+  size_t most = limit > 0 ? static_cast<size_t>(limit) : size_t{8};
+  return static_cast<int>(
+      std::min({static_cast<size_t>(AvailableProcessors()), most, size / kParallelPart}));
 }
 
 // Runs part(0) .. part(n - 1) at the same time: the first on the calling thread, the others on
@@ -517,17 +491,17 @@ bool ReadInParts(int fd, char* block, size_t size, int parts) {
   return whole.load();
 }
 
-LoadedBytes ReadFd(int fd, const struct stat& st) {
+LoadedBytes ReadFd(int fd, const struct stat& st, int threads) {
   LoadedBytes bytes;
   size_t capacity = kReadChunk;
   if (S_ISREG(st.st_mode) && st.st_size >= 0) capacity = static_cast<size_t>(st.st_size) + 1;
   Reserve(bytes, capacity);
   TInputBound bound;
   const bool sized = S_ISREG(st.st_mode);
-  if (S_ISREG(st.st_mode) && LoadThreads(capacity - 1) > 1) {
+  if (S_ISREG(st.st_mode) && LoadThreads(capacity - 1, threads) > 1) {
     // The parts never move the file position: read on from the end of what they read (the
     // file may have grown meanwhile), or, when one came up short, read it all from here.
-    if (ReadInParts(fd, bytes.block.get(), capacity - 1, LoadThreads(capacity - 1))) {
+    if (ReadInParts(fd, bytes.block.get(), capacity - 1, LoadThreads(capacity - 1, threads))) {
       bytes.size = capacity - 1;
       if (::lseek(fd, static_cast<off_t>(bytes.size), SEEK_SET) < 0) ThrowReadError();
     }
@@ -796,7 +770,7 @@ void TEditStringList::CutPart(char* data, LoadPart& p, LineRec* out) {
 // to be cut in one pass instead.
 int64_t TEditStringList::PlanLoadInParts(const char* text, size_t size) {
   loadParts_.clear();
-  const int parts = LoadThreads(size);
+  const int parts = LoadThreads(size, loadThreads_);
   if (parts < 2) return 0;
   char* data = const_cast<char*>(text);
   std::vector<LoadPart> cut(static_cast<size_t>(parts));
@@ -1242,7 +1216,7 @@ void TEditStringList::LoadFile(const std::string& path) {
   if (S_ISDIR(st.st_mode)) ThrowCannotOpen(path, EISDIR);
 
   ChangeBracket bracket(*this);
-  LoadedBytes bytes = ReadFd(fd, st);
+  LoadedBytes bytes = ReadFd(fd, st, loadThreads_);
   ClearForLoad(bytes.block.get(), bytes.size);
   loadBlock_ = bytes.block.release();
   TLineBreakFormat format = format_;

@@ -102,6 +102,9 @@ class TEditStringList : public TStrings {
   // refused with std::length_error once it holds more than 2147483647 lines or a line longer
   // than 2147483647 bytes: an endless input (/dev/zero) ends so instead of filling the memory.
   void LoadFile(const std::string& path);
+  // The most threads a load may read and cut with: 0 (the default) as many as help, 1 the
+  // calling thread alone.
+  void SetLoadThreads(int threads) { loadThreads_ = threads < 0 ? 0 : threads; }
   void LoadStream(std::istream& stream);
   // Lowers the bound on the lines of input without a known size (tests only).
   static void LimitLoadedLinesForTests(int64_t lines);
@@ -174,6 +177,7 @@ class TEditStringList : public TStrings {
   int tabWidth_ = 8;
   int longestIndex_ = -1;
   int updateDepth_ = 0;
+  int loadThreads_ = 0;
   TabExpander expander_;
   // The buffer of the last load: loaded lines point into it until they are changed.
   std::string adoptedText_;          // handed over to LoadBuffer

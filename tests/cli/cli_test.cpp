@@ -69,6 +69,28 @@ TEST_F(CliTest, TokensReportStatesKindsAndTexts) {
             "[8,7,\"Space\",\" \"],[9,8,\"String\",\"\\\"\xC3\xA9\\\"\"]],\"end\":0}\n");
 }
 
+// Output goes through a buffer of about a megabyte: a token of megabytes that JSON must
+// escape all along, and many lines without tokens, come out whole and in order.
+TEST_F(CliTest, TokensOfAHugeTokenAndManyEmptyLines) {
+  std::string text = "/* ", json = "/* ";
+  while (text.size() < (size_t{3} << 20)) {
+    text += "ab\"\x01\xE9\\";
+    json += "ab\\\"\\u0001\xC3\xA9\\\\";
+  }
+  text += " */";
+  json += " */";
+  std::string expected =
+      "{\"line\":0,\"state\":0,\"tokens\":[[0,1,\"Comment\",\"" + json + "\"]],\"end\":0}\n";
+  text += '\n';
+  for (int i = 1; i <= 100000; ++i) {
+    text += '\n';
+    expected += "{\"line\":" + std::to_string(i) + ",\"state\":0,\"tokens\":[],\"end\":0}\n";
+  }
+  CliRun r = Cli("tokens " + Write("huge.c", text));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, " << expected.size() << " expected";
+}
+
 TEST_F(CliTest, TokensFromStandardInputNeedALanguage) {
   CliRun r = Cli("tokens --lang cpp -", "a\n");
   EXPECT_EQ(r.status, 0);
@@ -147,8 +169,10 @@ TEST_F(CliTest, HighlightAnsiUsesTheEditorColoursAndFallbacks) {
   CliRun r = Cli("highlight " + Write("k.c", "int\n"));
   ASSERT_EQ(r.status, 0) << r.err;
   // "Reserved word": bold, clPurple on the editor's window colour (the Space attribute sets no
-  // background); the row ends in the same background.
-  EXPECT_EQ(r.out, "\x1b[0;1;38;2;128;0;128;48;2;255;255;255mint\x1b[K\x1b[0m\n");
+  // background); the row ends in the same background. The page starts in the editor's own
+  // colours (black on the window colour) and ends with the terminal's; a line ends in its
+  // last style where that has the window colour, and the next line starts from there.
+  EXPECT_EQ(r.out, "\x1b[0;38;2;0;0;0;48;2;255;255;255m\x1b[1;38;2;128;0;128mint\x1b[K\n\x1b[0m");
 }
 
 TEST_F(CliTest, HighlightNeverPassesControlCharactersThrough) {

@@ -9,6 +9,7 @@
 #include "highlight/languages/HighlighterSet.h"
 #include "paint/LineRuns.h"
 #include "paint/PaintStyles.h"
+#include "paint/TextWriters.h"
 #include "paint/ThreadedPainter.h"
 
 namespace quill {
@@ -218,6 +219,28 @@ TEST(ThreadedPainter, WritesWindows1252AsItsCharactersAndControlsAsPictures) {
   EXPECT_NE(out.find("\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC \xEF\xBF\xBD      \xE2\x90\x9B"),
             std::string::npos)
       << out;
+}
+
+// The plain-text test reads 16 bytes at a time, the last block overlapping the one before:
+// one odd byte or one tab anywhere, in lines of every length around the block size, is seen.
+TEST(ByteTable, PlainSeesEveryByteAndEveryTab) {
+  for (bool html : {false, true}) {
+    const TByteTable table(TTextEncoding::teUtf8, html);
+    for (size_t length = 0; length <= 49; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        for (char c : {'\t', '\x01', '\x7F', '\xC3', '<', 'a'}) {
+          std::string text(length, 'x');
+          text[at] = c;
+          bool tabs = true;
+          const bool odd = c == '\x01' || c == '\x7F' || c == '\xC3' || (html && c == '<');
+          ASSERT_EQ(table.Plain(text, tabs), !odd) << length << " " << at << " " << int(c);
+          if (!odd) {
+            ASSERT_EQ(tabs, c == '\t') << length << " " << at;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -266,6 +266,14 @@ TEST_F(LargeLoads, CutInPartsAsInOne) {
       file.LoadFile(path.string());
       ExpectSameLines(one, file);
       EXPECT_EQ(file.SaveToString(), one.SaveToString());
+      // A load held to one thread (quillpad-cli's --jobs 1) or to two reads and cuts the same.
+      for (int threads : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << threads << " load threads");
+        TEditStringList limited;
+        limited.SetLoadThreads(threads);
+        limited.LoadFile(path.string());
+        ExpectSameLines(one, limited);
+      }
     }
   }
 }

@@ -1,0 +1,22 @@
+// What the machine offers the libraries: the processors this process may run on, and large
+// blocks of memory backed by huge pages where the system has them. One place for both, so that
+// loading and painting count processors and fault memory in alike.
+#pragma once
+
+#include <cstddef>
+
+namespace quill {
+
+// The processors this process may run on (its affinity mask), at least one.
+int AvailableProcessors();
+
+// The size of a huge page, and the alignment of every large block.
+inline constexpr size_t kHugePageSize = size_t{2} << 20;
+
+// realloc for large blocks: a new block of two huge pages or more starts on a huge-page
+// boundary and fills whole huge pages, so none of it falls back to small pages (a fault per
+// 4 KB, both when it is first written and when it is given back). Raises std::bad_alloc when
+// the memory is short. free() releases the block as any other.
+void* ReallocateLarge(void* old, size_t size);
+
+}  // namespace quill
