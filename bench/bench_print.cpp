@@ -178,7 +178,8 @@ void BM_PrintPdfText(benchmark::State& state, size_t columns, bool highlighted) 
       (std::filesystem::temp_directory_path() / "quillpad-bench-print-text.pdf").string();
   int pages = 0;
   for (auto _ : state) {
-    auto r = quill::PrintToPdfFile(job, path, lines, highlighted ? cpp.get() : nullptr);
+    auto r = quill::PrintLines(job, *quill::CreatePdfPrinter(path), lines,
+                               highlighted ? cpp.get() : nullptr);
     if (r.Result != quill::TPrintResult::prPrinted) {
       state.SkipWithError(r.Message.c_str());
       break;
