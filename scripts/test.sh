@@ -2,7 +2,8 @@
 # Builds everything and runs every test (set-up included). Options: --asan for the
 # AddressSanitizer + UndefinedBehaviorSanitizer build (in build-asan/); --tsan for the
 # ThreadSanitizer build of everything but the GUI (in build-tsan/); --clang for a build with
-# clang++ (in build-clang/). With CI=true every compiler warning is an error.
+# clang++, the benchmarks included (in build-clang/). With CI=true every compiler warning is an
+# error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -16,7 +17,8 @@ elif [ "${1:-}" = "--tsan" ]; then
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLPAD_TSAN=ON -DQUILLPAD_GUI=OFF)
 elif [ "${1:-}" = "--clang" ]; then
   dir=build-clang
-  flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++)
+  # The benchmarks are built here too, so that a change that breaks them shows.
+  flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DQUILLPAD_BENCH=ON)
 fi
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
