@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "highlight/languages/HighlighterSet.h"
+#include "paint/DisplayRule.h"
 #include "platform/RecordingCanvas.h"
 #include "print/EditPrint.h"
 #include "text/EditTextBuffer.h"
@@ -35,6 +36,28 @@ void Check(bool ok, const char* what) {
 void AppendInk(std::string& out, std::string_view text) {
   for (char c : text)
     if (c != ' ' && c != '\t') out += c;
+}
+
+// A line as the job hands it to the printer: an 8-bit document reaches the device as UTF-8
+// (Windows-1252, the bytes the code page leaves undefined as U+FFFD).
+std::string DeviceText(std::string_view line, quill::TTextEncoding enc) {
+  if (enc != quill::TTextEncoding::teWindows1252) return std::string(line);
+  std::string out;
+  for (unsigned char b : line) {
+    char32_t cp = quill::Windows1252ToUnicode(b);
+    if (cp >= 0x80 && quill::IsControl(cp)) cp = 0xFFFD;
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
 }
 
 const std::vector<std::string>& Keys() {
@@ -85,7 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (m.BottomPx - m.TopPx < job.LineHeightPx() || m.RightPx <= m.LeftPx) return 0;
 
   std::string want, drawn;
-  for (int i = 0; i < text.LineCount(); ++i) AppendInk(want, text.LineView(i));
+  const quill::TTextEncoding enc = quill::EncodingOf(text);
+  for (int i = 0; i < text.LineCount(); ++i) AppendInk(want, DeviceText(text.LineView(i), enc));
   int lastPage = 0;
   for (const auto& op : printer.canvas.ops) {
     const bool isText =
