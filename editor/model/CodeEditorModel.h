@@ -303,6 +303,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   TTextPos ClampToText(TTextPos p) const;
   TTextPos ClampPos(TTextPos p) const;  // a valid caret position (virtual columns allowed)
   bool PastEolAllowed() const;
+  bool ExtendsCharBefore(std::string_view text, int at) const;
   int NextCharCol(int line, int col) const;
   int PrevCharCol(int line, int col) const;
   std::string GetText(TTextPos a, TTextPos b) const;
