@@ -391,7 +391,10 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
       req.rawFirst = model_.ByteColumnAt(line, left, false);
       req.firstCell = model_.DisplayColumn(line, req.rawFirst);
     }
-    req.rawRight = model_.ByteColumnAt(line, right + 1, false);
+    // Only a long line is cut at the window's right edge.
+    if (model_.Lines().LineView(line).size() >=
+        static_cast<size_t>(model_.Scanner().PointSettings().minLength))
+      req.rawRight = model_.ByteColumnAt(line, right + 1, false);
     window_.Start(model_.Scanner(), req);
     const std::string_view text = window_.Text();
     const TTextEncoding enc = model_.Encoding();
