@@ -152,12 +152,22 @@ std::string MinifiedC(size_t bytes) {
   return "/* generated */\n" + line + "\nint tail;\n";
 }
 
+// The same with a tab in place of every tenth blank or semicolon, as generated code indented
+// with tabs has them.
+std::string MinifiedCWithTabs(size_t bytes) {
+  std::string text = MinifiedC(bytes);
+  int n = 0;
+  for (size_t i = 16; i + 11 < text.size(); ++i)
+    if ((text[i] == ' ' || text[i] == ';') && ++n % 10 == 0) text[i] = '\t';
+  return text;
+}
+
 // One keystroke and its undo per iteration, at `col` of the long line (negative: its end).
-void KeyAndUndoIn20MBLine(benchmark::State& state, long col) {
+void KeyAndUndoIn20MBLine(benchmark::State& state, long col, bool tabs = false) {
   auto cpp = quill::CreateHighlighterByKey("cpp");
   quill::TCodeEditorModel m;
   m.SetHighlighter(cpp.get());
-  m.Lines().LoadBuffer(MinifiedC(20u << 20));
+  m.Lines().LoadBuffer(tabs ? MinifiedCWithTabs(20u << 20) : MinifiedC(20u << 20));
   const int len = static_cast<int>(m.Lines().LineView(1).size());
   const quill::TTextPos at{1, col < 0 ? len : static_cast<int>(col)};
   m.Scanner().ResetLinesScanned();
@@ -180,6 +190,16 @@ void BM_KeystrokeInMiddleOf20MBLine(benchmark::State& state) {
   KeyAndUndoIn20MBLine(state, 10L << 20);
 }
 BENCHMARK(BM_KeystrokeInMiddleOf20MBLine)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeAtEndOf20MBLineWithTabs(benchmark::State& state) {
+  KeyAndUndoIn20MBLine(state, -1, true);
+}
+BENCHMARK(BM_KeystrokeAtEndOf20MBLineWithTabs)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeInMiddleOf20MBLineWithTabs(benchmark::State& state) {
+  KeyAndUndoIn20MBLine(state, 10L << 20, true);
+}
+BENCHMARK(BM_KeystrokeInMiddleOf20MBLineWithTabs)->Unit(benchmark::kMillisecond);
 
 // End, Home, and a click far into the 20 MB line (the byte under a cell and back).
 void BM_EndHomeClickIn20MBLine(benchmark::State& state) {

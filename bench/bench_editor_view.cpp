@@ -55,17 +55,31 @@ void BM_PageDownRepaint1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDownRepaint1080p)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A keystroke at the end of a 20 MB line of minified C, then the repaint of the window that
-// the caret keeps in view: the time from the key to the painted screen.
-void BM_KeyToPaintAtEndOf20MBLine(benchmark::State& state) {
+// A 20 MB line of minified C (with a tab in place of every tenth ";" when `tabs`), or one
+// comment of 20 MB, between two short lines.
+std::string LongLineDocument(const char* kind) {
+  const std::string k = kind;
+  std::string line;
+  line.reserve((20u << 20) + 64);
+  if (k == "comment") {
+    line = "/*";
+    while (line.size() < (20u << 20)) line += " comment text\t";
+    return "int a;\n" + line + "\nint tail;\n";
+  }
+  for (int i = 0; line.size() < (20u << 20); ++i) {
+    line += i % 3 ? "if(a<b){f(\"s\",0x1F);}" : "/* c */x=y*2;";
+    if (k == "tabs" && i % 10 == 9) line.back() = '\t';
+  }
+  return "int a;\n" + line + "\nint tail;\n";
+}
+
+// A keystroke at the end of the long line, then the repaint of the window that the caret
+// keeps in view: the time from the key to the painted screen.
+void KeyToPaintAtEndOfLongLine(benchmark::State& state, const char* kind) {
   auto cpp = quill::CreateHighlighterByKey("cpp");
   quill::TCodeEditor editor;
   editor.resize(1920, 1080);
-  std::string line;
-  line.reserve((20u << 20) + 64);
-  for (int i = 0; line.size() < (20u << 20); ++i)
-    line += i % 3 ? "if(a<b){f(\"s\",0x1F);}" : "/* c */x=y*2;";
-  editor.Lines().LoadBuffer("int a;\n" + line + "\nint tail;\n");
+  editor.Lines().LoadBuffer(LongLineDocument(kind));
   editor.SetHighlighter(cpp.get());
   editor.show();
   QImage target(editor.viewport()->size(), QImage::Format_RGB32);
@@ -81,7 +95,37 @@ void BM_KeyToPaintAtEndOf20MBLine(benchmark::State& state) {
   }
   editor.SetHighlighter(nullptr);
 }
+
+void BM_KeyToPaintAtEndOf20MBLine(benchmark::State& state) {
+  KeyToPaintAtEndOfLongLine(state, "code");
+}
 BENCHMARK(BM_KeyToPaintAtEndOf20MBLine)->Unit(benchmark::kMillisecond);
+
+void BM_KeyToPaintAtEndOf20MBLineWithTabs(benchmark::State& state) {
+  KeyToPaintAtEndOfLongLine(state, "tabs");
+}
+BENCHMARK(BM_KeyToPaintAtEndOf20MBLineWithTabs)->Unit(benchmark::kMillisecond);
+
+void BM_KeyToPaintAtEndOf20MBComment(benchmark::State& state) {
+  KeyToPaintAtEndOfLongLine(state, "comment");
+}
+BENCHMARK(BM_KeyToPaintAtEndOf20MBComment)->Unit(benchmark::kMillisecond);
+
+// Repainting the window scrolled to the middle of a 20 MB comment (one token): no edit.
+void BM_RepaintInsideA20MBComment(benchmark::State& state) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TCodeEditor editor;
+  editor.resize(1920, 1080);
+  editor.Lines().LoadBuffer(LongLineDocument("comment"));
+  editor.SetHighlighter(cpp.get());
+  editor.show();
+  QImage target(editor.viewport()->size(), QImage::Format_RGB32);
+  editor.Model().SetCaretPos({1, 10 << 20});
+  editor.viewport()->render(&target);
+  for (auto _ : state) editor.viewport()->render(&target);
+  editor.SetHighlighter(nullptr);
+}
+BENCHMARK(BM_RepaintInsideA20MBComment)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -644,13 +644,26 @@ void TCodeEditorModel::ExpandLine(int line, std::string& out) const {
   }
 }
 
+// A character of no width (a combining mark) belongs with the one before it: the caret moves
+// over both, and Delete and Backspace take both.
+bool TCodeEditorModel::ExtendsCharBefore(std::string_view text, int at) const {
+  if (at >= static_cast<int>(text.size()) || static_cast<unsigned char>(text[at]) < 0x80)
+    return false;
+  return DisplayCharAt(text, static_cast<size_t>(at), TTextEncoding::teUtf8).cells == 0;
+}
+
 int TCodeEditorModel::NextCharCol(int line, int col) const {
   const int len = LineLength(line);
   if (col >= len) return col + 1;
   std::string_view text = lines_.LineView(line);
   int i = col + 1;
-  if (IsUtf8())
+  if (IsUtf8()) {
     while (i < len && IsContinuation(text[i])) ++i;
+    while (i < len && ExtendsCharBefore(text, i)) {
+      ++i;
+      while (i < len && IsContinuation(text[i])) ++i;
+    }
+  }
   return i;
 }
 
@@ -660,8 +673,13 @@ int TCodeEditorModel::PrevCharCol(int line, int col) const {
   if (col <= 0) return 0;
   std::string_view text = lines_.LineView(line);
   int i = col - 1;
-  if (IsUtf8())
+  if (IsUtf8()) {
     while (i > 0 && IsContinuation(text[i])) --i;
+    while (i > 0 && ExtendsCharBefore(text, i)) {
+      --i;
+      while (i > 0 && IsContinuation(text[i])) --i;
+    }
+  }
   return i;
 }
 

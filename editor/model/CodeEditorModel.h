@@ -192,6 +192,10 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // The line with its tabs expanded to runs of tab characters up to the next tab stop, as the
   // view hands it to the highlighter; `out` keeps its capacity between calls.
   void ExpandLine(int line, std::string& out) const;
+  // How bytes become cells in this document.
+  TCellRule CellRule() const { return {Encoding(), lines_.TabWidth()}; }
+  // The cell summaries of a long line (built on first use), nullptr for a short one.
+  const TLineCells* CellsOf(int line) const;
   // The widest line in cells (kept up to date on edits; it may stay larger after a long line
   // shrinks, until the next bulk change).
   int MaxLineWidth() const { return maxWidth_; }
@@ -290,9 +294,6 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   static bool LineIsUtf8(std::string_view text);
   // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
   bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
-  TCellRule CellRule() const { return {Encoding(), lines_.TabWidth()}; }
-  // The cell summaries of a long line (built on first use), nullptr for a short one.
-  const TLineCells* CellsOf(int line) const;
   void MoveCells(int index, int delta);
 
   void Changed(unsigned bits);
@@ -302,6 +303,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   TTextPos ClampToText(TTextPos p) const;
   TTextPos ClampPos(TTextPos p) const;  // a valid caret position (virtual columns allowed)
   bool PastEolAllowed() const;
+  bool ExtendsCharBefore(std::string_view text, int at) const;
   int NextCharCol(int line, int col) const;
   int PrevCharCol(int line, int col) const;
   std::string GetText(TTextPos a, TTextPos b) const;

@@ -103,8 +103,8 @@ bool THighlightScanner::ScanAllOnThreads() {
 void THighlightScanner::ScanLine(int i) {
   if (IsLong(i)) {
     TLinePoints* lp = FindPoints(i);
-    if (!lp) lp = &linePoints_.emplace_back(TLinePoints{i, {}});
-    ScanLongLine(i, lp->points);
+    if (!lp) lp = &linePoints_.emplace_back(TLinePoints{i, {}, {}});
+    ScanLongLine(i, *lp);
   } else {
     if (!linePoints_.empty()) DropPoints(i);
     highlighter_->StartLine(lines_.LineView(i), i);
@@ -168,8 +168,16 @@ void THighlightScanner::NoteLineEdit(int line, int col, int removed, int inserte
   edit_ = TLineEdit{line, col, removed, inserted, false};
 }
 
-void THighlightScanner::ScanLongLine(int i, std::vector<TScanPoint>& out) {
-  out.clear();
+void THighlightScanner::NoteLongToken(std::vector<TLongToken>& out) {
+  const int start = highlighter_->TokenStart();
+  const int end = start + static_cast<int>(highlighter_->TokenView().size());
+  if (end - start >= pointSettings_.spacing)
+    out.push_back({start, end, highlighter_->TokenAttribute()});
+}
+
+void THighlightScanner::ScanLongLine(int i, TLinePoints& out) {
+  out.points.clear();
+  out.tokens.clear();
   const std::string_view text = lines_.LineView(i);
   const int length = static_cast<int>(text.size());
   highlighter_->StartLine(text, i);
@@ -177,9 +185,10 @@ void THighlightScanner::ScanLongLine(int i, std::vector<TScanPoint>& out) {
   int nextMark = spacing;
   while (!highlighter_->AtLineEnd()) {
     const int run = highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenView().size());
+    if (run - highlighter_->TokenStart() >= spacing) NoteLongToken(out.tokens);
     // A point at the line's end would resume nowhere: the end-of-line token comes next.
     if (run >= nextMark && run < length) {
-      out.push_back(highlighter_->ScanPointHere());
+      out.points.push_back(highlighter_->ScanPointHere());
       nextMark = run + spacing;
     }
     highlighter_->NextToken();
@@ -204,6 +213,12 @@ bool THighlightScanner::RescanEditedLine(int k) {
   size_t kept = 0;
   while (kept < old.size() && old[kept].pos + margin <= e.col) ++kept;
   newPoints_.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept));
+  // Long tokens that end before the resumed scan stand too.
+  const int resumeAt = kept > 0 ? old[kept - 1].pos : 0;
+  const std::vector<TLongToken>& oldTokens = lp->tokens;
+  size_t keptTokens = 0;
+  while (keptTokens < oldTokens.size() && oldTokens[keptTokens].end <= resumeAt) ++keptTokens;
+  newTokens_.assign(oldTokens.begin(), oldTokens.begin() + static_cast<std::ptrdiff_t>(keptTokens));
   if (kept > 0) {
     highlighter_->ResumeLine(text, k, old[kept - 1]);
   } else {
@@ -218,10 +233,14 @@ bool THighlightScanner::RescanEditedLine(int k) {
   bool met = false;
   while (!highlighter_->AtLineEnd()) {
     const int run = highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenView().size());
+    if (run - highlighter_->TokenStart() >= spacing) NoteLongToken(newTokens_);
     while (j < old.size() && old[j].pos + delta < run) ++j;
     if (j < old.size() && old[j].pos + delta == run &&
         highlighter_->ScanPointHere().SameScan(old[j])) {
       // Same bytes from here on and the same scanner: the rest scans as before.
+      for (const TLongToken& t : oldTokens)
+        if (t.start >= old[j].pos)
+          newTokens_.push_back({t.start + delta, t.end + delta, t.attribute});
       for (; j < old.size(); ++j) {
         TScanPoint q = old[j];
         q.pos += delta;
@@ -237,6 +256,7 @@ bool THighlightScanner::RescanEditedLine(int k) {
     highlighter_->NextToken();
   }
   lp->points.swap(newPoints_);
+  lp->tokens.swap(newTokens_);
   ++linesScanned_;
   return met;
 }
@@ -253,16 +273,21 @@ int THighlightScanner::RescanEdited(int k) {
   return RescanAfter(k, k);
 }
 
+const THighlightScanner::TLinePoints* THighlightScanner::LongLineScan(int line) {
+  if (!highlighter_ || line < 0 || line >= lines_.LineCount() || !IsLong(line)) return nullptr;
+  TLinePoints* lp = FindPoints(line);
+  if (!lp) {
+    lp = &linePoints_.emplace_back(TLinePoints{line, {}, {}});
+    highlighter_->RestoreState(lines_.GetLineState(line));
+    ScanLongLine(line, *lp);
+  }
+  return lp;
+}
+
 bool THighlightScanner::StartLineNear(int line, std::string_view text, int pos) {
   if (!highlighter_) return false;
   const TScanPoint* best = nullptr;
-  if (IsLong(line)) {
-    TLinePoints* lp = FindPoints(line);
-    if (!lp) {
-      lp = &linePoints_.emplace_back(TLinePoints{line, {}});
-      highlighter_->RestoreState(lines_.GetLineState(line));
-      ScanLongLine(line, lp->points);
-    }
+  if (const TLinePoints* lp = LongLineScan(line)) {
     auto it = std::upper_bound(lp->points.begin(), lp->points.end(), pos,
                                [](int p, const TScanPoint& q) { return p < q.pos; });
     if (it != lp->points.begin()) best = &*(it - 1);

@@ -106,6 +106,22 @@ class THighlightScanner {
   // The scan points of a line (empty when it keeps none), for tests and the fuzzer.
   const std::vector<TCustomHighlighter::TScanPoint>* PointsOf(int line) const;
 
+  // A token of a long line at least `spacing` bytes long (a huge comment or string), recorded
+  // by the scan so that painting inside it needs no scan of it: a point follows its end
+  // unless the line ends there.
+  struct TLongToken {
+    int start = 0, end = 0;
+    THighlighterAttributes* attribute = nullptr;
+  };
+  struct TLinePoints {
+    int line = 0;
+    std::vector<TCustomHighlighter::TScanPoint> points;
+    std::vector<TLongToken> tokens;
+  };
+  // The points and long tokens of a long line, which is scanned first when it has none yet;
+  // nullptr for a short line or without a highlighter.
+  const TLinePoints* LongLineScan(int line);
+
   // ---- counting, for tests and benchmarks -------------------------------------------------
   long long LinesScanned() const { return linesScanned_; }
   void ResetLinesScanned() { linesScanned_ = 0; }
@@ -147,10 +163,6 @@ class THighlightScanner {
   void CollectBrackets(int line, char open, char close, std::vector<int>& out);
 
   using TScanPoint = TCustomHighlighter::TScanPoint;
-  struct TLinePoints {
-    int line = 0;
-    std::vector<TScanPoint> points;
-  };
   struct TLineEdit {
     int line = -1;
     int col = 0, removed = 0, inserted = 0;
@@ -164,7 +176,9 @@ class THighlightScanner {
   void ShiftPoints(int from, int delta);
   void ForgetEdit();
   // Scans a long line from its start, recording its points.
-  void ScanLongLine(int i, std::vector<TScanPoint>& out);
+  void ScanLongLine(int i, TLinePoints& out);
+  // The current token has just been scanned: records it when it is long.
+  void NoteLongToken(std::vector<TLongToken>& out);
   // Rescans the edited line from a point before the edit; true when the scan met the old one
   // again, so that the state at the line's end has not changed.
   bool RescanEditedLine(int k);
@@ -185,6 +199,7 @@ class THighlightScanner {
   bool ScanAllOnThreads();
   std::vector<TLinePoints> linePoints_;
   std::vector<TScanPoint> newPoints_;
+  std::vector<TLongToken> newTokens_;
   TLineEdit edit_;
   TCharSet wordChars_;
   long long linesScanned_ = 0;

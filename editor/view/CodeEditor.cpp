@@ -373,29 +373,29 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
   const int left = model_.LeftColumn();
   const int count = model_.Lines().LineCount();
   if (line < count) {
-    // A line without tabs is painted from the store's own bytes; a long one starts at the
-    // scan point before the visible columns, and only the visible bytes are walked.
-    const bool raw = !model_.LineHasTabs(line);
-    std::string_view text;
-    if (raw) {
-      text = model_.Lines().LineView(line);
-    } else {
-      model_.ExpandLine(line, expanded_);
-      text = expanded_;
-    }
-    const TTextEncoding enc = model_.Encoding();
-    // The first byte that can show, and its cell. A Windows-1252 character and a tab
-    // character of the expanded text take one cell each.
-    int firstByte = 0, firstCell = 0;
-    if (enc != TTextEncoding::teUtf8) {
-      firstByte = firstCell = std::min(left, static_cast<int>(text.size()));
-    } else if (raw && left > 0) {
-      firstByte = model_.ByteColumnAt(line, left, false);
-      firstCell = model_.DisplayColumn(line, firstByte);
-    }
+    // The bytes to paint from the first one that shows: the store's own, or the line's
+    // tab-expanded text (of a long line only the stretch around the window), and the tokens
+    // from the scan point before the window.
     const int right = left + cols;
+    TLineWindow::TRequest req;
+    req.line = line;
+    req.rule = model_.CellRule();
+    req.cells = model_.CellsOf(line);
+    req.highlight = highlight;
+    if (left > 0) {
+      req.rawFirst = model_.ByteColumnAt(line, left, false);
+      req.firstCell = model_.DisplayColumn(line, req.rawFirst);
+    }
+    // Only a long line is cut at the window's right edge.
+    if (model_.Lines().LineView(line).size() >=
+        static_cast<size_t>(model_.Scanner().PointSettings().minLength))
+      req.rawRight = model_.ByteColumnAt(line, right + 1, false);
+    window_.Start(model_.Scanner(), req);
+    const std::string_view text = window_.Text();
+    const TTextEncoding enc = model_.Encoding();
+    const int firstByte = window_.FirstByte(), firstCell = window_.FirstCell();
     // Paints the bytes [from, to) of the text, whose first byte is cell `cell`; bytes left of
-    // the window are not walked.
+    // the window are not walked. A tab character of the expanded text takes one cell.
     // A character belongs to the token it starts in; a scanner may cut tokens inside one.
     int nextChar = 0;
     auto paint = [&](int from, int to, int& cell, QRgb fg, QRgb bg, uint8_t style) {
@@ -421,29 +421,19 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
       }
     };
     int cell = 0;
-    if (highlight) {
-      if (raw) {
-        model_.Scanner().StartLineNear(line, text, firstByte);
-
-      } else {
-        h->RestoreState(model_.Lines().GetLineState(line));
-        h->StartLine(text, line);
-      }
-      while (!h->AtLineEnd()) {
-        const int start = h->TokenStart();
-        const int end = start + static_cast<int>(h->TokenView().size());
-        if (end > firstByte) {
-          QRgb fg = ink, bg = paper;
-          uint8_t style = 0;
-          if (THighlighterAttributes* a = h->TokenAttribute()) {
-            if (a->Foreground() != clNone) fg = ToQColor(a->Foreground()).rgb();
-            if (a->Background() != clNone) bg = ToQColor(a->Background()).rgb();
-            style = a->Style().Bits();
-          }
-          paint(start, end, cell, fg, bg, style);
-          if (cell >= right) break;  // the rest of the line is out of view
+    if (window_.Highlighted()) {
+      TLineWindow::TToken t;
+      while (window_.Next(t)) {
+        if (t.end <= firstByte) continue;
+        QRgb fg = ink, bg = paper;
+        uint8_t style = 0;
+        if (THighlighterAttributes* a = t.attribute) {
+          if (a->Foreground() != clNone) fg = ToQColor(a->Foreground()).rgb();
+          if (a->Background() != clNone) bg = ToQColor(a->Background()).rgb();
+          style = a->Style().Bits();
         }
-        h->NextToken();
+        paint(t.start, t.end, cell, fg, bg, style);
+        if (cell >= right) break;  // the rest of the line is out of view
       }
     } else {
       paint(0, static_cast<int>(text.size()), cell, ink, paper, 0);

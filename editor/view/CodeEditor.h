@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/model/CodeEditorModel.h"
+#include "editor/model/LineWindow.h"
 #include "platform/qt/QtColors.h"
 
 #include <QMenu>
@@ -151,7 +152,7 @@ class TCodeEditor : public QAbstractScrollArea {
   QPoint pressPoint_;
 
   // Painting buffers, kept between paints.
-  std::string expanded_;
+  TLineWindow window_;
   std::vector<TCell> cells_;
   QString run_;
 };

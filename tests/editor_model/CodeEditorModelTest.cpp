@@ -384,6 +384,49 @@ TEST(EditorModel, Utf8DocumentMovesByWholeCharacters) {
   EXPECT_TRUE(l.m.IsUtf8());
 }
 
+TEST(EditorModel, TheCaretMovesOverALetterAndItsCombiningMarksAtOnce) {
+  // a, e + combining acute + combining circumflex, n + combining tilde, b
+  const std::string text =
+      "a"
+      "e\xCC\x81\xCC\x82"
+      "n\xCC\x83"
+      "b";
+  Editor e(text.c_str());
+  ASSERT_TRUE(e.m.IsUtf8());
+  std::vector<int> cols;
+  for (int i = 0; i < 4; ++i) {
+    e.Keys({vk::Right});
+    cols.push_back(e.Caret().col);
+  }
+  EXPECT_EQ(cols, (std::vector<int>{1, 6, 9, 10}));
+  cols.clear();
+  for (int i = 0; i < 4; ++i) {
+    e.Keys({vk::Left});
+    cols.push_back(e.Caret().col);
+  }
+  EXPECT_EQ(cols, (std::vector<int>{9, 6, 1, 0}));
+  // Delete and Backspace take the letter with its marks, leaving none stranded.
+  e.m.SetCaretPos({0, 1});
+  e.Keys({vk::Delete});
+  EXPECT_EQ(e.m.Lines().GetLine(0),
+            "an\xCC\x83"
+            "b");
+  e.m.SetCaretPos({0, 4});
+  e.Keys({vk::Back});
+  EXPECT_EQ(e.m.Lines().GetLine(0), "ab");
+  EXPECT_EQ(e.Caret().col, 1);
+
+  // A mark at the line's start has nothing before it: it is a character of its own.
+  Editor m("\xCC\x81x");
+  m.Keys({vk::Right});
+  EXPECT_EQ(m.Caret().col, 2);
+  // In an 8-bit document the same bytes are three characters.
+  Editor l("e\xCC\x81\xE9");
+  ASSERT_FALSE(l.m.IsUtf8());
+  l.Keys({vk::Right, vk::Right});
+  EXPECT_EQ(l.Caret().col, 2);
+}
+
 TEST(EditorModel, ReadOnlyRefusesEditsButCopies) {
   Editor e("abc");
   e.Type("x");

@@ -98,6 +98,45 @@ TEST(CodeEditorView, ALongLineScrolledFarRightPaintsItsTokensThere) {
   EXPECT_GT(View::Count(img, v.Cells(0, 9, 12), ToQColor(clRed)), 3);
 }
 
+TEST(CodeEditorView, ALongLineWithTabsScrolledFarRightPaintsItsTokensThere) {
+  // Tabs throughout, a comment that opens far from the window and closes inside it; the
+  // window starts on a tab's run.
+  std::string line;
+  while (line.size() < 90000) line += "a=\xc3\xa9;\t";
+  line += "/*\t";
+  while (line.size() < 120000) line += "c\t\xc3\xa9 ";
+  const size_t close = line.size();
+  line += "\t*/\tint v;";
+  View v((line + "\n").c_str());
+  v.Cpp().KeyAttri()->SetForeground(clRed);
+  v.Cpp().CommentAttri()->SetBackground(clBlue);
+  // The closing "*/" after the tab that follows `close`: on a tab stop.
+  const int star = v.editor.Model().DisplayColumn(0, static_cast<int>(close) + 1);
+  const int kw = v.editor.Model().DisplayColumn(0, static_cast<int>(close) + 4);
+  v.editor.Model().SetLeftColumn(star - 6);
+  QImage img = v.Render();
+  const int cellArea = v.Cell(0, 0).width() * v.Cell(0, 0).height();
+  for (int c = 0; c < 8; ++c)  // the comment up to its "*/"
+    EXPECT_GT(View::Count(img, v.Cell(0, c), ToQColor(clBlue)), cellArea / 2) << "cell " << c;
+  EXPECT_EQ(View::Count(img, v.Cell(0, 8), ToQColor(clBlue)), 0);
+  const int k = kw - (star - 6);
+  EXPECT_GT(View::Count(img, v.Cells(0, k, k + 3), ToQColor(clRed)), 3);  // "int"
+  EXPECT_EQ(View::Count(img, v.Cells(0, 0, k), ToQColor(clRed)), 0);
+  // Inside the comment, far from both its ends.
+  v.editor.Model().SetLeftColumn(v.editor.Model().DisplayColumn(0, 105000));
+  img = v.Render();
+  for (int c = 0; c < 20; ++c)
+    EXPECT_GT(View::Count(img, v.Cell(0, c), ToQColor(clBlue)), cellArea / 2) << "cell " << c;
+  // A tab typed before the window moves the keyword by a tab stop.
+  v.editor.Model().SetCaretPos({0, 100});
+  v.editor.Model().TypeText("\t");
+  const int kw2 = v.editor.Model().DisplayColumn(0, static_cast<int>(close) + 5);
+  v.editor.Model().SetLeftColumn(kw2 - 2);
+  img = v.Render();
+  EXPECT_GT(View::Count(img, v.Cells(0, 2, 5), ToQColor(clRed)), 3);
+  EXPECT_EQ(View::Count(img, v.Cells(0, 0, 2), ToQColor(clRed)), 0);
+}
+
 TEST(CodeEditorView, ACjkCharacterTakesTwoCells) {
   View v("\xe4\xb8\xadx = 1;\n");
   // Backgrounds show whole cells: the identifier "x" and the number "1".
