@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quill {
@@ -232,6 +233,28 @@ void SetPhase(Phase phase) {
   g_guard.phase = phase;
 }
 
+// Holds back the guarded signals on this thread between making a file and pointing the
+// handler at it: a signal in between would otherwise find nothing to remove and leave the
+// file behind. One that came meanwhile is taken when the hold ends.
+class TSignalsHeld {
+ public:
+  TSignalsHeld() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kGuardedSignals) sigaddset(&set, sig);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &set, &old_) == 0;
+  }
+  ~TSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  TSignalsHeld(const TSignalsHeld&) = delete;
+  TSignalsHeld& operator=(const TSignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+  bool held_ = false;
+};
+
 }  // namespace
 
 TSafeFileWriter::TSafeFileWriter(const std::string& path) : path_(path) {
@@ -276,14 +299,20 @@ TSafeFileWriter::TSafeFileWriter(const std::string& path) : path_(path) {
     if (why.empty()) {
       // The temporary name stays within the file-name limit however long the target's is.
       std::string tmpl = DirectoryOf(target_) + "/." + NameOf(target_).substr(0, 200) + ".XXXXXX";
+      std::optional<TSignalsHeld> held(std::in_place);
       int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+      if (fd >= 0) {
+        fd_ = fd;
+        tempPath_ = tmpl;
+        if (guarded_) GuardPath(tempPath_, kTemporary);
+      }
+      const int madeErrno = errno;
+      held.reset();
+      errno = madeErrno;
       if (fd < 0) {
         if (!exists || (errno != EACCES && errno != EPERM)) ThrowCannotCreate(path, errno);
         why = "because its directory may not be written";
       } else {
-        fd_ = fd;
-        tempPath_ = tmpl;
-        if (guarded_) GuardPath(tempPath_, kTemporary);
         // Owner and group before the mode: a change of owner clears the set-id bits.
         if (exists && ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
           struct stat made;
@@ -324,16 +353,23 @@ void TSafeFileWriter::OpenInPlace(const std::string& why) {
   if (fd_ < 0) fail("needs to read it", errno);
 
   std::string tmpl = DirectoryOf(target_) + "/." + NameOf(target_).substr(0, 200) + ".XXXXXX";
-  backupFd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (backupFd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = (tmp && *tmp) ? tmp : "/tmp";
-    tmpl = dir + "/quillpad-" + NameOf(target_).substr(0, 200) + ".XXXXXX";
+  int madeErrno = 0;
+  {
+    TSignalsHeld held;
     backupFd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (backupFd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+      const char* tmp = std::getenv("TMPDIR");
+      std::string dir = (tmp && *tmp) ? tmp : "/tmp";
+      tmpl = dir + "/quillpad-" + NameOf(target_).substr(0, 200) + ".XXXXXX";
+      backupFd_ = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    }
+    if (backupFd_ >= 0) {
+      backupPath_ = tmpl;
+      if (guarded_) GuardPath(backupPath_, kBackingUp);
+    }
+    madeErrno = errno;
   }
-  if (backupFd_ < 0) fail("needs a copy of its old contents", errno);
-  backupPath_ = tmpl;
-  if (guarded_) GuardPath(backupPath_, kBackingUp);
+  if (backupFd_ < 0) fail("needs a copy of its old contents", madeErrno);
 
   std::unique_ptr<char[]> buffer(new char[1 << 16]);
   backupSize_ = CopyContents(fd_, backupFd_, buffer.get(), 1 << 16);
