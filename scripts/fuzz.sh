@@ -7,6 +7,8 @@
 #   editor_undo   random editing with undo and redo back to the original bytes
 #   paint_writers the ANSI and HTML writers (no control byte, no mark-up from the text) and
 #                 the threaded painter (the same bytes as one thread)
+#   checkpoints   a long line's scan points: resuming at one, or painting a window from one
+#                 (tabs included), gives the tokens of a scan from the line's start
 # Give target names after SECONDS to run only those. QUILLPAD_FUZZ_PARTS=1 makes text_load
 # cut every input repeated past 2 MB, on several threads (slow: run it on its own).
 set -euo pipefail
@@ -15,7 +17,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(highlighters text_load print_layout editor_undo paint_writers)
+  targets=(highlighters text_load print_layout editor_undo paint_writers checkpoints)
 fi
 jobs=$(nproc)
 share=$((seconds / ${#targets[@]}))
