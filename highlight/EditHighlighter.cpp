@@ -142,6 +142,15 @@ void TCustomHighlighter::BindAttributes() {
   for (auto* a : sorted_) a->OnChange = [this](THighlighterAttributes&) { AttributesChanged(); };
 }
 
+void TCustomHighlighter::SetAttributeRoles(const TAttributeRoles& roles) {
+  roles_ = {roles.comment, roles.identifier, roles.keyword,
+            roles.string,  roles.whitespace, roles.symbol};
+}
+
+THighlighterAttributes* TCustomHighlighter::DefaultAttribute(int role) const {
+  return role >= 0 && role < static_cast<int>(roles_.size()) ? roles_[role] : nullptr;
+}
+
 void TCustomHighlighter::AttributesChanged() {
   // A subscriber may unhook itself while being told; walk a copy.
   auto targets = subscribers_;

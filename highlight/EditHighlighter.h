@@ -122,6 +122,16 @@ constexpr int kRoleString = 3;
 constexpr int kRoleWhitespace = 4;
 constexpr int kRoleSymbol = 5;
 
+// The attributes that play the roles of DefaultAttribute; a role left out has none.
+struct TAttributeRoles {
+  THighlighterAttributes* comment = nullptr;
+  THighlighterAttributes* identifier = nullptr;
+  THighlighterAttributes* keyword = nullptr;
+  THighlighterAttributes* string = nullptr;
+  THighlighterAttributes* whitespace = nullptr;
+  THighlighterAttributes* symbol = nullptr;
+};
+
 // Optional facilities a highlighter offers.
 enum class TFacility : uint8_t { hcUserSettings = 1, hcRegistry = 2 };
 
@@ -136,7 +146,9 @@ class TCustomHighlighter {
   virtual int AttributeCount() const;
   // In display-name order (case-insensitive); nullptr outside the list.
   virtual THighlighterAttributes* AttributeAt(int index) const;
-  virtual THighlighterAttributes* DefaultAttribute(int role) const = 0;
+  // The attribute that plays `role` (kRoleComment ...), as the language set it with
+  // SetAttributeRoles; nullptr for a role the language leaves empty or any other index.
+  virtual THighlighterAttributes* DefaultAttribute(int role) const;
   virtual std::string DefaultFilter() const { return defaultFilter_; }
   virtual const TCharSet& IdentifierChars() const;
   virtual void SetWordBreakChars(const TCharSet& chars) { wordBreakChars_ = chars; }
@@ -191,6 +203,8 @@ class TCustomHighlighter {
   THighlighterAttributes* AddAttribute(std::string name);
   // Makes this highlighter the change subscriber of every attribute it holds.
   void BindAttributes();
+  // Names the attributes that DefaultAttribute gives for each role.
+  void SetAttributeRoles(const TAttributeRoles& roles);
   // Tells every attribute-change subscriber.
   void AttributesChanged();
   void HookAttributeChange(TAttributeChangeSubscriber* target);
@@ -267,6 +281,7 @@ class TCustomHighlighter {
   std::vector<std::unique_ptr<THighlighterAttributes>> owned_;
   std::vector<THighlighterAttributes*> sorted_;
   std::vector<TAttributeChangeSubscriber*> subscribers_;
+  std::array<THighlighterAttributes*, 6> roles_{};  // by role index
   TCharSet wordBreakChars_;
   std::string defaultFilter_;
   bool enabled_ = true;

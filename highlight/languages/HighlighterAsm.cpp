@@ -174,6 +174,12 @@ TAsmHighlighter::TAsmHighlighter() {
       Key, kKeywords, AsmIdentifierChars(),
       [this](std::string_view word, int kind) { AddKeyword(word, kind); });
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
   SetDefaultFilter(kFilter);
 }
 
@@ -186,25 +192,6 @@ void TAsmHighlighter::AddKeyword(std::string_view word, int kind) {
   int length = 0;
   int bucket = KeywordHash(text.c_str(), length);
   fKeywords.Put(bucket, std::make_unique<THashEntry>(std::move(text), kind));
-}
-
-THighlighterAttributes* TAsmHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TAsmHighlighter::IdentifierChars() const {
@@ -249,33 +236,11 @@ THighlighterAttributes* TAsmHighlighter::TokenAttribute() const {
   }
 }
 
-void TAsmHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TAsmHighlighter::NextToken() {
   fTokenPos = fRun;
   // Words and blanks are most tokens: calling their routines directly lets them be inlined
   // and keeps the branch predictable; the table serves every other character.
-  Proc p = fProcTable[CharAt(fRun)];
-  if (p == &TAsmHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TAsmHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
-}
-
-void TAsmHighlighter::SkipToLineEnd() {
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-  }
+  RunProc<&TAsmHighlighter::IdentProc, &TAsmHighlighter::SpaceProc>(fProcTable[CharAt(fRun)]);
 }
 
 void TAsmHighlighter::NullProc() {
@@ -323,14 +288,14 @@ void TAsmHighlighter::NumberProc() {
 void TAsmHighlighter::CommentProc() {
   fTokenID = Comment;
   ++fRun;
-  SkipToLineEnd();
+  fRun = LineBreakFrom(fRun);
 }
 
 void TAsmHighlighter::SlashProc() {
   ++fRun;
   if (CharAt(fRun) == '/') {
     fTokenID = Comment;
-    SkipToLineEnd();
+    fRun = LineBreakFrom(fRun);
   } else {
     fTokenID = Symbol;
   }

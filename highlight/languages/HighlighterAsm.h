@@ -9,10 +9,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/HighlighterHashEntries.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TAsmHighlighter : public TCustomHighlighter {
+class TAsmHighlighter : public TLanguageHighlighter<TAsmHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -29,7 +30,6 @@ class TAsmHighlighter : public TCustomHighlighter {
   TAsmHighlighter();
   ~TAsmHighlighter() override;
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string SampleText() const override;
   bool DefaultFilterStored() const override;
@@ -39,7 +39,6 @@ class TAsmHighlighter : public TCustomHighlighter {
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
   THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
@@ -76,8 +75,6 @@ class TAsmHighlighter : public TCustomHighlighter {
   void GreaterProc();    // >
   void SymbolProc();     // & ( ) * + - . : = ^ { }
   void IdentCharProc();  // every other byte: a one-character identifier
-  // Moves the scan position to the first byte 10 or 13 or the end of the line.
-  void SkipToLineEnd();
 
   THashEntryList fKeywords;
   THighlighterAttributes* fCommentAttri;

@@ -91,6 +91,11 @@ TBatHighlighter::TBatHighlighter() : fKeywords(kSlotCount, Identifier) {
   fVariableAttri = AddAttribute("Variable");
   fVariableAttri->SetForeground(clGreen);
   BindAttributes();
+  // Batch files have no strings and no symbols.
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .whitespace = fSpaceAttri});
 
   for (const SlotKeyword& k : kKeywords) fKeywords.Add(k.slot, k.word, Key);
   fKeywords.Finish();
@@ -118,22 +123,6 @@ TBatHighlighter::TBatHighlighter() : fKeywords(kSlotCount, Identifier) {
     fProcTable[c] = p;
   }
   SetDefaultFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
-}
-
-THighlighterAttributes* TBatHighlighter::DefaultAttribute(int role) const {
-  // Batch files have no strings and no symbols.
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TBatHighlighter::IdentifierChars() const {
@@ -172,25 +161,10 @@ THighlighterAttributes* TBatHighlighter::TokenAttribute() const {
   }
 }
 
-void TBatHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TBatHighlighter::NextToken() {
   fTokenPos = fRun;
-  Proc p = fProcTable[CharAt(fRun)];
   // The most frequent routines are called directly, so that they are inlined here.
-  if (p == &B::UnknownProc)
-    UnknownProc();
-  else if (p == &B::SpaceProc)
-    SpaceProc();
-  else if (p == &B::IdentProc)
-    IdentProc();
-  else
-    (this->*p)();
+  RunProc<&B::UnknownProc, &B::SpaceProc, &B::IdentProc>(fProcTable[CharAt(fRun)]);
 }
 
 int TBatHighlighter::KeywordKind(int wordStart) {

@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TBatHighlighter : public TCustomHighlighter {
+class TBatHighlighter : public TLanguageHighlighter<TBatHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -28,7 +29,6 @@ class TBatHighlighter : public TCustomHighlighter {
 
   TBatHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "MS-DOS batch language"; }
@@ -37,7 +37,6 @@ class TBatHighlighter : public TCustomHighlighter {
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
   THighlighterAttributes* CommentAttri() const { return fCommentAttri; }

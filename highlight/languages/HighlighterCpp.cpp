@@ -114,6 +114,12 @@ TCppHighlighter::TCppHighlighter() : fKeywords(kSlotCount, Identifier) {
   fSymbolAttri = AddAttribute("Symbol");
   fDirecAttri = AddAttribute("Preprocessor");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
   // Each token kind's attribute, looked up for every token painted; the line end has none.
   fKindAttri = {fAsmAttri,     fCommentAttri, fDirecAttri, fIdentifierAttri, fKeyAttri,
                 nullptr,       fNumberAttri,  fSpaceAttri, fStringAttri,     fSymbolAttri,
@@ -222,25 +228,6 @@ TCppHighlighter::TCppHighlighter() : fKeywords(kSlotCount, Identifier) {
   SetDefaultFilter("C++ Files (*.c,*.cpp,*.h,*.hpp)|*.c;*.cpp;*.h;*.hpp");
 }
 
-THighlighterAttributes* TCppHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TCppHighlighter::IdentifierChars() const {
   return CppIdentifierChars();
 }
@@ -265,13 +252,6 @@ int TCppHighlighter::TokenKind() const {
 THighlighterAttributes* TCppHighlighter::TokenAttribute() const {
   const int kind = TokenKind();
   return kind >= 0 && kind < kKindCount ? fKindAttri[kind] : nullptr;
-}
-
-void TCppHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TCppHighlighter::NextToken() {

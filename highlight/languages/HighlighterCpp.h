@@ -7,10 +7,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TCppHighlighter final : public TCustomHighlighter {
+class TCppHighlighter final : public TLanguageHighlighter<TCppHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Asm = 0,
@@ -44,7 +45,6 @@ class TCppHighlighter final : public TCustomHighlighter {
 
   TCppHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "C++"; }
@@ -54,7 +54,6 @@ class TCppHighlighter final : public TCustomHighlighter {
   int TokenKind() const override;
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InCode; }
   std::string_view TokenKindName(int kind) const override;

@@ -139,6 +139,12 @@ TCssHighlighter::TCssHighlighter() : fKeywords(kSlotCount, Identifier) {
   fStringAttri = AddAttribute("String");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const char* k : kKeywords) {
     int len = 0;
@@ -194,25 +200,6 @@ TCssHighlighter::TCssHighlighter() : fKeywords(kSlotCount, Identifier) {
   SetDefaultFilter("Cascading Stylesheets (*.css)|*.css");
 }
 
-THighlighterAttributes* TCssHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TCssHighlighter::IdentifierChars() const {
   return CssIdentifierChars();
 }
@@ -249,13 +236,6 @@ THighlighterAttributes* TCssHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TCssHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TCssHighlighter::NextToken() {

@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TCssHighlighter : public TCustomHighlighter {
+class TCssHighlighter : public TLanguageHighlighter<TCssHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -31,7 +32,6 @@ class TCssHighlighter : public TCustomHighlighter {
 
   TCssHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Cascading style sheets"; }
@@ -41,7 +41,6 @@ class TCssHighlighter : public TCustomHighlighter {
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InStyle; }
   std::string_view TokenKindName(int kind) const override;

@@ -79,6 +79,12 @@ TFortranHighlighter::TFortranHighlighter() : fKeywordSlots(kSlotCount, Identifie
   fStringAttri = AddAttribute("String");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const TSlotKeyword& k : kKeywords) fKeywordSlots.Add(k.slot, k.word, Key);
   fKeywordSlots.Finish();
@@ -142,25 +148,6 @@ TFortranHighlighter::TFortranHighlighter() : fKeywordSlots(kSlotCount, Identifie
   SetDefaultFilter(kFilter);
 }
 
-THighlighterAttributes* TFortranHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TFortranHighlighter::IdentifierChars() const {
   return FortranIdentifierChars();
 }
@@ -191,27 +178,13 @@ THighlighterAttributes* TFortranHighlighter::TokenAttribute() const {
   }
 }
 
-void TFortranHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TFortranHighlighter::NextToken() {
   fTokenPos = fRun;
   // Words, one-character symbols and blanks are most tokens: calling their routines directly
   // lets them be inlined and keeps the branch predictable; the table serves every other
   // character.
-  Proc p = fProcTable[CharAt(fRun)];
-  if (p == &TFortranHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TFortranHighlighter::SymbolProc)
-    SymbolProc();
-  else if (p == &TFortranHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&TFortranHighlighter::IdentProc, &TFortranHighlighter::SymbolProc,
+          &TFortranHighlighter::SpaceProc>(fProcTable[CharAt(fRun)]);
 }
 
 int TFortranHighlighter::KeywordKind(int wordStart) {
@@ -222,15 +195,6 @@ int TFortranHighlighter::KeywordKind(int wordStart) {
   const TKeywordEntry* e = fKeywordSlots.Find(h, fToIdent, fStringLen, TKeywordCompare::Value,
                                               gTables.LetterValues.data());
   return e ? e->kind : fKeywordSlots.DefaultKind();
-}
-
-void TFortranHighlighter::SkipToLineEnd() {
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-  }
 }
 
 void TFortranHighlighter::NullProc() {
@@ -264,7 +228,7 @@ void TFortranHighlighter::CRProc() {
 void TFortranHighlighter::CapitalCProc() {
   if (fRun == 0) {
     fTokenID = Comment;
-    SkipToLineEnd();
+    fRun = LineBreakFrom(fRun);
   } else {
     IdentProc();
   }
@@ -279,7 +243,7 @@ void TFortranHighlighter::IdentProc() {
 void TFortranHighlighter::StarProc() {
   if (fRun == 0) {
     fTokenID = Comment;
-    SkipToLineEnd();
+    fRun = LineBreakFrom(fRun);
   } else {
     SymbolProc();
   }
@@ -288,7 +252,7 @@ void TFortranHighlighter::StarProc() {
 void TFortranHighlighter::CommentProc() {
   fTokenID = Comment;
   ++fRun;
-  SkipToLineEnd();
+  fRun = LineBreakFrom(fRun);
 }
 
 void TFortranHighlighter::NumberProc() {

@@ -130,6 +130,12 @@ TFoxproHighlighter::TFoxproHighlighter() : fKeywordSlots(kSlotCount, Identifier)
   fStringAttri = AddAttribute("String");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const TSlotKeyword& k : kKeywords) fKeywordSlots.Add(k.slot, k.word, Key);
   fKeywordSlots.Finish();
@@ -203,25 +209,6 @@ TFoxproHighlighter::TFoxproHighlighter() : fKeywordSlots(kSlotCount, Identifier)
   SetDefaultFilter(kFilter);
 }
 
-THighlighterAttributes* TFoxproHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TFoxproHighlighter::IdentifierChars() const {
   return FoxproIdentifierChars();
 }
@@ -252,27 +239,13 @@ THighlighterAttributes* TFoxproHighlighter::TokenAttribute() const {
   }
 }
 
-void TFoxproHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TFoxproHighlighter::NextToken() {
   fTokenPos = fRun;
   // Words, one-character symbols and blanks are most tokens: calling their routines directly
   // lets them be inlined and keeps the branch predictable; the table serves every other
   // character.
-  Proc p = fProcTable[CharAt(fRun)];
-  if (p == &TFoxproHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TFoxproHighlighter::SymbolProc)
-    SymbolProc();
-  else if (p == &TFoxproHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&TFoxproHighlighter::IdentProc, &TFoxproHighlighter::SymbolProc,
+          &TFoxproHighlighter::SpaceProc>(fProcTable[CharAt(fRun)]);
 }
 
 int TFoxproHighlighter::KeywordKind(int wordStart) {
@@ -283,15 +256,6 @@ int TFoxproHighlighter::KeywordKind(int wordStart) {
   const TKeywordEntry* e = fKeywordSlots.Find(h, fToIdent, fStringLen, TKeywordCompare::Value,
                                               gTables.LetterValues.data());
   return e ? e->kind : fKeywordSlots.DefaultKind();
-}
-
-void TFoxproHighlighter::SkipToLineEnd() {
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-  }
 }
 
 void TFoxproHighlighter::NullProc() {
@@ -345,7 +309,7 @@ void TFoxproHighlighter::NumberProc() {
 void TFoxproHighlighter::StarProc() {
   if (fRun == 0) {
     fTokenID = Comment;
-    SkipToLineEnd();
+    fRun = LineBreakFrom(fRun);
   } else {
     SymbolProc();
   }
@@ -355,7 +319,7 @@ void TFoxproHighlighter::AndProc() {
   if (CharAt(fRun + 1) == '&') {
     fTokenID = Comment;
     fRun += 2;
-    SkipToLineEnd();
+    fRun = LineBreakFrom(fRun);
   } else {
     SymbolProc();
   }

@@ -9,10 +9,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TFoxproHighlighter final : public TCustomHighlighter {
+class TFoxproHighlighter final : public TLanguageHighlighter<TFoxproHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -34,7 +35,6 @@ class TFoxproHighlighter final : public TCustomHighlighter {
 
   TFoxproHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Foxpro"; }
@@ -42,7 +42,6 @@ class TFoxproHighlighter final : public TCustomHighlighter {
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
   THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
@@ -82,8 +81,6 @@ class TFoxproHighlighter final : public TCustomHighlighter {
   void GreaterProc();  // >
   void SymbolProc();   // ! % ( ) + , - / : ; ? [ ] ^ | ~
   void UnknownProc();  // every other byte
-  // Moves the scan position to the first byte 10 or 13 or the end of the line.
-  void SkipToLineEnd();
   // Whether the characters after the "." at the scan position spell `word` (upper case,
   // letter case ignored) followed by another ".".
   bool DottedWordFollows(std::string_view word) const;

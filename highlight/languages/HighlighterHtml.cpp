@@ -198,6 +198,12 @@ THTMLHighlighter::THTMLHighlighter() : fKeywords(kSlotCount, UndefKey) {
   fAndAttri->SetStyle(fsBold);
   fAndAttri->SetForeground(clLime);
   BindAttributes();
+  // no string role: values are not strings to bracket matching
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const char* name : kTagNames) {
     int len = 0;
@@ -241,23 +247,6 @@ THTMLHighlighter::THTMLHighlighter() : fKeywords(kSlotCount, UndefKey) {
   }
   fState = InText;
   SetDefaultFilter("HTML Document (*.htm,*.html)|*.htm;*.html");
-}
-
-THighlighterAttributes* THTMLHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;  // no string role: values are not strings to bracket matching
-  }
 }
 
 const TCharSet& THTMLHighlighter::IdentifierChars() const {
@@ -307,11 +296,8 @@ THighlighterAttributes* THTMLHighlighter::TokenAttribute() const {
 // A matched entity belongs to the line it was found on: it is dropped with every new line or
 // state, so that a caller that stops scanning early never leaves one behind for another line.
 void THTMLHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
   fMatchedEntity = -1;
-  NextToken();
+  TLanguageHighlighter::StartLine(line, lineIndex);
 }
 
 void THTMLHighlighter::RestoreState(uint32_t state) {

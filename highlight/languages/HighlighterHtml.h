@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class THTMLHighlighter : public TCustomHighlighter {
+class THTMLHighlighter : public TLanguageHighlighter<THTMLHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Ampersand = 0,
@@ -39,7 +40,6 @@ class THTMLHighlighter : public TCustomHighlighter {
 
   THTMLHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "HTML document"; }

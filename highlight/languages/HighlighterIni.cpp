@@ -55,6 +55,12 @@ TIniHighlighter::TIniHighlighter() {
   fStringAttri = AddAttribute("String");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  // no identifier role: INI files have no words of their own
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TIniHighlighter::TextProc;
@@ -79,23 +85,6 @@ TIniHighlighter::TIniHighlighter() {
     fProcTable[c] = p;
   }
   SetDefaultFilter(kFilter);
-}
-
-THighlighterAttributes* TIniHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;  // no identifier role: INI files have no words of their own
-  }
 }
 
 const TCharSet& TIniHighlighter::IdentifierChars() const {
@@ -137,13 +126,6 @@ THighlighterAttributes* TIniHighlighter::TokenAttribute() const {
   }
 }
 
-void TIniHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TIniHighlighter::NextToken() {
   fTokenPos = fRun;
   // The line's terminator is a readable NUL, so the byte at the scan position can be read
@@ -156,15 +138,6 @@ void TIniHighlighter::NextToken() {
     return;
   }
   (this->*fProcTable[c])();
-}
-
-void TIniHighlighter::SkipToLineEnd() {
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-  }
 }
 
 void TIniHighlighter::NullProc() {
@@ -217,7 +190,7 @@ void TIniHighlighter::SemiColonProc() {
   }
   fTokenID = Comment;
   ++fRun;
-  SkipToLineEnd();
+  fRun = LineBreakFrom(fRun);
 }
 
 void TIniHighlighter::EqualProc() {

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "highlight/EditHighlighter.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TIniHighlighter : public TCustomHighlighter {
+class TIniHighlighter : public TLanguageHighlighter<TIniHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -24,7 +25,6 @@ class TIniHighlighter : public TCustomHighlighter {
 
   TIniHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string SampleText() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
@@ -33,7 +33,6 @@ class TIniHighlighter : public TCustomHighlighter {
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
   THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
@@ -61,8 +60,6 @@ class TIniHighlighter : public TCustomHighlighter {
   void TextProc();         // everything else
 
   void KeyNameProc();
-  // Moves the scan position to the first byte 10 or 13 or the end of the line.
-  void SkipToLineEnd();
 
   THighlighterAttributes* fCommentAttri;
   THighlighterAttributes* fTextAttri;

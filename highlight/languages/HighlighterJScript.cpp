@@ -144,6 +144,12 @@ TJScriptHighlighter::TJScriptHighlighter() : fKeywords(kSlotCount, Identifier) {
   fStringAttri = AddAttribute("String");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   auto add = [this](std::span<const char* const> words, int kind) {
     for (const char* k : words) {
@@ -225,25 +231,6 @@ TJScriptHighlighter::TJScriptHighlighter() : fKeywords(kSlotCount, Identifier) {
   fState = InCode;
 }
 
-THighlighterAttributes* TJScriptHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TJScriptHighlighter::IdentifierChars() const {
   return JScriptIdentifierChars();
 }
@@ -275,13 +262,6 @@ THighlighterAttributes* TJScriptHighlighter::TokenAttribute() const {
     default:
       return nullptr;  // the line end, and unknown characters in the editor's own colours
   }
-}
-
-void TJScriptHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TJScriptHighlighter::NextToken() {

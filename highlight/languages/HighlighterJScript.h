@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TJScriptHighlighter final : public TCustomHighlighter {
+class TJScriptHighlighter final : public TLanguageHighlighter<TJScriptHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -33,7 +34,6 @@ class TJScriptHighlighter final : public TCustomHighlighter {
 
   TJScriptHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Javascript"; }
@@ -42,7 +42,6 @@ class TJScriptHighlighter final : public TCustomHighlighter {
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InCode; }
   std::string_view TokenKindName(int kind) const override;

@@ -114,6 +114,12 @@ TJavaHighlighter::TJavaHighlighter() : fKeywords(kSlotCount, Identifier) {
   fSymbolAttri = AddAttribute("Symbol");
   fState = InCode;
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const char* k : kKeywords) {
     int len = 0;
@@ -200,25 +206,6 @@ TJavaHighlighter::TJavaHighlighter() : fKeywords(kSlotCount, Identifier) {
   SetDefaultFilter("Java Files (*.java)|*.java");
 }
 
-THighlighterAttributes* TJavaHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TJavaHighlighter::IdentifierChars() const {
   return JavaIdentifierChars();
 }
@@ -251,13 +238,6 @@ THighlighterAttributes* TJavaHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TJavaHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TJavaHighlighter::NextToken() {

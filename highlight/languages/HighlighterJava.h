@@ -7,10 +7,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TJavaHighlighter : public TCustomHighlighter {
+class TJavaHighlighter : public TLanguageHighlighter<TJavaHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -34,7 +35,6 @@ class TJavaHighlighter : public TCustomHighlighter {
 
   TJavaHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Java"; }
@@ -43,7 +43,6 @@ class TJavaHighlighter : public TCustomHighlighter {
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InCode; }
   std::string_view TokenKindName(int kind) const override;

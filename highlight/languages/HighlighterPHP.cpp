@@ -87,6 +87,12 @@ TPHPHighlighter::TPHPHighlighter() : fKeywords(kSlotCount, Identifier) {
   fSymbolAttri = AddAttribute("Symbol");
   fVariableAttri = AddAttribute("Variable");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const char* k : kKeywords) {
     int len = 0;
@@ -179,25 +185,6 @@ TPHPHighlighter::TPHPHighlighter() : fKeywords(kSlotCount, Identifier) {
   SetDefaultFilter("PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
 }
 
-THighlighterAttributes* TPHPHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TPHPHighlighter::IdentifierChars() const {
   return PHPIdentifierChars();
 }
@@ -230,13 +217,6 @@ THighlighterAttributes* TPHPHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TPHPHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TPHPHighlighter::NextToken() {

@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TPHPHighlighter : public TCustomHighlighter {
+class TPHPHighlighter : public TLanguageHighlighter<TPHPHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -35,7 +36,6 @@ class TPHPHighlighter : public TCustomHighlighter {
 
   TPHPHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "PHP"; }
@@ -44,7 +44,6 @@ class TPHPHighlighter : public TCustomHighlighter {
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InCode; }
   std::string_view TokenKindName(int kind) const override;

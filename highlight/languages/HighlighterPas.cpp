@@ -245,6 +245,12 @@ TPasHighlighter::TPasHighlighter() : fKeywords(kSlotCount, Identifier) {
   fCharAttri = AddAttribute("Character");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const KeywordDef& k : kKeywords) {
     std::string_view w(k.word);
@@ -388,25 +394,6 @@ std::string TPasHighlighter::SetProperty(std::string_view name, std::string_view
 
 // ---- base operations ---------------------------------------------------------------------
 
-THighlighterAttributes* TPasHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TPasHighlighter::IdentifierChars() const {
   return PasIdentifierChars();
 }
@@ -467,13 +454,6 @@ THighlighterAttributes* TPasHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TPasHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TPasHighlighter::NextToken() {

@@ -8,6 +8,7 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
@@ -21,7 +22,7 @@ enum class TDelphiVersion : uint8_t {
   dvDelphi6,
 };
 
-class TPasHighlighter : public TCustomHighlighter {
+class TPasHighlighter : public TLanguageHighlighter<TPasHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Asm = 0,
@@ -53,7 +54,6 @@ class TPasHighlighter : public TCustomHighlighter {
 
   TPasHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "ObjectPascal"; }
@@ -63,7 +63,6 @@ class TPasHighlighter : public TCustomHighlighter {
   int TokenKind() const override;
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InCode; }
   std::string_view TokenKindName(int kind) const override;

@@ -397,6 +397,12 @@ TPerlHighlighter::TPerlHighlighter() : fKeywords(kSlotCount, Identifier) {
   fVariableAttri = AddAttribute("Variable");
   fVariableAttri->SetStyle(fsBold);
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const KeywordList& list : kLists) {
     for (int i = 0; i < list.count; ++i) {
@@ -492,25 +498,6 @@ TPerlHighlighter::TPerlHighlighter() : fKeywords(kSlotCount, Identifier) {
   SetDefaultFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
 }
 
-THighlighterAttributes* TPerlHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TPerlHighlighter::IdentifierChars() const {
   return PerlIdentifierChars();
 }
@@ -555,23 +542,10 @@ THighlighterAttributes* TPerlHighlighter::TokenAttribute() const {
   }
 }
 
-void TPerlHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TPerlHighlighter::NextToken() {
   fTokenPos = fRun;
-  Proc p = fProcTable[CharAt(fRun)];
   // The most frequent routines are called directly, so that they are inlined here.
-  if (p == &P::WordProc)
-    WordProc();
-  else if (p == &P::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&P::WordProc, &P::SpaceProc>(fProcTable[CharAt(fRun)]);
 }
 
 int TPerlHighlighter::KeywordKind(int wordStart) {

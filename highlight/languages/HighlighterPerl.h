@@ -9,10 +9,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TPerlHighlighter : public TCustomHighlighter {
+class TPerlHighlighter : public TLanguageHighlighter<TPerlHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -34,7 +35,6 @@ class TPerlHighlighter : public TCustomHighlighter {
 
   TPerlHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Perl"; }
@@ -43,7 +43,6 @@ class TPerlHighlighter : public TCustomHighlighter {
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
   THighlighterAttributes* CommentAttri() const { return fCommentAttri; }

@@ -93,6 +93,11 @@ TPythonHighlighter::TPythonHighlighter() : fKeywords(kSlotCount, Identifier) {
   fStringAttri->SetForeground(clBlue);
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  // Python gives no attribute for the identifier and string roles.
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .keyword = fKeyAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const SlotKeyword& k : kKeywords) fKeywords.Add(k.slot, k.word, Key);
   fKeywords.Finish();
@@ -163,22 +168,6 @@ TPythonHighlighter::TPythonHighlighter() : fKeywords(kSlotCount, Identifier) {
   SetDefaultFilter("Python Files (*.py)|*.py");
 }
 
-THighlighterAttributes* TPythonHighlighter::DefaultAttribute(int role) const {
-  // Python gives no attribute for the identifier and string roles.
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TPythonHighlighter::IdentifierChars() const {
   return PythonIdentifierChars();
 }
@@ -217,13 +206,6 @@ THighlighterAttributes* TPythonHighlighter::TokenAttribute() const {
   }
 }
 
-void TPythonHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TPythonHighlighter::NextToken() {
   fTokenPos = fRun;
   switch (fState) {
@@ -234,16 +216,8 @@ void TPythonHighlighter::NextToken() {
       TripleStringEndProc('"');
       break;
     default: {
-      Proc p = fProcTable[CharAt(fRun)];
       // The most frequent routines are called directly, so that they are inlined here.
-      if (p == &Y::IdentProc)
-        IdentProc();
-      else if (p == &Y::SpaceProc)
-        SpaceProc();
-      else if (p == &Y::SingleSymbolProc)
-        SingleSymbolProc();
-      else
-        (this->*p)();
+      RunProc<&Y::IdentProc, &Y::SpaceProc, &Y::SingleSymbolProc>(fProcTable[CharAt(fRun)]);
       break;
     }
   }

@@ -9,10 +9,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TPythonHighlighter : public TCustomHighlighter {
+class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -36,7 +37,6 @@ class TPythonHighlighter : public TCustomHighlighter {
 
   TPythonHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Python"; }
@@ -46,7 +46,6 @@ class TPythonHighlighter : public TCustomHighlighter {
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InCode; }
   std::string_view TokenKindName(int kind) const override;

@@ -143,6 +143,12 @@ TSQLHighlighter::TSQLHighlighter()
   fTableNameAttri = AddAttribute("Table name");
   fVariableAttri = AddAttribute("Variable");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TSQLHighlighter::UnknownProc;  // \ ` 127..255
@@ -415,25 +421,6 @@ bool TSQLHighlighter::IsLanguageKeyword(std::string_view word) const {
 
 // ---- base operations ---------------------------------------------------------------------
 
-THighlighterAttributes* TSQLHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TSQLHighlighter::IdentifierChars() const {
   if (UsesAtSign(fDialect)) return AtIdentifierChars();
   if (fDialect == TSQLDialect::sqlOracle) return OracleIdentifierChars();
@@ -490,13 +477,6 @@ THighlighterAttributes* TSQLHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TSQLHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fRun = 0;
-  fLineIndex = lineIndex;
-  NextToken();
 }
 
 void TSQLHighlighter::NextToken() {

@@ -12,6 +12,7 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/HighlighterHashEntries.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
@@ -26,7 +27,7 @@ enum class TSQLDialect : uint8_t {
   sqlMSSQL2K,
 };
 
-class TSQLHighlighter : public TCustomHighlighter {
+class TSQLHighlighter : public TLanguageHighlighter<TSQLHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -60,7 +61,6 @@ class TSQLHighlighter : public TCustomHighlighter {
   // names are not copied).
   void Assign(const TCustomHighlighter& source);
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string SampleText() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
@@ -71,7 +71,6 @@ class TSQLHighlighter : public TCustomHighlighter {
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InCode; }
   std::string_view TokenKindName(int kind) const override;

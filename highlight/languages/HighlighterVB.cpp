@@ -128,6 +128,12 @@ TVBHighlighter::TVBHighlighter() : fKeywords(kSlotCount, Identifier) {
   fStringAttri = AddAttribute("String");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (const char* k : kKeywords) {
     std::string_view w(k);
@@ -198,25 +204,6 @@ TVBHighlighter::TVBHighlighter() : fKeywords(kSlotCount, Identifier) {
   SetDefaultFilter("Visual Basic Files (*.bas)|*.bas");
 }
 
-THighlighterAttributes* TVBHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TVBHighlighter::IdentifierChars() const {
   return VBIdentifierChars();
 }
@@ -251,13 +238,6 @@ THighlighterAttributes* TVBHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TVBHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TVBHighlighter::NextToken() {

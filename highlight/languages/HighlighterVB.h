@@ -7,10 +7,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TVBHighlighter : public TCustomHighlighter {
+class TVBHighlighter : public TLanguageHighlighter<TVBHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -26,7 +27,6 @@ class TVBHighlighter : public TCustomHighlighter {
 
   TVBHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Visual Basic"; }
@@ -35,7 +35,6 @@ class TVBHighlighter : public TCustomHighlighter {
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
   THighlighterAttributes* CommentAttri() const { return fCommentAttri; }

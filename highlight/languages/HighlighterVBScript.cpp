@@ -103,6 +103,12 @@ TVBScriptHighlighter::TVBScriptHighlighter() : fKeywords(kSlotCount, Identifier)
   fStringAttri = AddAttribute("String");
   fSymbolAttri = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fIdentifierAttri,
+                     .keyword = fKeyAttri,
+                     .string = fStringAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
   SetDefaultFilter("VBScript Files (*.vbs)|*.vbs");
 
   for (const char* k : kKeywords) {
@@ -168,25 +174,6 @@ TVBScriptHighlighter::TVBScriptHighlighter() : fKeywords(kSlotCount, Identifier)
   }
 }
 
-THighlighterAttributes* TVBScriptHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TVBScriptHighlighter::IdentifierChars() const {
   return VBScriptIdentifierChars();
 }
@@ -220,13 +207,6 @@ THighlighterAttributes* TVBScriptHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TVBScriptHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TVBScriptHighlighter::NextToken() {

@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TVBScriptHighlighter : public TCustomHighlighter {
+class TVBScriptHighlighter : public TLanguageHighlighter<TVBScriptHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -26,7 +27,6 @@ class TVBScriptHighlighter : public TCustomHighlighter {
 
   TVBScriptHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "MS VBScript"; }
@@ -35,7 +35,6 @@ class TVBScriptHighlighter : public TCustomHighlighter {
   int TokenKind() const override { return fTokenID; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
   THighlighterAttributes* CommentAttri() const { return fCommentAttri; }

@@ -111,6 +111,11 @@ TXMLHighlighter::TXMLHighlighter() {
   fTextAttri->SetForeground(clBlack);
   fTextAttri->SetStyle(fsBold);
   BindAttributes();
+  SetAttributeRoles({.comment = fCommentAttri,
+                     .identifier = fAttributeAttri,
+                     .keyword = fElementAttri,
+                     .whitespace = fSpaceAttri,
+                     .symbol = fSymbolAttri});
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &Run<&TXMLHighlighter::WordProc>;
@@ -130,23 +135,6 @@ TXMLHighlighter::TXMLHighlighter() {
   }
   fState = InText;
   SetDefaultFilter("XML Document (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
-}
-
-THighlighterAttributes* TXMLHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fAttributeAttri;
-    case kRoleKeyword:
-      return fElementAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TXMLHighlighter::IdentifierChars() const {
@@ -219,13 +207,6 @@ THighlighterAttributes* TXMLHighlighter::TokenAttribute() const {
     default:
       return nullptr;
   }
-}
-
-void TXMLHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
 }
 
 void TXMLHighlighter::NextToken() {

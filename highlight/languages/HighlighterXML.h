@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "highlight/EditHighlighter.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TXMLHighlighter : public TCustomHighlighter {
+class TXMLHighlighter : public TLanguageHighlighter<TXMLHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     SingleQuotedValue = 0,
@@ -61,7 +62,6 @@ class TXMLHighlighter : public TCustomHighlighter {
 
   TXMLHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "XML document"; }
@@ -70,7 +70,6 @@ class TXMLHighlighter : public TCustomHighlighter {
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return fTokenID; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { fState = InText; }
   std::string_view TokenKindName(int kind) const override;
