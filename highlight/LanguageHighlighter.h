@@ -25,9 +25,10 @@ class TLanguageHighlighter : public TCustomHighlighter {
   using Proc = void (Derived::*)();
 
   // Runs the dispatch routine `p`. The routines listed in `Fast` (the language's most frequent
-  // tokens) are called directly, so that they are inlined into NextToken and the branch stays
-  // predictable; every other routine goes through the pointer.
-  template <Proc... Fast>
+  // tokens: member routines of Derived or of a base of it) are called directly, so that they
+  // are inlined into NextToken and the branch stays predictable; every other routine goes
+  // through the pointer.
+  template <auto... Fast>
   void RunProc(Proc p) {
     Derived& self = static_cast<Derived&>(*this);
     if (!((p == Fast && ((self.*Fast)(), true)) || ...)) (self.*p)();
