@@ -164,7 +164,7 @@ class TCustomHighlighter {
   virtual std::string TokenText() const { return std::string(TokenView()); }
   virtual THighlighterAttributes* TokenAttribute() const = 0;
   virtual int TokenKind() const = 0;
-  virtual int TokenStart() const { return fTokenPos; }
+  virtual int TokenStart() const { return tokenPos_; }
   virtual bool IsLanguageKeyword(std::string_view) const { return false; }
   virtual void NextToken() = 0;
   // `line` must stay alive while it is scanned, and the byte just past its end must be
@@ -191,7 +191,7 @@ class TCustomHighlighter {
   // ---- non-virtual operations ------------------------------------------------------------
   // (The scanning protocol keeps 0 <= TokenStart <= run <= line length, so no check here.)
   std::string_view TokenView() const {
-    return {fLine.data() + fTokenPos, static_cast<size_t>(fRun - fTokenPos)};
+    return {line_.data() + tokenPos_, static_cast<size_t>(run_ - tokenPos_)};
   }
   const TCharSet& WordBreakChars() const { return wordBreakChars_; }
   bool Enabled() const { return enabled_; }
@@ -223,17 +223,17 @@ class TCustomHighlighter {
  protected:
   // Scanning fields most languages share: the line (not a copy), its index, the scan
   // position and the start of the current token.
-  std::string_view fLine;
-  int fLineIndex = 0;
-  int fRun = 0;
-  int fTokenPos = 0;
+  std::string_view line_;
+  int lineIndex_ = 0;
+  int run_ = 0;
+  int tokenPos_ = 0;
 
   // The character at `pos`, or NUL at and past the end of the line.
   unsigned char CharAt(int pos) const {
-    return pos < static_cast<int>(fLine.size()) ? static_cast<unsigned char>(fLine[pos]) : 0;
+    return pos < static_cast<int>(line_.size()) ? static_cast<unsigned char>(line_[pos]) : 0;
   }
-  bool AtEnd(int pos) const { return pos >= static_cast<int>(fLine.size()); }
-  int LineLength() const { return static_cast<int>(fLine.size()); }
+  bool AtEnd(int pos) const { return pos >= static_cast<int>(line_.size()); }
+  int LineLength() const { return static_cast<int>(line_.size()); }
   // The position of the first line break (CR or LF) at or after `pos`, or the line's length.
   // A NUL byte inside the line is an ordinary character; the one after it ends the walk.
   int LineBreakFrom(int pos) const {
@@ -242,7 +242,7 @@ class TCustomHighlighter {
       t[0] = t[10] = t[13] = true;
       return t;
     }();
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data());
     const int len = LineLength();
     for (;;) {
       while (!kStops[p[pos]]) ++pos;
@@ -258,19 +258,19 @@ class TCustomHighlighter {
       t['*'] = t[0] = t[10] = t[13] = true;
       return t;
     }();
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data());
     const int len = LineLength();
-    int i = fRun;
+    int i = run_;
     for (;;) {
       while (!kStops[p[i]]) ++i;  // p[len] is NUL, so this stops at the end
       unsigned char c = p[i];
       if (c == '*') {
         if (p[i + 1] == '/') {
-          fRun = i + 2;
+          run_ = i + 2;
           return true;
         }
       } else if (c == 10 || c == 13 || i >= len) {
-        fRun = i;
+        run_ = i;
         return false;
       }
       ++i;

@@ -15,9 +15,9 @@ class TLanguageHighlighter : public TCustomHighlighter {
   // Keeps a view of the line (no copy), remembers its index, puts the scan position at its
   // start and makes the first token current. The scanner state stays as it is.
   void StartLine(std::string_view line, int lineIndex) override {
-    fLine = line;
-    fLineIndex = lineIndex;
-    fRun = 0;
+    line_ = line;
+    lineIndex_ = lineIndex;
+    run_ = 0;
     static_cast<Derived*>(this)->Derived::NextToken();
   }
 

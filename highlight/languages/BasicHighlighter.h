@@ -43,28 +43,28 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
     static const TCharSet set = Latin1WordChars("_");
     return set;
   }
-  bool AtLineEnd() const override { return fTokenID == Null; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override {
-    switch (fTokenID) {
+    switch (tokenID_) {
       case Comment:
-        return fCommentAttri;
+        return commentAttri_;
       case Identifier:
-        return fIdentifierAttri;
+        return identifierAttri_;
       case Key:
-        return fKeyAttri;
+        return keyAttri_;
       case Number:
-        return fNumberAttri;
+        return numberAttri_;
       case Space:
-        return fSpaceAttri;
+        return spaceAttri_;
       case String:
-        return fStringAttri;
+        return stringAttri_;
       case Symbol:
-        return fSymbolAttri;
+        return symbolAttri_;
       default:  // a character without a rule looks like an identifier
-        return fTokenID == Derived::kOtherKind ? fIdentifierAttri : nullptr;
+        return tokenID_ == Derived::kOtherKind ? identifierAttri_ : nullptr;
     }
   }
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   std::string_view TokenKindName(int kind) const override {
     static constexpr std::string_view kNames[] = {
         "Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol", "Unknown"};
@@ -77,17 +77,17 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
     return false;
   }
   void NextToken() override {
-    fTokenPos = fRun;
-    (static_cast<Derived*>(this)->*fProcTable[CharAt(fRun)])();
+    tokenPos_ = run_;
+    (static_cast<Derived*>(this)->*procTable_[CharAt(run_)])();
   }
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The word's hash as keyword recognition computes it (and its compared length, the whole
   // run of word characters).
@@ -112,35 +112,35 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
   using Base::AtEnd;
   using Base::BindAttributes;
   using Base::CharAt;
-  using Base::fLine;
-  using Base::fRun;
-  using Base::fTokenPos;
+  using Base::line_;
   using Base::LineLength;
+  using Base::run_;
   using Base::SetAttributeRoles;
+  using Base::tokenPos_;
 
   // The attributes, the keywords and the dispatch of every character.
-  TBasicHighlighter() : fKeywords(Derived::kSlotCount, Identifier) {
-    fCommentAttri = AddAttribute("Comment");
-    fCommentAttri->SetStyle(fsItalic);
-    fIdentifierAttri = AddAttribute("Identifier");
-    fKeyAttri = AddAttribute("Reserved word");
-    fKeyAttri->SetStyle(fsBold);
-    fNumberAttri = AddAttribute("Number");
-    fSpaceAttri = AddAttribute("Space");
-    fStringAttri = AddAttribute("String");
-    fSymbolAttri = AddAttribute("Symbol");
+  TBasicHighlighter() : keywords_(Derived::kSlotCount, Identifier) {
+    commentAttri_ = AddAttribute("Comment");
+    commentAttri_->SetStyle(fsItalic);
+    identifierAttri_ = AddAttribute("Identifier");
+    keyAttri_ = AddAttribute("Reserved word");
+    keyAttri_->SetStyle(fsBold);
+    numberAttri_ = AddAttribute("Number");
+    spaceAttri_ = AddAttribute("Space");
+    stringAttri_ = AddAttribute("String");
+    symbolAttri_ = AddAttribute("Symbol");
     BindAttributes();
-    SetAttributeRoles({.comment = fCommentAttri,
-                       .identifier = fIdentifierAttri,
-                       .keyword = fKeyAttri,
-                       .string = fStringAttri,
-                       .whitespace = fSpaceAttri,
-                       .symbol = fSymbolAttri});
+    SetAttributeRoles({.comment = commentAttri_,
+                       .identifier = identifierAttri_,
+                       .keyword = keyAttri_,
+                       .string = stringAttri_,
+                       .whitespace = spaceAttri_,
+                       .symbol = symbolAttri_});
 
     for (const char* k : Derived::Keywords()) {
       std::string_view w(k);
       int len = 0;
-      fKeywords.Add(KeywordHash(k, static_cast<int>(w.size()), len), w, Key);
+      keywords_.Add(KeywordHash(k, static_cast<int>(w.size()), len), w, Key);
     }
 
     for (int c = 0; c < 256; ++c) {
@@ -170,122 +170,122 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
       else if (std::string_view("&()*+,-./:;=^{}").find(static_cast<char>(c)) !=
                std::string_view::npos)
         p = &TBasicHighlighter::SymbolProc;
-      fProcTable[c] = p;
+      procTable_[c] = p;
     }
   }
 
   int KeywordKind(int wordStart) {
-    fToIdent = wordStart;
-    const char* word = fLine.data() + wordStart;
-    int32_t h = KeywordHash(word, LineLength() - wordStart, fStringLen);
+    toIdent_ = wordStart;
+    const char* word = line_.data() + wordStart;
+    int32_t h = KeywordHash(word, LineLength() - wordStart, stringLen_);
     if (h < 0 || h >= Derived::kSlotCount) return Identifier;
-    const TKeywordEntry* e = fKeywords.Find(h, word, fStringLen, TKeywordCompare::Value,
+    const TKeywordEntry* e = keywords_.Find(h, word, stringLen_, TKeywordCompare::Value,
                                             Derived::Tables().LetterValues.data());
-    return e ? e->kind : fKeywords.DefaultKind();
+    return e ? e->kind : keywords_.DefaultKind();
   }
 
   void NullProc() {
-    if (AtEnd(fRun)) {
-      fTokenID = Null;  // the position stays
+    if (AtEnd(run_)) {
+      tokenID_ = Null;  // the position stays
       return;
     }
     // A NUL byte inside a line is no line end: it is a character without a rule.
     OtherProc();
   }
   void SpaceProc() {
-    fTokenID = Space;
-    ++fRun;
+    tokenID_ = Space;
+    ++run_;
     const int len = LineLength();
-    while (fRun < len) {
-      unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+    while (run_ < len) {
+      unsigned char c = static_cast<unsigned char>(line_[run_]);
       if (c == 0 || c == 10 || c == 13 || c > 32) break;
-      ++fRun;
+      ++run_;
     }
   }
   void LFProc() {
-    fTokenID = Space;
-    ++fRun;
+    tokenID_ = Space;
+    ++run_;
   }
   void CRProc() {
-    fTokenID = Space;
-    ++fRun;
-    if (CharAt(fRun) == 10) ++fRun;
+    tokenID_ = Space;
+    ++run_;
+    if (CharAt(run_) == 10) ++run_;
   }
   void IdentProc() {
-    fTokenID = KeywordKind(fRun);
-    if (fTokenID == Comment) {  // a keyword that opens a comment ("rem" in Visual Basic)
-      fRun = LineLength();
+    tokenID_ = KeywordKind(run_);
+    if (tokenID_ == Comment) {  // a keyword that opens a comment ("rem" in Visual Basic)
+      run_ = LineLength();
       return;
     }
-    fRun += fStringLen;  // the hash took the whole word
+    run_ += stringLen_;  // the hash took the whole word
   }
   void NumberProc() {
-    fTokenID = Number;
-    ++fRun;
+    tokenID_ = Number;
+    ++run_;
     for (;;) {
-      unsigned char c = CharAt(fRun);
+      unsigned char c = CharAt(run_);
       if (!(IsDigit(c) || c == '.' || c == 'E' || c == 'e')) break;
-      ++fRun;
+      ++run_;
     }
   }
   // A doubled quote ends one String token and starts the next one, so the text stays in the
   // string colour throughout without the scanner knowing about doubling.
   void StringProc() {
-    fTokenID = String;
-    if (CharAt(fRun + 1) == '"' && CharAt(fRun + 2) == '"') fRun += 2;
+    tokenID_ = String;
+    if (CharAt(run_ + 1) == '"' && CharAt(run_ + 2) == '"') run_ += 2;
     for (;;) {
-      unsigned char c = CharAt(fRun);
-      if (AtEnd(fRun) || c == 10 || c == 13) break;
-      ++fRun;
-      if (CharAt(fRun) == '"' && !AtEnd(fRun)) break;
+      unsigned char c = CharAt(run_);
+      if (AtEnd(run_) || c == 10 || c == 13) break;
+      ++run_;
+      if (CharAt(run_) == '"' && !AtEnd(run_)) break;
     }
-    if (!AtEnd(fRun)) ++fRun;
+    if (!AtEnd(run_)) ++run_;
   }
   void DateProc() {
-    fTokenID = String;
-    ++fRun;
+    tokenID_ = String;
+    ++run_;
     const int len = LineLength();
-    while (fRun < len) {
-      if (fLine[fRun++] == '#') return;
+    while (run_ < len) {
+      if (line_[run_++] == '#') return;
     }
   }
   void ApostropheProc() {
-    fTokenID = Comment;
-    fRun = LineLength();
+    tokenID_ = Comment;
+    run_ = LineLength();
   }
   void LowerProc() {
-    fTokenID = Symbol;
-    ++fRun;
-    unsigned char c = CharAt(fRun);
-    if (c == '=' || c == '>') ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
+    unsigned char c = CharAt(run_);
+    if (c == '=' || c == '>') ++run_;
   }
   void GreaterProc() {
-    fTokenID = Symbol;
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
+    if (CharAt(run_) == '=') ++run_;
   }
   void SymbolProc() {
-    fTokenID = Symbol;
-    ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
   }
   void OtherProc() {
-    fTokenID = Derived::kOtherKind;
-    ++fRun;
+    tokenID_ = Derived::kOtherKind;
+    ++run_;
   }
 
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
 
-  int fTokenID = Null;
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  int tokenID_ = Null;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
 
  private:
   static bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -47,78 +47,78 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
     static const TCharSet set = Latin1WordChars("_");
     return set;
   }
-  bool AtLineEnd() const override { return fTokenID == Null; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override {
-    switch (fTokenID) {
+    switch (tokenID_) {
       case Comment:
-        return fCommentAttri;
+        return commentAttri_;
       case Identifier:
       case Unknown:
-        return fIdentifierAttri;
+        return identifierAttri_;
       case Key:
-        return fKeyAttri;
+        return keyAttri_;
       case Number:
-        return fNumberAttri;
+        return numberAttri_;
       case Space:
-        return fSpaceAttri;
+        return spaceAttri_;
       case String:
-        return fStringAttri;
+        return stringAttri_;
       case Symbol:
-        return fSymbolAttri;
+        return symbolAttri_;
       default:
         return nullptr;
     }
   }
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   std::string_view TokenKindName(int kind) const override {
     static constexpr std::string_view kNames[] = {
         "Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol", "Unknown"};
     return kind >= 0 && kind < static_cast<int>(std::size(kNames)) ? kNames[kind] : "?";
   }
   void NextToken() override {
-    fTokenPos = fRun;
+    tokenPos_ = run_;
     // Words, one-character symbols and blanks are most tokens.
     this->template RunProc<&TDottedWordHighlighter::IdentProc, &TDottedWordHighlighter::SymbolProc,
-                           &TDottedWordHighlighter::SpaceProc>(fProcTable[CharAt(fRun)]);
+                           &TDottedWordHighlighter::SpaceProc>(procTable_[CharAt(run_)]);
   }
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
  protected:
   using Proc = void (Derived::*)();
   using Base::AddAttribute;
   using Base::BindAttributes;
   using Base::CharAt;
-  using Base::fLine;
-  using Base::fRun;
-  using Base::fTokenPos;
+  using Base::line_;
   using Base::LineBreakFrom;
   using Base::LineLength;
+  using Base::run_;
   using Base::SetAttributeRoles;
+  using Base::tokenPos_;
 
   // The attributes, the keyword slots and the dispatch of the characters both languages
   // read alike; the language then adds its keywords and its own characters.
-  TDottedWordHighlighter() : fKeywordSlots(Derived::kSlotCount, Identifier) {
-    fCommentAttri = AddAttribute("Comment");
-    fIdentifierAttri = AddAttribute("Identifier");
-    fKeyAttri = AddAttribute("Reserved word");
-    fNumberAttri = AddAttribute("Number");
-    fSpaceAttri = AddAttribute("Space");
-    fStringAttri = AddAttribute("String");
-    fSymbolAttri = AddAttribute("Symbol");
+  TDottedWordHighlighter() : keywordSlots_(Derived::kSlotCount, Identifier) {
+    commentAttri_ = AddAttribute("Comment");
+    identifierAttri_ = AddAttribute("Identifier");
+    keyAttri_ = AddAttribute("Reserved word");
+    numberAttri_ = AddAttribute("Number");
+    spaceAttri_ = AddAttribute("Space");
+    stringAttri_ = AddAttribute("String");
+    symbolAttri_ = AddAttribute("Symbol");
     BindAttributes();
-    SetAttributeRoles({.comment = fCommentAttri,
-                       .identifier = fIdentifierAttri,
-                       .keyword = fKeyAttri,
-                       .string = fStringAttri,
-                       .whitespace = fSpaceAttri,
-                       .symbol = fSymbolAttri});
+    SetAttributeRoles({.comment = commentAttri_,
+                       .identifier = identifierAttri_,
+                       .keyword = keyAttri_,
+                       .string = stringAttri_,
+                       .whitespace = spaceAttri_,
+                       .symbol = symbolAttri_});
 
     for (int c = 0; c < 256; ++c) {
       Proc p = &TDottedWordHighlighter::UnknownProc;
@@ -134,7 +134,7 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
         p = &TDottedWordHighlighter::IdentProc;
       else if (c >= '0' && c <= '9')
         p = &TDottedWordHighlighter::NumberProc;
-      fProcTable[c] = p;
+      procTable_[c] = p;
     }
     Dispatch("*", &TDottedWordHighlighter::StarProc);
     Dispatch(".", &TDottedWordHighlighter::DotProc);
@@ -145,65 +145,65 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
 
   // Every character of `chars` goes to `p`.
   void Dispatch(std::string_view chars, Proc p) {
-    for (unsigned char c : chars) fProcTable[c] = p;
+    for (unsigned char c : chars) procTable_[c] = p;
   }
 
   int KeywordKind(int wordStart) {
-    fToIdent = fLine.data() + wordStart;
+    toIdent_ = line_.data() + wordStart;
     // The walk needs no bound: the line's NUL terminator ends every word.
-    int32_t h = TerminatedLetterSum(fToIdent, Derived::WordSums(), fStringLen);
+    int32_t h = TerminatedLetterSum(toIdent_, Derived::WordSums(), stringLen_);
     if (h < 0 || h >= Derived::kSlotCount) return Identifier;
-    const TKeywordEntry* e = fKeywordSlots.Find(h, fToIdent, fStringLen, TKeywordCompare::Value,
+    const TKeywordEntry* e = keywordSlots_.Find(h, toIdent_, stringLen_, TKeywordCompare::Value,
                                                 Derived::Tables().LetterValues.data());
-    return e ? e->kind : fKeywordSlots.DefaultKind();
+    return e ? e->kind : keywordSlots_.DefaultKind();
   }
 
   void NullProc() {
-    if (this->AtEnd(fRun)) {
-      fTokenID = Null;  // the position stays
+    if (this->AtEnd(run_)) {
+      tokenID_ = Null;  // the position stays
       return;
     }
     // A NUL byte inside a line is not its end; it is a character no rule claims.
     UnknownProc();
   }
   void SpaceProc() {
-    fTokenID = Space;
-    ++fRun;
-    while (IsRunSpace(CharAt(fRun))) ++fRun;
+    tokenID_ = Space;
+    ++run_;
+    while (IsRunSpace(CharAt(run_))) ++run_;
   }
   void LFProc() {
-    fTokenID = Space;
-    ++fRun;
+    tokenID_ = Space;
+    ++run_;
   }
   void CRProc() {
-    fTokenID = Space;
-    ++fRun;
-    if (CharAt(fRun) == 10) ++fRun;
+    tokenID_ = Space;
+    ++run_;
+    if (CharAt(run_) == 10) ++run_;
   }
   void IdentProc() {
-    fTokenID = KeywordKind(fRun);
-    fRun += fStringLen;
-    while (Derived::Tables().IdentifierTable[CharAt(fRun)]) ++fRun;
+    tokenID_ = KeywordKind(run_);
+    run_ += stringLen_;
+    while (Derived::Tables().IdentifierTable[CharAt(run_)]) ++run_;
   }
   // "*" starts a comment line only as the line's very first character.
   void StarProc() {
-    if (fRun == 0) {
-      fTokenID = Comment;
-      fRun = LineBreakFrom(fRun);
+    if (run_ == 0) {
+      tokenID_ = Comment;
+      run_ = LineBreakFrom(run_);
     } else {
       SymbolProc();
     }
   }
   void NumberProc() {
-    fTokenID = Number;
-    ++fRun;
+    tokenID_ = Number;
+    ++run_;
     for (;;) {
-      unsigned char c = CharAt(fRun);
+      unsigned char c = CharAt(run_);
       if ((c >= '0' && c <= '9') || c == 'E' || c == 'F' || c == 'X' || c == 'e' || c == 'f' ||
           c == 'x')
-        ++fRun;
-      else if (c == '.' && CharAt(fRun + 1) != '.')
-        ++fRun;
+        ++run_;
+      else if (c == '.' && CharAt(run_ + 1) != '.')
+        ++run_;
       else
         break;
     }
@@ -211,80 +211,80 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
   // A string without escapes, closed by the quote that opened it (a "{" by "}"); one opened by
   // three double quotes runs to the first double quote after them. It never leaves its line.
   void StringProc() {
-    fTokenID = String;
-    const char open = fLine[fRun];
+    tokenID_ = String;
+    const char open = line_[run_];
     const char close = open == '{' ? '}' : open;
-    if (open == '"' && CharAt(fRun + 1) == '"' && CharAt(fRun + 2) == '"') fRun += 2;
+    if (open == '"' && CharAt(run_ + 1) == '"' && CharAt(run_ + 2) == '"') run_ += 2;
     const int len = LineLength();
-    while (fRun < len) {
-      char c = fLine[fRun];
+    while (run_ < len) {
+      char c = line_[run_];
       if (c == 10 || c == 13) break;
-      ++fRun;
-      if (fRun < len && fLine[fRun] == close) break;
+      ++run_;
+      if (run_ < len && line_[run_] == close) break;
     }
-    if (fRun < len) ++fRun;
+    if (run_ < len) ++run_;
   }
   // A "." followed by one of the language's operator words and another "." is one symbol.
   void DotProc() {
-    fTokenID = Symbol;
-    const unsigned char next = Upper(CharAt(fRun + 1));
+    tokenID_ = Symbol;
+    const unsigned char next = Upper(CharAt(run_ + 1));
     if (next >= 'A' && next <= 'Z') {
       for (std::string_view word : Derived::DottedWords())
         if (DottedWordFollows(word)) {
-          fRun += static_cast<int>(word.size()) + 2;
+          run_ += static_cast<int>(word.size()) + 2;
           return;
         }
     }
-    ++fRun;
+    ++run_;
   }
   void EqualProc() {
-    fTokenID = Symbol;
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
+    if (CharAt(run_) == '=') ++run_;
   }
   void LowerProc() {
-    fTokenID = Symbol;
-    ++fRun;
-    if (CharAt(fRun) == '<') {
-      ++fRun;
-      if (CharAt(fRun) == '=') ++fRun;
-    } else if (CharAt(fRun) == '=') {
-      ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
+    if (CharAt(run_) == '<') {
+      ++run_;
+      if (CharAt(run_) == '=') ++run_;
+    } else if (CharAt(run_) == '=') {
+      ++run_;
     }
   }
   // ">" takes a following "=", then a following ">" with its own "=" (so ">=>=" is one
   // symbol, as is ">>=").
   void GreaterProc() {
-    fTokenID = Symbol;
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
-    if (CharAt(fRun) == '>') {
-      ++fRun;
-      if (CharAt(fRun) == '=') ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
+    if (CharAt(run_) == '=') ++run_;
+    if (CharAt(run_) == '>') {
+      ++run_;
+      if (CharAt(run_) == '=') ++run_;
     }
   }
   void SymbolProc() {
-    fTokenID = Symbol;
-    ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
   }
   void UnknownProc() {
-    fTokenID = Unknown;
-    ++fRun;
+    tokenID_ = Unknown;
+    ++run_;
   }
 
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
 
-  int fTokenID = Null;
-  int fStringLen = 0;              // compared length of the word being looked up
-  const char* fToIdent = nullptr;  // and its first character
-  Proc fProcTable[256];
-  TKeywordTable fKeywordSlots;
+  int tokenID_ = Null;
+  int stringLen_ = 0;              // compared length of the word being looked up
+  const char* toIdent_ = nullptr;  // and its first character
+  Proc procTable_[256];
+  TKeywordTable keywordSlots_;
 
  private:
   // A blank that continues a run of blanks (line breaks and NUL stand alone).
@@ -295,7 +295,7 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
   // Whether the characters after the "." at the scan position spell `word` (upper case,
   // letter case ignored) followed by another ".".
   bool DottedWordFollows(std::string_view word) const {
-    int p = fRun + 1;
+    int p = run_ + 1;
     for (char w : word) {
       if (Upper(CharAt(p)) != static_cast<unsigned char>(w)) return false;
       ++p;

@@ -63,11 +63,11 @@ int32_t TFortranHighlighter::KeywordHash(const char* word, int& length) {
 
 TFortranHighlighter::TFortranHighlighter() {
   (void)gRegistered;
-  fCommentAttri->SetStyle(fsItalic);
-  fKeyAttri->SetStyle(fsBold);
+  commentAttri_->SetStyle(fsItalic);
+  keyAttri_->SetStyle(fsBold);
 
-  for (const TSlotKeyword& k : kKeywords) fKeywordSlots.Add(k.slot, k.word, Key);
-  fKeywordSlots.Finish();
+  for (const TSlotKeyword& k : kKeywords) keywordSlots_.Add(k.slot, k.word, Key);
+  keywordSlots_.Finish();
 
   Dispatch("C", &TFortranHighlighter::CapitalCProc);
   Dispatch("!", &TFortranHighlighter::CommentProc);
@@ -80,17 +80,17 @@ TFortranHighlighter::TFortranHighlighter() {
 // A capital "C" in the first column marks a fixed-form comment line; anywhere else it
 // starts a word like any letter.
 void TFortranHighlighter::CapitalCProc() {
-  if (fRun == 0) {
-    fTokenID = Comment;
-    fRun = LineBreakFrom(fRun);
+  if (run_ == 0) {
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_);
   } else {
     IdentProc();
   }
 }
 
 void TFortranHighlighter::CommentProc() {
-  fTokenID = Comment;
-  fRun = LineBreakFrom(fRun + 1);
+  tokenID_ = Comment;
+  run_ = LineBreakFrom(run_ + 1);
 }
 
 // ---- the main window's Fortran highlighter -----------------------------------------------

@@ -116,8 +116,8 @@ TFoxproHighlighter::TFoxproHighlighter() {
   (void)gRegistered;
   // The constructor sets no colour and no style: the main window gives them all.
 
-  for (const TSlotKeyword& k : kKeywords) fKeywordSlots.Add(k.slot, k.word, Key);
-  fKeywordSlots.Finish();
+  for (const TSlotKeyword& k : kKeywords) keywordSlots_.Add(k.slot, k.word, Key);
+  keywordSlots_.Finish();
 
   Dispatch("&", &TFoxproHighlighter::AndProc);
   Dispatch("@", &TFoxproHighlighter::AtProc);
@@ -128,9 +128,9 @@ TFoxproHighlighter::TFoxproHighlighter() {
 }
 
 void TFoxproHighlighter::AndProc() {
-  if (CharAt(fRun + 1) == '&') {
-    fTokenID = Comment;
-    fRun = LineBreakFrom(fRun + 2);
+  if (CharAt(run_ + 1) == '&') {
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_ + 2);
   } else {
     SymbolProc();
   }
@@ -138,8 +138,8 @@ void TFoxproHighlighter::AndProc() {
 
 // The at sign of screen commands ("@ 1,1 SAY") is drawn as a reserved word.
 void TFoxproHighlighter::AtProc() {
-  fTokenID = Key;
-  ++fRun;
+  tokenID_ = Key;
+  ++run_;
 }
 
 // ---- the main window's FoxPro highlighter ------------------------------------------------

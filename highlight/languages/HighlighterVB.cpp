@@ -78,9 +78,9 @@ TVBHighlighter::TVBHighlighter() {
   // "rem" starts a comment that runs to the end of the line.
   {
     int len = 0;
-    fKeywords.Add(KeywordHash("rem", 3, len), "rem", Comment, kTagRem);
+    keywords_.Add(KeywordHash("rem", 3, len), "rem", Comment, kTagRem);
   }
-  fKeywords.Finish();
+  keywords_.Finish();
   SetDefaultFilter("Visual Basic Files (*.bas)|*.bas");
 }
 

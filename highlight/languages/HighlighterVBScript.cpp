@@ -49,7 +49,7 @@ std::span<const char* const> TVBScriptHighlighter::Keywords() {
 
 TVBScriptHighlighter::TVBScriptHighlighter() {
   (void)gRegistered;
-  fKeywords.Finish();
+  keywords_.Finish();
   SetDefaultFilter("VBScript Files (*.vbs)|*.vbs");
 }
 
