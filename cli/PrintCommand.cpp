@@ -8,6 +8,7 @@
 #include "highlight/languages/HighlighterSet.h"
 #include "print/EditPrint.h"
 #include "print/PrintRequest.h"
+#include "text/PathName.h"
 
 #ifdef QUILLPAD_PRINT_HELPER
 #include <unistd.h>
@@ -88,11 +89,6 @@ void QuietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& mess
 }
 #endif
 
-std::string BaseName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 #ifdef QUILLPAD_PRINT_HELPER
 // Runs quillpad-cli-print, the program beside this one that links the printing adapters,
 // with the same arguments; returns only when it cannot be started.
@@ -139,7 +135,8 @@ int RunPrint(std::vector<std::string>& args) {
   job.SetLineNumbers(o.lineNumbers);
   job.SetWrap(o.wrap);
   job.SetCopies(o.copies);
-  job.SetTitle(o.titleGiven ? o.title : (o.file == "-" ? std::string() : BaseName(o.file)));
+  job.SetTitle(o.titleGiven ? o.title
+                            : (o.file == "-" ? std::string() : std::string(BaseName(o.file))));
   if (!o.header.empty()) job.Header().AddTextItem(o.header, nullptr, TAlignment::taCenter, 1);
   if (!o.footer.empty()) job.Footer().AddTextItem(o.footer, nullptr, TAlignment::taCenter, 1);
 

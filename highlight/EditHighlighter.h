@@ -221,6 +221,11 @@ class TCustomHighlighter {
   static const TCharSet& BaseWordBreakChars();
 
  protected:
+  // Reads the value of the boolean property `name` ("true", "True" or "1"; "false", "False"
+  // or "0") into `out`. Returns the message for any other value (and leaves `out` alone), or
+  // an empty string.
+  static std::string ParseBooleanProperty(std::string_view name, std::string_view value, bool& out);
+
   // Scanning fields most languages share: the line (not a copy), its index, the scan
   // position and the start of the current token.
   std::string_view line_;

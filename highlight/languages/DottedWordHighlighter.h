@@ -14,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "highlight/AsciiCase.h"
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
 #include "highlight/LanguageHighlighter.h"
@@ -227,7 +228,7 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
   // A "." followed by one of the language's operator words and another "." is one symbol.
   void DotProc() {
     tokenID_ = Symbol;
-    const unsigned char next = Upper(CharAt(run_ + 1));
+    const unsigned char next = AsciiUpper(CharAt(run_ + 1));
     if (next >= 'A' && next <= 'Z') {
       for (std::string_view word : Derived::DottedWords())
         if (DottedWordFollows(word)) {
@@ -289,15 +290,12 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
  private:
   // A blank that continues a run of blanks (line breaks and NUL stand alone).
   static bool IsRunSpace(unsigned char c) { return c != 0 && c != 10 && c != 13 && c <= 32; }
-  static unsigned char Upper(unsigned char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-  }
   // Whether the characters after the "." at the scan position spell `word` (upper case,
   // letter case ignored) followed by another ".".
   bool DottedWordFollows(std::string_view word) const {
     int p = run_ + 1;
     for (char w : word) {
-      if (Upper(CharAt(p)) != static_cast<unsigned char>(w)) return false;
+      if (AsciiUpper(CharAt(p)) != static_cast<unsigned char>(w)) return false;
       ++p;
     }
     return CharAt(p) == '.';

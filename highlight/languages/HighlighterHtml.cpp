@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "highlight/AsciiCase.h"
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -88,10 +89,6 @@ struct TTagTables {
   std::array<int16_t, std::size(kEntities)> Grouped{};
 };
 
-unsigned char LowerAscii(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
-}
-
 TTagTables MakeTables() {
   TTagTables t;
   for (int c = 0; c < 256; ++c) {
@@ -105,13 +102,13 @@ TTagTables MakeTables() {
   std::array<int16_t, 257> count{};
   for (size_t i = 0; i < std::size(kEntities); ++i) {
     t.EntityLength[i] = static_cast<int32_t>(std::strlen(kEntities[i]));
-    ++count[LowerAscii(static_cast<unsigned char>(kEntities[i][1]))];
+    ++count[AsciiLower(static_cast<unsigned char>(kEntities[i][1]))];
   }
   for (int c = 0; c < 256; ++c)
     t.GroupStart[c + 1] = static_cast<int16_t>(t.GroupStart[c] + count[c]);
   std::array<int16_t, 256> fill{};
   for (size_t i = 0; i < std::size(kEntities); ++i) {
-    unsigned char g = LowerAscii(static_cast<unsigned char>(kEntities[i][1]));
+    unsigned char g = AsciiLower(static_cast<unsigned char>(kEntities[i][1]));
     t.Grouped[t.GroupStart[g] + fill[g]++] = static_cast<int16_t>(i);
   }
   return t;
@@ -342,14 +339,14 @@ int THTMLHighlighter::MatchEntity(int pos) const {
   const int avail = LineLength() - pos;
   const unsigned char* at = reinterpret_cast<const unsigned char*>(line_.data() + pos);
   if (avail < 2) return -1;
-  const unsigned char g = LowerAscii(at[1]);
+  const unsigned char g = AsciiLower(at[1]);
   for (int n = gTables.GroupStart[g]; n < gTables.GroupStart[g + 1]; ++n) {
     const int i = gTables.Grouped[n];
     const int len = gTables.EntityLength[i];
     if (len > avail) continue;
     const unsigned char* e = reinterpret_cast<const unsigned char*>(kEntities[i]);
     int k = 1;  // both begin with "&"
-    while (k < len && LowerAscii(at[k]) == LowerAscii(e[k])) ++k;
+    while (k < len && AsciiLower(at[k]) == AsciiLower(e[k])) ++k;
     if (k == len) return i;
   }
   return -1;

@@ -180,18 +180,6 @@ constexpr std::string_view kKindNames[] = {"Asm",    "Comment", "Identifier", "K
 constexpr std::string_view kVersionNames[] = {"dvDelphi1", "dvDelphi2", "dvDelphi3",
                                               "dvDelphi4", "dvDelphi5", "dvDelphi6"};
 
-bool ParseBool(std::string_view value, bool& out) {
-  if (value == "true" || value == "True" || value == "1") {
-    out = true;
-    return true;
-  }
-  if (value == "false" || value == "False" || value == "0") {
-    out = false;
-    return true;
-  }
-  return false;
-}
-
 std::unique_ptr<TCustomHighlighter> CreateDefault() {
   return std::make_unique<TPasHighlighter>();
 }
@@ -381,8 +369,7 @@ std::string TPasHighlighter::SetProperty(std::string_view name, std::string_view
   }
   if (name == "PackageSource" || name == "D4syntax") {
     bool b = false;
-    if (!ParseBool(value, b))
-      return std::string(name) + " takes true or false, not \"" + std::string(value) + "\"";
+    if (std::string error = ParseBooleanProperty(name, value, b); !error.empty()) return error;
     if (name == "PackageSource")
       SetPackageSource(b);
     else

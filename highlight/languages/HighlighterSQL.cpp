@@ -1,5 +1,6 @@
 #include "highlight/languages/HighlighterSQL.h"
 
+#include "highlight/AsciiCase.h"
 #include "highlight/languages/Languages.h"
 #include "highlight/languages/SqlDialectKeywords.h"
 
@@ -87,18 +88,6 @@ constexpr std::string_view kKindNames[] = {
 constexpr std::string_view kDialectNames[] = {"sqlStandard", "sqlInterbase6", "sqlMSSQL7",
                                               "sqlMySQL",    "sqlOracle",     "sqlSybase",
                                               "sqlIngres",   "sqlMSSQL2K"};
-
-unsigned char Upper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
-bool SameUpperCased(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(static_cast<unsigned char>(a[i])) != Upper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -357,7 +346,7 @@ void TSQLHighlighter::RebuildKeywords() {
     int32_t h = KeywordHash(name, len);
     bool known = false;
     for (const THashEntry* e = keywords_.BucketAt(h); e && !known; e = e->Next())
-      known = SameUpperCased(e->Keyword(), name);
+      known = SameIgnoringCase(e->Keyword(), name);
     if (!known) keywords_.Put(h, std::make_unique<THashEntry>(name, TableName));
   }
 

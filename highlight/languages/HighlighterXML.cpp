@@ -158,14 +158,10 @@ std::string TXMLHighlighter::PropertyValue(std::string_view name) const {
 
 std::string TXMLHighlighter::SetProperty(std::string_view name, std::string_view value) {
   if (name != "WantBracesParsed") return TCustomHighlighter::SetProperty(name, value);
-  if (value == "true" || value == "True" || value == "1") {
-    SetWantBracesParsed(true);
-  } else if (value == "false" || value == "False" || value == "0") {
-    SetWantBracesParsed(false);
-  } else {
-    return "WantBracesParsed takes true or false, not \"" + std::string(value) + "\"";
-  }
-  return {};
+  bool want = wantBracesParsed_;
+  std::string error = ParseBooleanProperty(name, value, want);
+  if (error.empty()) SetWantBracesParsed(want);
+  return error;
 }
 
 THighlighterAttributes* TXMLHighlighter::TokenAttribute() const {
