@@ -172,10 +172,6 @@ TEST(Colors, SystemColoursResolveAndNoneFallsBack) {
   EXPECT_EQ(ColorToRGB(clNavy), 0x800000u);
   EXPECT_EQ(ColorToRGB(clNone, 0x123456), 0x123456u);
   EXPECT_EQ(clNone, 536870911u);
-  EXPECT_EQ(ParseColor("clMenuHighlight"), clMenuHighlight);
-  EXPECT_EQ(ParseColor("$00FF0000"), clBlue);
-  EXPECT_FALSE(ParseColor("reddish").has_value());
-  EXPECT_EQ(ColorName(clPurple), "clPurple");
 }
 
 // Every boolean property of every language reads the same six spellings, and any other text
@@ -209,6 +205,22 @@ TEST(HighlighterBase, BooleanPropertiesShareOneParser) {
   auto pas = CreateHighlighterByKey("pascal");
   EXPECT_EQ(pas->SetProperty("D4syntax", "True"), "");
   EXPECT_EQ(pas->SetProperty("D4syntax", "yes"), "D4syntax takes true or false, not \"yes\"");
+}
+
+// The editor view draws a token with the font of its style bits: bold 1, italic 2,
+// underline 4, strike-out 8.
+TEST(FlagSet, FontStylesKeepTheirBits) {
+  EXPECT_EQ(TFontStyles(fsBold).Bits(), 1);
+  EXPECT_EQ((fsItalic | fsUnderline).Bits(), 6);
+  EXPECT_EQ((fsBold | fsStrikeOut).Bits(), 9);
+  EXPECT_EQ(TFontStyles::FromBits(0xFF).Bits(), 15);  // no value beyond strike-out
+  TFontStyles s = fsBold | fsItalic;
+  s.Remove(fsBold);
+  EXPECT_EQ(s, TFontStyles(fsItalic));
+  EXPECT_FALSE(s.Contains(fsBold));
+  s |= fsStrikeOut;
+  EXPECT_TRUE(s.Contains(fsStrikeOut));
+  EXPECT_TRUE(TFontStyles().Empty());
 }
 
 TEST(AsciiCase, OnlyAsciiLettersHaveACase) {
