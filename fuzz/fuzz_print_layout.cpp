@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "highlight/languages/HighlighterSet.h"
-#include "platform/RecordingCanvas.h"
 #include "print/EditPrint.h"
+#include "support/RecordingCanvas.h"
 #include "text/EditTextBuffer.h"
 
 namespace {
