@@ -2,6 +2,7 @@
 // of a line, and the call of a character-dispatch routine.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "highlight/EditHighlighter.h"
@@ -34,5 +35,17 @@ class TLanguageHighlighter : public TCustomHighlighter {
     if (!((p == Fast && ((self.*Fast)(), true)) || ...)) (self.*p)();
   }
 };
+
+// Puts the language class `H` into the process-wide class list under `className`, with its
+// language name and a constructor that gives its defaults. A language source registers itself
+// with `const bool gRegistered = RegisterLanguage<TFooHighlighter>("TFooHighlighter");`.
+template <class H>
+bool RegisterLanguage(const char* className) {
+  static const THighlighterClass cls = {
+      className, &H::ClassLanguageName,
+      []() -> std::unique_ptr<TCustomHighlighter> { return std::make_unique<H>(); }};
+  RegisterHighlighter(&cls);
+  return true;
+}
 
 }  // namespace quill

@@ -76,13 +76,7 @@ bool IsNumberChar(unsigned char c) {
          c == 'H' || c == 'h';
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TAsmHighlighter>();
-}
-
-const THighlighterClass kClass = {"TAsmHighlighter", &TAsmHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TAsmHighlighter>("TAsmHighlighter");
 
 }  // namespace
 

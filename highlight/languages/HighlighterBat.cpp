@@ -48,13 +48,7 @@ const TCharSet& BatIdentifierChars() {
   return set;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TBatHighlighter>();
-}
-
-const THighlighterClass kClass = {"TBatHighlighter", &TBatHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TBatHighlighter>("TBatHighlighter");
 
 }  // namespace
 

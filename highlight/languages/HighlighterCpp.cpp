@@ -75,13 +75,7 @@ bool IsWordChar(unsigned char c) {
   return gTables.IdentifierTable[c];
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TCppHighlighter>();
-}
-
-const THighlighterClass kClass = {"TCppHighlighter", &TCppHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TCppHighlighter>("TCppHighlighter");
 
 }  // namespace
 

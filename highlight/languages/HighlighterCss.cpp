@@ -105,13 +105,7 @@ const TCharSet& CssIdentifierChars() {
 constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
                                            "Space",   "String",     "Symbol", "Unknown"};
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TCssHighlighter>();
-}
-
-const THighlighterClass kClass = {"TCssHighlighter", &TCssHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TCssHighlighter>("TCssHighlighter");
 
 }  // namespace
 

@@ -31,13 +31,7 @@ constexpr std::string_view kDottedWords[] = {"GE", "GT",  "LE",  "LT",   "NE",  
 const TLetterTables gTables = CaseBlindWordTables();
 const TWordValues gWordValues = WordValues(gTables);
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TFortranHighlighter>();
-}
-
-const THighlighterClass kClass = {"TFortranHighlighter", &TFortranHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TFortranHighlighter>("TFortranHighlighter");
 
 }  // namespace
 

@@ -82,13 +82,7 @@ constexpr std::string_view kDottedWords[] = {"T", "F", "AND", "NOT", "OR"};
 const TLetterTables gTables = CaseBlindWordTables();
 const TWordValues gWordValues = WordValues(gTables);
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TFoxproHighlighter>();
-}
-
-const THighlighterClass kClass = {"TFoxproHighlighter", &TFoxproHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TFoxproHighlighter>("TFoxproHighlighter");
 
 }  // namespace
 

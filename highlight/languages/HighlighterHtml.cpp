@@ -135,13 +135,7 @@ constexpr std::string_view kKindNames[] = {"Ampersand", "Asp",  "Comment",  "Ide
                                            "Key",       "Null", "Space",    "String",
                                            "Symbol",    "Text", "UndefKey", "Value"};
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<THTMLHighlighter>();
-}
-
-const THighlighterClass kClass = {"THTMLHighlighter", &THTMLHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<THTMLHighlighter>("THTMLHighlighter");
 
 }  // namespace
 

@@ -31,13 +31,7 @@ const std::array<bool, 256> gPlainText = [] {
   return t;
 }();
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TIniHighlighter>();
-}
-
-const THighlighterClass kClass = {"TIniHighlighter", &TIniHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TIniHighlighter>("TIniHighlighter");
 
 }  // namespace
 

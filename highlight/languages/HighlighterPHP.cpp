@@ -50,13 +50,7 @@ bool IsBlank(unsigned char c) {
   return c >= 1 && c <= 32 && c != 10 && c != 13;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPHPHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPHPHighlighter", &TPHPHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPHPHighlighter>("TPHPHighlighter");
 
 }  // namespace
 

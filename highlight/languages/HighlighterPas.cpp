@@ -180,13 +180,7 @@ constexpr std::string_view kKindNames[] = {"Asm",    "Comment", "Identifier", "K
 constexpr std::string_view kVersionNames[] = {"dvDelphi1", "dvDelphi2", "dvDelphi3",
                                               "dvDelphi4", "dvDelphi5", "dvDelphi6"};
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPasHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPasHighlighter", &TPasHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPasHighlighter>("TPasHighlighter");
 
 }  // namespace
 

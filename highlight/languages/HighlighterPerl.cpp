@@ -341,13 +341,7 @@ const TCharSet& PerlIdentifierChars() {
   return set;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPerlHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPerlHighlighter", &TPerlHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPerlHighlighter>("TPerlHighlighter");
 
 }  // namespace
 

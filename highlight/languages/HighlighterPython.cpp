@@ -49,13 +49,7 @@ const TCharSet& PythonIdentifierChars() {
   return set;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPythonHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPythonHighlighter", &TPythonHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPythonHighlighter>("TPythonHighlighter");
 
 }  // namespace
 

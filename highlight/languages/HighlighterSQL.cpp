@@ -95,13 +95,7 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TSQLHighlighter>();
-}
-
-const THighlighterClass kClass = {"TSQLHighlighter", &TSQLHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TSQLHighlighter>("TSQLHighlighter");
 
 }  // namespace
 

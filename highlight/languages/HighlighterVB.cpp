@@ -51,13 +51,7 @@ constexpr const char* kKeywords[] = {
 const TLetterTables gTables = CaseBlindWordTables();
 const TWordValues gWordValues = WordValues(gTables);
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TVBHighlighter>();
-}
-
-const THighlighterClass kClass = {"TVBHighlighter", &TVBHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TVBHighlighter>("TVBHighlighter");
 
 }  // namespace
 

@@ -25,13 +25,7 @@ constexpr const char* kKeywords[] = {
 const TLetterTables gTables = CaseBlindWordTables();
 const TWordValues gWordValues = WordValues(gTables);
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TVBScriptHighlighter>();
-}
-
-const THighlighterClass kClass = {"TVBScriptHighlighter", &TVBScriptHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TVBScriptHighlighter>("TVBScriptHighlighter");
 
 }  // namespace
 

@@ -64,13 +64,7 @@ constexpr std::string_view kKindNames[] = {"SingleQuotedValue",
                                            "NamespaceDoubleQuotedValueEntity",
                                            "DocType"};
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TXMLHighlighter>();
-}
-
-const THighlighterClass kClass = {"TXMLHighlighter", &TXMLHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TXMLHighlighter>("TXMLHighlighter");
 
 }  // namespace
 
