@@ -237,6 +237,9 @@ class TCustomHighlighter {
   unsigned char CharAt(int pos) const {
     return pos < static_cast<int>(line_.size()) ? static_cast<unsigned char>(line_[pos]) : 0;
   }
+  // The character at the scan position, read without a bound check: the position never passes
+  // the line's end, and the byte there is the line's NUL terminator.
+  unsigned char RunChar() const { return static_cast<unsigned char>(line_.data()[run_]); }
   bool AtEnd(int pos) const { return pos >= static_cast<int>(line_.size()); }
   int LineLength() const { return static_cast<int>(line_.size()); }
   // The position of the first line break (CR or LF) at or after `pos`, or the line's length.

@@ -269,15 +269,8 @@ void TJScriptHighlighter::NextToken() {
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
 inline void TJScriptHighlighter::Dispatch() {
-  Proc p = procTable_[RunChar()];
-  if (p == &TJScriptHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TJScriptHighlighter::SingleSymbolProc)
-    SingleSymbolProc();
-  else if (p == &TJScriptHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&TJScriptHighlighter::IdentProc, &TJScriptHighlighter::SingleSymbolProc,
+          &TJScriptHighlighter::SpaceProc>(procTable_[RunChar()]);
 }
 
 int TJScriptHighlighter::KeywordKind(int wordStart) {

@@ -70,9 +70,6 @@ class TJScriptHighlighter final : public TLanguageHighlighter<TJScriptHighlighte
   void Dispatch();
 
   int KeywordKind(int wordStart);
-  // The character at the scan position without a bounds check: the position never passes
-  // the line's end, and the byte there is the line's NUL terminator.
-  unsigned char RunChar() const { return static_cast<unsigned char>(line_.data()[run_]); }
 
   // Character dispatch routines.
   void NullProc();

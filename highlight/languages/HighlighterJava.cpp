@@ -247,13 +247,7 @@ void TJavaHighlighter::NextToken() {
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
 inline void TJavaHighlighter::Dispatch() {
-  Proc p = procTable_[RunChar()];
-  if (p == &TJavaHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TJavaHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&TJavaHighlighter::IdentProc, &TJavaHighlighter::SpaceProc>(procTable_[RunChar()]);
 }
 
 int TJavaHighlighter::KeywordKind(int wordStart) {
