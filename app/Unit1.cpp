@@ -726,14 +726,12 @@ void TForm1::Action2Execute() {
 // ---- replace ----------------------------------------------------------------------------------
 
 std::string TForm1::ToDocumentBytes(const QString& text) const {
-  const QByteArray bytes = CodeEditor1->Model().IsUtf8() ? text.toUtf8() : text.toLatin1();
-  return bytes.toStdString();
+  return CodeEditor1->Model().FromClipboardText(text.toUtf8().toStdString());
 }
 
 QString TForm1::FromDocumentBytes(const std::string& bytes) const {
-  return CodeEditor1->Model().IsUtf8()
-             ? QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))
-             : QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const std::string utf8 = CodeEditor1->Model().ToClipboardText(bytes);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 void TForm1::ToolButton10Click() {

@@ -1,6 +1,7 @@
 // The editor model on large documents: opening a 100 MB C file (load plus the full state
-// scan), a keystroke in the middle of it (edit, undo record, rescan), and a keystroke inside a
-// line that opens or closes nothing in a 100,000-line file.
+// scan), a keystroke in the middle of it (edit, undo record, rescan), a keystroke inside a
+// line that opens or closes nothing in a 100,000-line file, and keystrokes at the end and in
+// the middle of one 20 MB line of minified C.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -59,6 +60,9 @@ void BM_Open100MBFile(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto m = std::make_unique<quill::TCodeEditorModel>();
+    // As the editor's window sets it up: the line states of a large file on all processors.
+    m->Scanner().SetCloner(
+        [](const quill::TCustomHighlighter& h) { return quill::CloneHighlighter(h); });
     m->SetHighlighter(cpp.get());
     state.ResumeTiming();
     m->Lines().LoadFile(BigFile());
@@ -125,6 +129,75 @@ void BM_KeystrokeIn100kLines(benchmark::State& state) {
   m.SetHighlighter(nullptr);
 }
 BENCHMARK(BM_KeystrokeIn100kLines)->Unit(benchmark::kMicrosecond);
+
+// Minified C: one line of `bytes` bytes between a short first and a short last line, so that
+// an edit of the long line has a following line whose state the rescan must check.
+std::string MinifiedC(size_t bytes) {
+  static const char* const kPieces[] = {
+      "static int x_%d=0x1F+42;",
+      "/* note %d */",
+      "char*s%d=\"str\\\"q\";",
+      "if(a<b){f(a,%d);}",
+      "for(int i=0;i<%d;++i)g[i]=i*2.5e3;",
+      "while(p!=0){p=p->next;}",
+  };
+  std::string line;
+  line.reserve(bytes + 64);
+  char buf[64];
+  for (int i = 0; line.size() < bytes; ++i) {
+    std::snprintf(buf, sizeof buf, kPieces[i % 6], i);
+    line += buf;
+  }
+  line.resize(bytes);
+  return "/* generated */\n" + line + "\nint tail;\n";
+}
+
+// One keystroke and its undo per iteration, at `col` of the long line (negative: its end).
+void KeyAndUndoIn20MBLine(benchmark::State& state, long col) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TCodeEditorModel m;
+  m.SetHighlighter(cpp.get());
+  m.Lines().LoadBuffer(MinifiedC(20u << 20));
+  const int len = static_cast<int>(m.Lines().LineView(1).size());
+  const quill::TTextPos at{1, col < 0 ? len : static_cast<int>(col)};
+  m.Scanner().ResetLinesScanned();
+  for (auto _ : state) {
+    m.SetCaretPos(at);
+    m.TypeText("x");
+    m.Undo();
+  }
+  state.counters["lines_scanned_per_key"] =
+      static_cast<double>(m.Scanner().LinesScanned()) / static_cast<double>(state.iterations());
+  m.SetHighlighter(nullptr);
+}
+
+void BM_KeystrokeAtEndOf20MBLine(benchmark::State& state) {
+  KeyAndUndoIn20MBLine(state, -1);
+}
+BENCHMARK(BM_KeystrokeAtEndOf20MBLine)->Unit(benchmark::kMillisecond);
+
+void BM_KeystrokeInMiddleOf20MBLine(benchmark::State& state) {
+  KeyAndUndoIn20MBLine(state, 10L << 20);
+}
+BENCHMARK(BM_KeystrokeInMiddleOf20MBLine)->Unit(benchmark::kMillisecond);
+
+// End, Home, and a click far into the 20 MB line (the byte under a cell and back).
+void BM_EndHomeClickIn20MBLine(benchmark::State& state) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TCodeEditorModel m;
+  m.SetHighlighter(cpp.get());
+  m.Lines().LoadBuffer(MinifiedC(20u << 20));
+  m.SetCaretPos({1, 0});
+  const int far = m.DisplayColumn(1, 15 << 20);
+  for (auto _ : state) {
+    m.ExecuteCommand(quill::TEditorCommand::ecLineEnd);
+    m.ExecuteCommand(quill::TEditorCommand::ecLineStart);
+    m.SetCaretPos({1, m.ByteColumnAt(1, far, false)});
+    benchmark::DoNotOptimize(m.DisplayColumn(m.CaretPos()));
+  }
+  m.SetHighlighter(nullptr);
+}
+BENCHMARK(BM_EndHomeClickIn20MBLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -55,6 +55,34 @@ void BM_PageDownRepaint1080p(benchmark::State& state) {
 }
 BENCHMARK(BM_PageDownRepaint1080p)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A keystroke at the end of a 20 MB line of minified C, then the repaint of the window that
+// the caret keeps in view: the time from the key to the painted screen.
+void BM_KeyToPaintAtEndOf20MBLine(benchmark::State& state) {
+  auto cpp = quill::CreateHighlighterByKey("cpp");
+  quill::TCodeEditor editor;
+  editor.resize(1920, 1080);
+  std::string line;
+  line.reserve((20u << 20) + 64);
+  for (int i = 0; line.size() < (20u << 20); ++i)
+    line += i % 3 ? "if(a<b){f(\"s\",0x1F);}" : "/* c */x=y*2;";
+  editor.Lines().LoadBuffer("int a;\n" + line + "\nint tail;\n");
+  editor.SetHighlighter(cpp.get());
+  editor.show();
+  QImage target(editor.viewport()->size(), QImage::Format_RGB32);
+  const int end = static_cast<int>(editor.Lines().LineView(1).size());
+  editor.Model().SetCaretPos({1, end});
+  editor.viewport()->render(&target);
+  for (auto _ : state) {
+    editor.Model().TypeText("x");
+    editor.viewport()->render(&target);
+    state.PauseTiming();
+    editor.Model().Undo();
+    state.ResumeTiming();
+  }
+  editor.SetHighlighter(nullptr);
+}
+BENCHMARK(BM_KeyToPaintAtEndOf20MBLine)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

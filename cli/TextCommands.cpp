@@ -34,6 +34,9 @@ int RunLanguages(std::vector<std::string>& args) {
   return kExitOk;
 }
 
+void TokensOfFile(const std::string& file, const std::string& lang,
+                  const std::vector<std::string>& settings, bool named);
+
 int RunTokens(std::vector<std::string>& args) {
   CommandLine cl;
   std::string lang;
@@ -42,8 +45,31 @@ int RunTokens(std::vector<std::string>& args) {
   // One NAME=VALUE a time: the word after it is the FILE.
   cl.App().add_option("--set", settings)->type_name("NAME=VALUE")->allow_extra_args(false);
   std::vector<std::string> files = cl.Parse(args);
-  if (files.size() > 1) UsageError("only one FILE may be given");
-  const std::string file = files.empty() ? "-" : files[0];
+  if (files.empty()) files.push_back("-");
+  if (files.size() == 1) {
+    TokensOfFile(files[0], lang, settings, false);
+    return kExitOk;
+  }
+  int stdinCount = 0;
+  for (const auto& f : files) stdinCount += f == "-";
+  if (stdinCount > 1) UsageError("standard input (-) can be read once only");
+  // Each file in turn after a {"file":NAME} line; a file that fails is reported and the others
+  // go on. A failed write ends everything.
+  bool failed = false;
+  for (const auto& file : files) {
+    try {
+      TokensOfFile(file, lang, settings, true);
+    } catch (const CliError& e) {
+      if (e.message.rfind("cannot write the output", 0) == 0) throw;
+      std::fprintf(stderr, "quillpad-cli tokens: %s\n", VisibleText(e.message).c_str());
+      failed = true;
+    }
+  }
+  return failed ? kExitFailure : kExitOk;
+}
+
+void TokensOfFile(const std::string& file, const std::string& lang,
+                  const std::vector<std::string>& settings, bool named) {
   std::string key = ResolveLanguage(lang, file);
   auto h = MakeHighlighter(key, settings);
   TEditStringList lines;
@@ -52,6 +78,11 @@ int RunTokens(std::vector<std::string>& args) {
   // One pass: the state at the start of each line is where the line before left the
   // scanner, as the editor stores it.
   OutputStream out;
+  if (named) {
+    out.Put("{\"file\":\"");
+    out.PutJsonString(file);
+    out.Put("\"}\n");
+  }
   const int count = lines.LineCount();
   if (count > 0) h->ResetState();
   for (int i = 0; i < count; ++i) {
@@ -82,7 +113,6 @@ int RunTokens(std::vector<std::string>& args) {
     out.Put("}\n");
   }
   out.Flush();
-  return kExitOk;
 }
 
 const char* FormatName(TLineBreakFormat f) {
@@ -156,8 +186,9 @@ int RunCopy(std::vector<std::string>& args) {
 const bool gRegistered = [] {
   RegisterCommand({"languages", "languages",
                    "one line per highlighter: key, selector text, file patterns", RunLanguages});
-  RegisterCommand({"tokens", "tokens [--lang KEY] [--set NAME=VALUE]... [FILE|-]",
-                   "one JSON object per document line: its state, its tokens, its end state",
+  RegisterCommand({"tokens", "tokens [--lang KEY] [--set NAME=VALUE]... [FILE|-]...",
+                   "one JSON object per document line: its state, its tokens, its end state;\n"
+                   "      several FILEs in turn, each after a {\"file\":NAME} line",
                    RunTokens});
   RegisterCommand({"lines", "lines FILE",
                    "the line-break format and the lines as the line store loads them", RunLines});

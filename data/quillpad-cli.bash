@@ -15,6 +15,18 @@ _quillpad_cli() {
             COMPREPLY=($(compgen -W "ansi html" -- "$cur"))
             return
             ;;
+        --theme)
+            COMPREPLY=($(compgen -W "editor dark" -- "$cur"))
+            return
+            ;;
+        --background)
+            COMPREPLY=($(compgen -W "editor none" -- "$cur"))
+            return
+            ;;
+        --output-dir)
+            _filedir -d
+            return
+            ;;
         --pdf)
             _filedir pdf
             return
@@ -40,7 +52,7 @@ _quillpad_cli() {
     local options=""
     case $command in
         tokens) options="--lang --set" ;;
-        highlight) options="--lang --format --jobs" ;;
+        highlight) options="--lang --format --line-numbers --theme --background --css --title --output-dir --jobs" ;;
         print) options="--pdf --highlight --colors --line-numbers --no-wrap --header --footer --title --copies --lang" ;;
         languages) return ;;
     esac

@@ -188,6 +188,32 @@ class TCustomHighlighter {
   virtual std::string PropertyValue(std::string_view name) const;
   virtual std::string SetProperty(std::string_view name, std::string_view value);
 
+  // ---- resuming a scan inside a long line ------------------------------------------------
+  // Between two tokens, everything NextToken reads besides the line: the position where the
+  // next token starts, the scanner state and what a language keeps beside it.
+  struct TScanPoint {
+    int pos = 0;
+    uint32_t state = 0;
+    uint32_t extra = 0;
+    bool SameScan(const TScanPoint& o) const { return state == o.state && extra == o.extra; }
+  };
+  // Taken while the current token is not the end-of-line token: resuming here yields the
+  // tokens that follow the current one.
+  TScanPoint ScanPointHere() const { return {run_, LineEndState(), ScanExtra()}; }
+  // What a language carries from one token to the next besides its state (0: nothing).
+  virtual uint32_t ScanExtra() const { return 0; }
+  virtual void RestoreScanExtra(uint32_t) {}
+  // Continues a scan of `line` at a point taken on the same bytes, exactly as the scan from
+  // the line's start would continue there: the first token after the point is current.
+  void ResumeLine(std::string_view line, int lineIndex, const TScanPoint& point) {
+    line_ = line;
+    lineIndex_ = lineIndex;
+    RestoreState(point.state);
+    RestoreScanExtra(point.extra);
+    run_ = point.pos;
+    NextToken();
+  }
+
   // ---- non-virtual operations ------------------------------------------------------------
   // (The scanning protocol keeps 0 <= TokenStart <= run <= line length, so no check here.)
   std::string_view TokenView() const {

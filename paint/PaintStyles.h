@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "highlight/Colors.h"
@@ -13,8 +14,8 @@
 namespace quill {
 
 struct TPaintStyle {
-  TColor fg;  // RGB (unless the fallback rule keeps colours as they are)
-  TColor bg;
+  TColor fg;  // RGB (unless the fallback rule keeps colours as they are); clNone: the
+  TColor bg;  // terminal's or browser's own colour
   TFontStyles font;
   bool operator==(const TPaintStyle&) const = default;
 };
@@ -52,6 +53,11 @@ class TPaintStyles {
   const TPaintStyle& Style(int index) const { return styles_[static_cast<size_t>(index)]; }
   // The background of style 0 and of the row past the last token.
   TColor FallbackBackground() const { return fallbackBg_; }
+  // Replaces the colours (a theme applied once): `styles` holds one entry per style, in order.
+  void SetStyles(std::vector<TPaintStyle> styles, TColor fallbackBg) {
+    styles_ = std::move(styles);
+    fallbackBg_ = fallbackBg;
+  }
 
  private:
   static constexpr size_t kSlots = 256;  // more than any highlighter has attributes

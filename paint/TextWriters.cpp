@@ -55,6 +55,46 @@ void AppendHex6(std::string& out, TColor rgb) {
   out += buf;
 }
 
+// " color: #RRGGBB; background: #RRGGBB;" and the font's declarations; a clNone colour is
+// left to the browser.
+void AppendDeclarations(std::string& out, const TPaintStyle& style) {
+  if (style.fg != clNone) {
+    out += " color: ";
+    AppendHex6(out, style.fg);
+    out += ";";
+  }
+  if (style.bg != clNone) {
+    out += " background: ";
+    AppendHex6(out, style.bg);
+    out += ";";
+  }
+  if (style.font.Contains(fsBold)) out += " font-weight: bold;";
+  if (style.font.Contains(fsItalic)) out += " font-style: italic;";
+  bool u = style.font.Contains(fsUnderline), s = style.font.Contains(fsStrikeOut);
+  if (u || s) {
+    out += " text-decoration:";
+    if (u) out += " underline";
+    if (s) out += " line-through";
+    out += ";";
+  }
+}
+
+// The page's background and its text in style 0.
+void AppendPageRules(std::string& out, const TPaintStyle& base, const std::string& body,
+                     const std::string& pre) {
+  out += body + " { margin: 0;";
+  if (base.bg != clNone) {
+    out += " background: ";
+    AppendHex6(out, base.bg);
+    out += ";";
+  }
+  out += " }\n" + pre +
+         " { margin: 0; padding: 4px; font-family: \"Courier New\", \"Liberation Mono\", "
+         "monospace; font-size: 13px;";
+  AppendDeclarations(out, TPaintStyle{base.fg, base.bg, {}});
+  out += " }\n";
+}
+
 // 24-bit ANSI: each change of style writes only the codes that differ.
 class TAnsiWriter : public TTextWriter {
  public:
@@ -69,7 +109,8 @@ class TAnsiWriter : public TTextWriter {
     for (int current = 0; current <= n; ++current) {
       // The rest of the row gets the fallback background, as in the editor.
       std::string e;
-      if (current == n || styles_[static_cast<size_t>(current)].bg != fallbackBg_)
+      if (current == n ? fallbackBg_ != clNone
+                       : styles_[static_cast<size_t>(current)].bg != fallbackBg_)
         e = BgCode(fallbackBg_, true);
       codes_.lineEnds.push_back(TPaintCode::Of(e + "\x1b[K\x1b[0m\n"));
     }
@@ -79,6 +120,7 @@ class TAnsiWriter : public TTextWriter {
 
  private:
   static std::string BgCode(TColor bg, bool alone) {
+    if (bg == clNone) return alone ? "\x1b[49m" : "49";  // the terminal's own
     char buf[32];
     std::snprintf(buf, sizeof buf, alone ? "\x1b[48;2;%u;%u;%um" : "48;2;%u;%u;%u", RedOf(bg),
                   GreenOf(bg), BlueOf(bg));
@@ -103,11 +145,15 @@ class TAnsiWriter : public TTextWriter {
       if (!had && has) codes.push_back(f.on);
     }
     char buf[32];
-    if (fromStart || a.fg != b.fg) {
+    if (fromStart && b.fg == clNone) {
+      // The reset leaves the terminal's own foreground.
+    } else if (b.fg == clNone && a.fg != b.fg) {
+      codes.push_back("39");
+    } else if (fromStart || a.fg != b.fg) {
       std::snprintf(buf, sizeof buf, "38;2;%u;%u;%u", RedOf(b.fg), GreenOf(b.fg), BlueOf(b.fg));
       codes.push_back(buf);
     }
-    if (fromStart || a.bg != b.bg) codes.push_back(BgCode(b.bg, false));
+    if (fromStart ? b.bg != clNone : a.bg != b.bg) codes.push_back(BgCode(b.bg, false));
     if (codes.empty()) return {};
     std::string e = "\x1b[";
     for (size_t i = 0; i < codes.size(); ++i) e += (i ? ";" : "") + codes[i];
@@ -121,54 +167,53 @@ class TAnsiWriter : public TTextWriter {
 // Mark-up: one span per styled run; style 0 (no attribute) is plain text.
 class THtmlWriter : public TTextWriter {
  public:
-  THtmlWriter(const TPaintStyles& p, std::string title) : palette_(p), title_(std::move(title)) {
+  THtmlWriter(const TPaintStyles& p, std::string title, THtmlOptions options)
+      : palette_(p), title_(std::move(title)), options_(std::move(options)) {
     const size_t n = palette_.Styles().size();
+    if (options_.classes && options_.classNames.size() != n)
+      throw std::invalid_argument("HTML classes: one name per style is needed");
     codes_.start = 0;
     codes_.styles = n;
     for (size_t from = 0; from <= n; ++from) {
       for (size_t to = 0; to < n; ++to) {
         std::string s = from != 0 ? "</span>" : "";
-        if (to != 0) s += "<span class=\"s" + std::to_string(to) + "\">";
+        if (to != 0 && options_.classes)
+          s += "<span class=\"" + options_.classNames[to] + "\">";
+        else if (to != 0)
+          s += "<span class=\"s" + std::to_string(to) + "\">";
         codes_.switches.push_back(TPaintCode::Of(s));
       }
       codes_.lineEnds.push_back(TPaintCode::Of(from != 0 ? "</span>\n" : "\n"));
     }
   }
   void Begin(std::string& out) override {
-    const TPaintStyle& base = palette_.Styles()[0];
     out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    TOutBuffer title;
-    // A file name that is not UTF-8 is shown the way such a file's text is.
-    TByteTable(IsValidUtf8(title_) ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252, true)
-        .Write(title, title_, 0, title_.size());
-    out += title.View();
-    out += "</title>\n<style>\nbody { margin: 0; background: ";
-    AppendHex6(out, base.bg);
-    out +=
-        "; }\npre { margin: 0; padding: 4px; font-family: \"Courier New\", \"Liberation Mono\", "
-        "monospace; font-size: 13px; color: ";
-    AppendHex6(out, base.fg);
-    out += "; background: ";
-    AppendHex6(out, base.bg);
-    out += "; }\n";
+    AppendHtmlText(out, title_);
+    out += "</title>\n";
+    if (options_.classes) {
+      if (!options_.stylesheet.empty()) {
+        out += "<link rel=\"stylesheet\" href=\"";
+        AppendHtmlText(out, options_.stylesheet);
+        out += "\">\n";
+      } else {
+        out += "<style>\n";
+        AppendHtmlClassRules(out, palette_, options_.classNames, options_.scope);
+        if (options_.lineNumbers) AppendHtmlLineNumberRules(out, options_.lineNumberColor);
+        out += "</style>\n";
+      }
+      out += "</head>\n<body class=\"" + options_.scope + "\">\n<pre class=\"" + options_.scope +
+             "\">";
+      return;
+    }
+    out += "<style>\n";
+    AppendPageRules(out, palette_.Styles()[0], "body", "pre");
     const auto& styles = palette_.Styles();
     for (size_t i = 1; i < styles.size(); ++i) {
-      out += ".s" + std::to_string(i) + " { color: ";
-      AppendHex6(out, styles[i].fg);
-      out += "; background: ";
-      AppendHex6(out, styles[i].bg);
-      out += ";";
-      if (styles[i].font.Contains(fsBold)) out += " font-weight: bold;";
-      if (styles[i].font.Contains(fsItalic)) out += " font-style: italic;";
-      bool u = styles[i].font.Contains(fsUnderline), s = styles[i].font.Contains(fsStrikeOut);
-      if (u || s) {
-        out += " text-decoration:";
-        if (u) out += " underline";
-        if (s) out += " line-through";
-        out += ";";
-      }
+      out += ".s" + std::to_string(i) + " {";
+      AppendDeclarations(out, styles[i]);
       out += " }\n";
     }
+    if (options_.lineNumbers) AppendHtmlLineNumberRules(out, options_.lineNumberColor);
     out += "</style>\n</head>\n<body>\n<pre>";
   }
   void End(std::string& out) override { out += "</pre>\n</body>\n</html>\n"; }
@@ -176,15 +221,90 @@ class THtmlWriter : public TTextWriter {
  private:
   const TPaintStyles& palette_;
   std::string title_;
+  THtmlOptions options_;
 };
 }  // namespace
+
+void AppendHtmlText(std::string& out, std::string_view text) {
+  TOutBuffer buffer;
+  TByteTable(IsValidUtf8(text) ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252, true)
+      .Write(buffer, text, 0, text.size());
+  out += buffer.View();
+}
 
 std::unique_ptr<TTextWriter> MakeAnsiWriter(const TPaintStyles& styles) {
   return std::make_unique<TAnsiWriter>(styles);
 }
 
 std::unique_ptr<TTextWriter> MakeHtmlWriter(const TPaintStyles& styles, std::string title) {
-  return std::make_unique<THtmlWriter>(styles, std::move(title));
+  return std::make_unique<THtmlWriter>(styles, std::move(title), THtmlOptions{});
+}
+
+std::unique_ptr<TTextWriter> MakeHtmlWriter(const TPaintStyles& styles, std::string title,
+                                            THtmlOptions options) {
+  return std::make_unique<THtmlWriter>(styles, std::move(title), std::move(options));
+}
+
+std::string HtmlClassOf(std::string_view name) {
+  std::string out = "qp";
+  bool gap = true;
+  for (char c : name) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) {
+      gap = true;
+      continue;
+    }
+    if (gap) out += '-';
+    gap = false;
+    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return out;
+}
+
+std::vector<std::string> HtmlClassesOf(const TCustomHighlighter& h) {
+  std::vector<std::string> out{std::string()};
+  for (int i = 0; i < h.AttributeCount(); ++i) out.push_back(HtmlClassOf(h.AttributeAt(i)->Name()));
+  return out;
+}
+
+void AppendHtmlClassRules(std::string& out, const TPaintStyles& styles,
+                          const std::vector<std::string>& classNames, const std::string& scope) {
+  AppendPageRules(out, styles.Styles()[0], "body." + scope, "pre." + scope);
+  for (size_t i = 1; i < styles.Styles().size() && i < classNames.size(); ++i) {
+    out += "." + scope + " ." + classNames[i] + " {";
+    AppendDeclarations(out, styles.Styles()[i]);
+    out += " }\n";
+  }
+}
+
+void AppendHtmlLineNumberRules(std::string& out, TColor color) {
+  // Generated content is not part of the text: selecting and copying the code leaves the
+  // numbers out.
+  out += ".qp-line-number { user-select: none; -webkit-user-select: none;";
+  AppendDeclarations(out, TPaintStyle{color, clNone, {}});
+  out += " }\n.qp-line-number::before { content: attr(data-n) \" \"; }\n";
+}
+
+TLineNumbers::TLineNumbers(bool html, const TPaintStyles& styles, TColor color, int lineCount) {
+  for (int n = lineCount; n >= 10; n /= 10) ++width_;
+  if (html) {
+    before_ = TPaintCode::Of("<span class=\"qp-line-number\" data-n=\"");
+    after_ = TPaintCode::Of("\"></span>");
+    return;
+  }
+  std::string codes = "\x1b[0";
+  char buf[48];
+  if (color != clNone) {
+    std::snprintf(buf, sizeof buf, ";38;2;%u;%u;%u", RedOf(color), GreenOf(color), BlueOf(color));
+    codes += buf;
+  }
+  const TColor bg = styles.FallbackBackground();
+  if (bg != clNone) {
+    std::snprintf(buf, sizeof buf, ";48;2;%u;%u;%u", RedOf(bg), GreenOf(bg), BlueOf(bg));
+    codes += buf;
+  }
+  before_ = TPaintCode::Of(codes + "m");
+  after_ = TPaintCode::Of(" \x1b[0m");
 }
 
 }  // namespace quill

@@ -195,9 +195,70 @@ class TTextWriter {
 };
 
 // 24-bit ANSI escapes: each change of style writes only the codes that differ, and the rest
-// of a row gets the fallback background, as in the editor.
+// of a row gets the fallback background, as in the editor. A clNone colour is the terminal's
+// own (no code from the start of a line, the reset code on a change).
 std::unique_ptr<TTextWriter> MakeAnsiWriter(const TPaintStyles& styles);
+
+// How an HTML page is marked up beyond its colours.
+struct THtmlOptions {
+  // Class names instead of the page's own numbered styles: span classes named after the
+  // highlighter's attributes (`classNames`, one per style, [0] unused), under `scope` (the
+  // language's class, "qp-cpp"), with the rules in the page or, when `stylesheet` is given,
+  // in that stylesheet (a relative URL) which the page links.
+  bool classes = false;
+  std::vector<std::string> classNames;
+  std::string scope;
+  std::string stylesheet;
+  bool lineNumbers = false;  // the rules for TLineNumbers' mark-up, in this colour
+  TColor lineNumberColor = clGray;
+};
+
 // A standalone HTML page: one span per styled run; style 0 (no attribute) is plain text.
 std::unique_ptr<TTextWriter> MakeHtmlWriter(const TPaintStyles& styles, std::string title);
+std::unique_ptr<TTextWriter> MakeHtmlWriter(const TPaintStyles& styles, std::string title,
+                                            THtmlOptions options);
+
+// Text in mark-up (a title, a name, a URL in an attribute), escaped; a name that is not UTF-8
+// is shown the way such a file's text is, control characters as their pictures.
+void AppendHtmlText(std::string& out, std::string_view text);
+
+// The stable class of an attribute in HTML pages: "qp-" and its name in lower case, each run
+// of other characters than letters and digits as one '-' ("Reserved word" -> "qp-reserved-word").
+std::string HtmlClassOf(std::string_view attributeName);
+// The classes of a highlighter's styles, as THtmlOptions::classNames takes them.
+std::vector<std::string> HtmlClassesOf(const TCustomHighlighter& h);
+
+// The style rules of class mode for one language: its page background and text, and a rule
+// for each attribute class under `scope`.
+void AppendHtmlClassRules(std::string& out, const TPaintStyles& styles,
+                          const std::vector<std::string>& classNames, const std::string& scope);
+// The rules of line numbers in HTML pages (one set for any number of languages).
+void AppendHtmlLineNumberRules(std::string& out, TColor color);
+
+// The number put before each line: right-aligned to the widest number of the document, in
+// its own colour, and in HTML a generated ::before content, so it is never selected or copied
+// with the text. Everything is built once; Put allocates nothing.
+class TLineNumbers {
+ public:
+  // `styles`: the styles of the document (for the background); `color`: the numbers' colour.
+  TLineNumbers(bool html, const TPaintStyles& styles, TColor color, int lineCount);
+  // Writes the prefix of the line numbered `number` (1 for the first).
+  void Put(int number, TOutBuffer& out) const {
+    char* o = before_.Put(out.Room(2 * TPaintCode::kBlock + 16));
+    char digits[12];
+    int n = 0;
+    unsigned v = static_cast<unsigned>(number);
+    do digits[n++] = static_cast<char>('0' + v % 10);
+    while ((v /= 10) != 0);
+    for (int k = n; k < width_; ++k) *o++ = ' ';
+    while (n > 0) *o++ = digits[--n];
+    out.SetEnd(after_.Put(o));
+  }
+  int Width() const { return width_; }
+
+ private:
+  TPaintCode before_, after_;
+  int width_ = 1;
+};
 
 }  // namespace quill

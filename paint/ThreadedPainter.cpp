@@ -66,6 +66,7 @@ struct Job {
   size_t styleCount = 0;
   int tabWidth = 8;
   TStartStates states = TStartStates::ssUnknown;
+  const TLineNumbers* numbers = nullptr;  // the prefix of every line, if numbered
 
   // Blanks look the same in any style with the same background and no line through or under
   // them, so they do not switch the style.
@@ -98,6 +99,7 @@ class LinePainter {
     const TPaintCodes& codes = job.codes;
     const int start = codes.start;
     int current = start;
+    if (job.numbers) job.numbers->Put(i + 1, out);
     if (!bytes.Plain(raw)) {
       if (raw.find('\t') == std::string_view::npos) {
         LineOfTokens(job, raw, i, out);
@@ -510,6 +512,7 @@ struct TThreadedPainter::Impl {
   const int jobs;
   const int threads;
   std::string title;
+  TPaintOptions options;
   const TByteTable utf8Bytes, w1252Bytes;
   bool prepared = false;
   bool painted = false;
@@ -521,6 +524,10 @@ TThreadedPainter::TThreadedPainter(TPaintFormat format, THighlighterFactory make
     : impl_(std::make_unique<Impl>(format, std::move(make), threads, std::move(title))) {}
 
 TThreadedPainter::~TThreadedPainter() = default;
+
+void TThreadedPainter::SetOptions(TPaintOptions options) {
+  impl_->options = std::move(options);
+}
 
 void TThreadedPainter::Prepare(size_t expectedBytes) {
   Impl& m = *impl_;
@@ -545,11 +552,25 @@ void TThreadedPainter::Paint(const TEditStringList& lines, size_t size, TStartSt
   Prepare(size);
   LinePainter main(m.make());
   TCustomHighlighter& h = main.Highlighter();
-  const TPaintStyles& styles = main.Styles();
+  // The look changes only the colours: every thread's styles index the attributes alike.
+  const TPaintOptions& o = m.options;
+  const TPaintStyles styles = StylesInLook(main.Styles(), o.look);
+  THtmlOptions html = o.html;
+  html.lineNumbers = o.lineNumbers;
+  html.lineNumberColor = LineNumberColor(o.look);
+  if (html.classes && html.classNames.empty()) html.classNames = HtmlClassesOf(h);
   std::unique_ptr<TTextWriter> writer =
-      m.html ? MakeHtmlWriter(styles, m.title) : MakeAnsiWriter(styles);
+      m.html ? MakeHtmlWriter(styles, m.title, std::move(html)) : MakeAnsiWriter(styles);
+  std::optional<TLineNumbers> numbers;
+  if (o.lineNumbers) numbers.emplace(m.html, styles, LineNumberColor(o.look), lines.LineCount());
 
-  Job job{lines, writer->Codes(), {}, styles.Styles().size(), lines.TabWidth(), states};
+  Job job{lines,
+          writer->Codes(),
+          {},
+          styles.Styles().size(),
+          lines.TabWidth(),
+          states,
+          numbers ? &*numbers : nullptr};
   const auto& all = styles.Styles();
   const size_t n = all.size();
   job.blankAlike.resize(n * n);

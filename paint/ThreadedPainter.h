@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "highlight/EditHighlighter.h"
+#include "paint/TextWriters.h"
+#include "paint/Themes.h"
 #include "text/EditTextBuffer.h"
 
 namespace quill {
@@ -20,6 +22,14 @@ enum class TPaintFormat { pfAnsi, pfHtml };
 // scan) or the painter is to find them itself (ssUnknown: each thread's chunk of lines is
 // painted from the start state as a guess, and a chunk whose guess was wrong is mended).
 enum class TStartStates { ssUnknown, ssKnown };
+
+// How the document is painted beyond the editor's colours.
+struct TPaintOptions {
+  TPaintLook look;
+  bool lineNumbers = false;
+  // For HTML; in class mode the class names come from the highlighter when none are given.
+  THtmlOptions html;
+};
 
 using THighlighterFactory = std::function<std::unique_ptr<TCustomHighlighter>()>;
 using TPaintSink = std::function<void(std::string_view)>;
@@ -33,6 +43,9 @@ class TThreadedPainter {
   ~TThreadedPainter();
   TThreadedPainter(const TThreadedPainter&) = delete;
   TThreadedPainter& operator=(const TThreadedPainter&) = delete;
+
+  // Sets how the next Paint looks (the editor's colours, no line numbers until then).
+  void SetOptions(TPaintOptions options);
 
   // Starts the threads for a document of about `expectedBytes` bytes, so that they make their
   // highlighters while the document is still being read. Optional; once for each Paint.

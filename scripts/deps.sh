@@ -2,7 +2,7 @@
 # Installs the Debian packages Quillpad needs to build, test and run (with sudo when not root).
 # Only missing packages are installed.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+packages=(cmake ninja-build g++ clang clang-format libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutf8proc-dev
           qt6-base-dev fonts-liberation2 poppler-utils
           dpkg-dev file desktop-file-utils appstream mandoc)

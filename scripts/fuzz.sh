@@ -5,6 +5,8 @@
 #   text_load     the file loader and line cutter against a reference cut, and saving
 #   print_layout  the print layout: every character on some page, nothing below the margin
 #   editor_undo   random editing with undo and redo back to the original bytes
+#   paint_writers the ANSI and HTML writers (no control byte, no mark-up from the text) and
+#                 the threaded painter (the same bytes as one thread)
 # Give target names after SECONDS to run only those. QUILLPAD_FUZZ_PARTS=1 makes text_load
 # cut every input repeated past 2 MB, on several threads (slow: run it on its own).
 set -euo pipefail
@@ -12,7 +14,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(highlighters text_load print_layout editor_undo); fi
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(highlighters text_load print_layout editor_undo paint_writers)
+fi
 jobs=$(nproc)
 share=$((seconds / ${#targets[@]}))
 if [ "$share" -lt 1 ]; then share=1; fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (set-up included). Options: --asan for the
 # AddressSanitizer + UndefinedBehaviorSanitizer build (in build-asan/); --tsan for the
-# ThreadSanitizer build of everything but the GUI (in build-tsan/).
+# ThreadSanitizer build of everything but the GUI (in build-tsan/); --clang for a build with
+# clang++ (in build-clang/). With CI=true every compiler warning is an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,7 +14,13 @@ if [ "${1:-}" = "--asan" ]; then
 elif [ "${1:-}" = "--tsan" ]; then
   dir=build-tsan
   flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLPAD_TSAN=ON -DQUILLPAD_GUI=OFF)
+elif [ "${1:-}" = "--clang" ]; then
+  dir=build-clang
+  flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++)
 fi
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+flags+=(-DCMAKE_COMPILE_WARNING_AS_ERROR=$werror)
 # One compile job per core, but no more than one per 3 GB of memory: sanitized builds of the
 # large keyword tables need over 2 GB each.
 jobs=$(nproc)

@@ -11,6 +11,7 @@
 #include "text/EditTextBuffer.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -695,11 +696,15 @@ int64_t GrownOnce(int64_t capacity) {
 
 // The records a buffer's lines can need at most (one per break byte, plus the last), rounded
 // the way the array grows from empty.
-int64_t LoadCapacity(const char* data, size_t size) {
-  const int64_t lines = 1 + static_cast<int64_t>(CountBreakBytes(data, size));
+// The capacity that adding `lines` records one by one reaches.
+int64_t CapacityFor(int64_t lines) {
   int64_t capacity = 0;
   while (capacity < lines && capacity < INT_MAX) capacity = GrownOnce(capacity);
   return capacity;
+}
+
+int64_t LoadCapacity(const char* data, size_t size) {
+  return CapacityFor(1 + static_cast<int64_t>(CountBreakBytes(data, size)));
 }
 
 struct FreeAny {
@@ -763,15 +768,38 @@ int TEditStringList::AppendOwned(std::string_view text, void* object) {
 // later when a NUL follows, whatever came before), every part counts its lines, and then every
 // part fills its own run of records. Returns false, having changed nothing, where the parts
 // cannot be formed or a line is too long (the plain cut then does the work or raises the error).
-bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format) {
+// Pass one (no records) only counts the lines of the part; pass two fills their records and
+// ends each line's text with a NUL.
+void TEditStringList::CutPart(char* data, LoadPart& p, LineRec* out) {
+  BreakFinder breaks(data, p.begin, p.end);
+  size_t pos = p.begin;
+  int64_t k = 0;
+  while (pos < p.end) {
+    const size_t end = breaks.Next(pos);
+    if (end - pos > kMaxLineLength) {
+      p.tooLong = true;
+      return;
+    }
+    const size_t next = BreakEnd(data, end, p.end, p.cr, p.lf);
+    if (out) {
+      data[end] = '\0';
+      out[k].SetLoaded(data + pos, end - pos);
+    }
+    ++k;
+    pos = next;
+  }
+  p.lines = k;
+}
+
+// Where the parts of a large load begin and how many lines each holds, counted on several
+// threads while the old lines are still there (counting writes nothing); 0 when the buffer is
+// to be cut in one pass instead.
+int64_t TEditStringList::PlanLoadInParts(const char* text, size_t size) {
+  loadParts_.clear();
   const int parts = LoadThreads(size);
-  if (parts < 2) return false;
-  struct Part {
-    size_t begin = 0, end = 0;
-    int64_t lines = 0;
-    bool cr = false, lf = false, tooLong = false;
-  };
-  std::vector<Part> cut(static_cast<size_t>(parts));
+  if (parts < 2) return 0;
+  char* data = const_cast<char*>(text);
+  std::vector<LoadPart> cut(static_cast<size_t>(parts));
   size_t from = 0;
   for (int i = 0; i < parts; ++i) {
     size_t to = size;
@@ -788,35 +816,26 @@ bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat
     cut[static_cast<size_t>(i)].end = to;
     from = to;
   }
-  if (cut[0].end == size) return false;  // no LF to cut at
+  if (cut[0].end == size) return 0;  // no LF to cut at
 
-  // Pass one counts (writing nothing), pass two fills the records and cuts the text.
-  auto run = [data](Part& p, LineRec* out) {
-    BreakFinder breaks(data, p.begin, p.end);
-    size_t pos = p.begin;
-    int64_t k = 0;
-    while (pos < p.end) {
-      const size_t end = breaks.Next(pos);
-      if (end - pos > kMaxLineLength) {
-        p.tooLong = true;
-        return;
-      }
-      const size_t next = BreakEnd(data, end, p.end, p.cr, p.lf);
-      if (out) {
-        data[end] = '\0';
-        out[k].SetLoaded(data + pos, end - pos);
-      }
-      ++k;
-      pos = next;
-    }
-    p.lines = k;
-  };
-  RunParts(parts, [&](int i) { run(cut[static_cast<size_t>(i)], nullptr); });
+  RunParts(parts, [&](int i) { CutPart(data, cut[static_cast<size_t>(i)], nullptr); });
   int64_t total = 0;
-  for (const Part& p : cut) {
-    if (p.tooLong) return false;
+  for (const LoadPart& p : cut) {
+    if (p.tooLong) return 0;
     total += p.lines;
   }
+  if (total > INT_MAX) return 0;
+  loadParts_ = std::move(cut);
+  return total;
+}
+
+// Fills the records of the parts that ClearForLoad counted, which it reserved.
+bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format) {
+  std::vector<LoadPart> cut = std::move(loadParts_);
+  loadParts_.clear();
+  if (cut.empty() || cut.back().end != size) return false;
+  int64_t total = 0;
+  for (const LoadPart& p : cut) total += p.lines;
   if (int64_t{count_} + total > INT_MAX) return false;
   int64_t capacity = capacity_;
   while (capacity < count_ + total) capacity = GrownOnce(capacity);
@@ -827,11 +846,13 @@ bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat
     first[i] = at;
     at += cut[i].lines;
   }
-  RunParts(parts, [&](int i) { run(cut[static_cast<size_t>(i)], first[static_cast<size_t>(i)]); });
+  RunParts(static_cast<int>(cut.size()), [&](int i) {
+    CutPart(data, cut[static_cast<size_t>(i)], first[static_cast<size_t>(i)]);
+  });
   MarkUnknown(count_, count_ + static_cast<int>(total));
   count_ += static_cast<int>(total);
   bool sawCr = false, sawLf = false;
-  for (const Part& p : cut) {
+  for (const LoadPart& p : cut) {
     sawCr = sawCr || p.cr;
     sawLf = sawLf || p.lf;
   }
@@ -949,6 +970,44 @@ void TEditStringList::ReplaceLine(int index, std::string_view text) {
   ReleaseText(line);
   const bool owned = copy != nullptr;
   line.SetText(copy.release(), text.size(), owned);
+  if (tabs_) tabs_[index].flags = kLengthUnknown;
+  longestIndex_ = -1;
+  if (LinePut) LinePut(index, LineView(index));
+}
+
+void TEditStringList::ReplaceInLine(int index, int col, int count, std::string_view text) {
+  CheckIndex(index, count_);
+  LineRec& line = lines_[index];
+  if (col < 0 || count < 0 || static_cast<size_t>(col) + count > line.Length())
+    throw EEditStringList(index);
+  const size_t oldLength = line.Length();
+  const size_t newLength = oldLength - count + text.size();
+  CheckLineLength(newLength);
+  // The inserted text may be a view of this very line.
+  std::string aliased;
+  if (line.text && text.data() >= line.text && text.data() <= line.text + oldLength) {
+    aliased.assign(text);
+    text = aliased;
+  }
+  const size_t capacity = line.Owned() ? malloc_usable_size(const_cast<char*>(line.text)) : 0;
+  char* p = const_cast<char*>(line.text);
+  if (!line.Owned() || newLength + 1 > capacity) {
+    // A new block with an eighth to spare, so that a run of keystrokes reallocates rarely.
+    const size_t size = newLength + 1 + newLength / 8;
+    p = static_cast<char*>(std::malloc(size));
+    if (!p) throw std::bad_alloc();
+    if (line.text) {
+      std::memcpy(p, line.text, static_cast<size_t>(col));
+      std::memcpy(p + col + text.size(), line.text + col + count, oldLength - col - count);
+    }
+  } else if (static_cast<size_t>(count) != text.size()) {
+    std::memmove(p + col + text.size(), p + col + count, oldLength - col - count);
+  }
+  if (!text.empty()) std::memcpy(p + col, text.data(), text.size());
+  p[newLength] = '\0';
+  ChangeBracket bracket(*this);
+  if (p != line.text) ReleaseText(line);
+  line.SetText(p, newLength, true);
   if (tabs_) tabs_[index].flags = kLengthUnknown;
   longestIndex_ = -1;
   if (LinePut) LinePut(index, LineView(index));
@@ -1154,14 +1213,17 @@ void TEditStringList::LimitLoadedLinesForTests(int64_t lines) {
   g_maxLoadLines = lines;
 }
 
-// A load that cuts its buffer in one pass (the editor's, whose every line is announced, and any
-// small one) reserves the records first: running out of memory then leaves the old lines in
-// place. A parallel cut counts its lines before it allocates, after the old lines are gone.
+// Every load reserves the records of its lines before the old lines go, so that running out
+// of memory leaves them in place: a cut in one pass (the editor's, whose every line is
+// announced, and any small one) for at most a line per break byte, a cut on several threads
+// for the lines it has counted.
 void TEditStringList::ClearForLoad(const char* data, size_t size) {
   std::unique_ptr<void, FreeAny> fresh;
   int64_t capacity = 0;
-  if (size > 0 && (LineAdded || LoadThreads(size) < 2)) {
-    capacity = LoadCapacity(data, size);
+  loadParts_.clear();
+  if (size > 0) {
+    const int64_t counted = LineAdded ? 0 : PlanLoadInParts(data, size);
+    capacity = counted > 0 ? CapacityFor(counted) : LoadCapacity(data, size);
     fresh.reset(Reallocate(nullptr, static_cast<size_t>(capacity) * sizeof(LineRec)));
   }
   ClearLines();

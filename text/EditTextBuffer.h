@@ -70,6 +70,10 @@ class TEditStringList : public TStrings {
   int AddLine(std::string_view text);
   void InsertLineAt(int index, std::string_view text);
   void ReplaceLine(int index, std::string_view text);
+  // Replaces `count` bytes at byte `col` of a line with `text` in place: only the bytes after
+  // the edit move (a line's own storage grows with room to spare, so typing does not copy the
+  // line). 0 <= col <= col + count <= length. Notifies and marks the line as ReplaceLine does.
+  void ReplaceInLine(int index, int col, int count, std::string_view text);
   void RemoveLine(int index);
   void ClearLines();
   void InsertEmptyLines(int index, int n);
@@ -93,11 +97,10 @@ class TEditStringList : public TStrings {
 
   // --- files -----------------------------------------------------------------------------
   // Out of memory while loading raises std::bad_alloc, as it stands, and leaves the old lines
-  // in place while the input is read and, for a load that announces its lines (the editor's)
-  // or a small one, while the records of the new lines are reserved. Input whose size is not known beforehand (a
-  // pipe, a device, a stream that cannot seek) is refused with std::length_error once it
-  // holds more than 2147483647 lines or a line longer than 2147483647 bytes: an endless
-  // input (/dev/zero) ends so instead of filling the memory.
+  // in place while the input is read and while the records of the new lines are reserved.
+  // Input whose size is not known beforehand (a pipe, a device, a stream that cannot seek) is
+  // refused with std::length_error once it holds more than 2147483647 lines or a line longer
+  // than 2147483647 bytes: an endless input (/dev/zero) ends so instead of filling the memory.
   void LoadFile(const std::string& path);
   void LoadStream(std::istream& stream);
   // Lowers the bound on the lines of input without a known size (tests only).
@@ -146,6 +149,14 @@ class TEditStringList : public TStrings {
   void ReleaseText(LineRec& line);
   void ReleaseStorage();
   int AppendOwned(std::string_view text, void* object);
+  // One part of a load cut on several threads: its bytes, and what the count of it found.
+  struct LoadPart {
+    size_t begin = 0, end = 0;
+    int64_t lines = 0;
+    bool cr = false, lf = false, tooLong = false;
+  };
+  static void CutPart(char* data, LoadPart& part, LineRec* out);
+  int64_t PlanLoadInParts(const char* data, size_t size);
   void ClearForLoad(const char* data, size_t size);
   void CutLoaded(char* data, size_t size, TLineBreakFormat& format);
   bool CutLoadedInParts(char* data, size_t size, TLineBreakFormat& format);
@@ -165,8 +176,9 @@ class TEditStringList : public TStrings {
   int updateDepth_ = 0;
   TabExpander expander_;
   // The buffer of the last load: loaded lines point into it until they are changed.
-  std::string adoptedText_;    // handed over to LoadBuffer
-  char* loadBlock_ = nullptr;  // read by LoadFile / LoadStream
+  std::string adoptedText_;          // handed over to LoadBuffer
+  char* loadBlock_ = nullptr;        // read by LoadFile / LoadStream
+  std::vector<LoadPart> loadParts_;  // the parts ClearForLoad counted, for CutLoadedInParts
 };
 
 }  // namespace quill

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace quill {
 
@@ -125,41 +127,78 @@ void TCodeEditorModel::WireLines() {
 }
 
 bool TCodeEditorModel::LineIsUtf8(std::string_view s) {
-  size_t i = 0, n = s.size();
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  while (i < n) {
-    // Plain ASCII, eight bytes at a time.
-    while (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (w & 0x8080808080808080ull) break;
-      i += 8;
+  return IsValidUtf8(s);
+}
+
+bool TCodeEditorModel::EditedLineIsUtf8(std::string_view s, bool wasValid) const {
+  const size_t col = static_cast<size_t>(pendingEdit_.col);
+  const size_t ins = static_cast<size_t>(pendingEdit_.inserted);
+  if (!wasValid) {
+    // ASCII put between bytes of a line cannot mend a bad sequence in it.
+    if (pendingEdit_.removed == 0) {
+      bool ascii = true;
+      for (size_t i = col; i < col + ins; ++i) ascii &= static_cast<unsigned char>(s[i]) < 0x80;
+      if (ascii) return false;
     }
-    if (i >= n) break;
-    unsigned char b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    char32_t cp, min;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1, cp = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2, cp = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3, cp = b & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= n || (p[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += extra + 1;
+    return LineIsUtf8(s);
   }
-  return true;
+  // The bytes before the last character that starts before the edit, and those from the
+  // first character start after it, are whole characters of the old, valid line; only what
+  // lies between needs a look.
+  size_t from = col;
+  if (from > 0) {
+    --from;
+    for (int k = 0; k < 3 && from > 0 && IsContinuation(s[from]); ++k) --from;
+  }
+  size_t to = col + ins;
+  for (int k = 0; k < 4 && to < s.size() && IsContinuation(s[to]); ++k) ++to;
+  if (to < s.size() && IsContinuation(s[to])) return false;
+  return LineIsUtf8(s.substr(from, to - from));
+}
+
+const TLineCells* TCodeEditorModel::CellsOf(int line) const {
+  std::string_view text = lines_.LineView(line);
+  if (text.size() < TLineCells::kMinLength) return nullptr;
+  const TCellRule rule = CellRule();
+  if (!(rule == cellRule_)) {
+    cellCache_.clear();
+    cellRule_ = rule;
+  }
+  for (auto& c : cellCache_) {
+    if (c.line != line) continue;
+    c.used = ++cellClock_;
+    return &c.cells;
+  }
+  if (cellCache_.size() >= kCellCacheSize) {
+    auto oldest = std::min_element(cellCache_.begin(), cellCache_.end(),
+                                   [](auto& a, auto& b) { return a.used < b.used; });
+    cellCache_.erase(oldest);
+  }
+  TCellCache& c = cellCache_.emplace_back();
+  c.line = line;
+  c.used = ++cellClock_;
+  c.cells.Build(text, rule);
+  return &c.cells;
+}
+
+void TCodeEditorModel::MoveCells(int index, int delta) {
+  for (size_t k = 0; k < cellCache_.size();) {
+    TCellCache& c = cellCache_[k];
+    if (c.line >= index) {
+      if (delta < 0 && c.line < index - delta) {
+        cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
+        continue;
+      }
+      c.line += delta;
+    }
+    ++k;
+  }
+}
+
+bool TCodeEditorModel::LineHasTabs(int line) const {
+  if (const TLineCells* cells = CellsOf(line)) return cells->HasTab();
+  std::string_view text = lines_.LineView(line);
+  return std::memchr(text.data(), '\t', text.size()) != nullptr;
 }
 
 void TCodeEditorModel::HandleLinesChanging() {
@@ -177,6 +216,55 @@ void TCodeEditorModel::NoteLineWidth(int line) {
   maxWidth_ = std::max(maxWidth_, DisplayColumn(line, LineLength(line)));
 }
 
+void TCodeEditorModel::MeasureAppended() {
+  if (appendedFrom_ < 0) return;
+  const int from = appendedFrom_, to = static_cast<int>(notUtf8_.size());
+  appendedFrom_ = -1;
+  if (from >= to) return;
+  const int tw = lines_.TabWidth();
+  // Each part measures its lines: validity into notUtf8_, its widest line (tab stops counted
+  // in bytes, which is never less than the cells), its count of invalid lines.
+  struct TPart {
+    int from, to, widest = 0, invalid = 0;
+  };
+  auto measure = [&](TPart& part) {
+    for (int i = part.from; i < part.to; ++i) {
+      const std::string_view text = lines_.LineView(i);
+      const uint8_t bad = LineIsUtf8(text) ? 0 : 1;
+      notUtf8_[static_cast<size_t>(i)] = bad;
+      part.invalid += bad;
+      int width = static_cast<int>(text.size());
+      if (std::memchr(text.data(), '\t', text.size())) {
+        width = 0;
+        for (char c : text) width = c == '\t' ? NextTabStop(width, tw) : width + 1;
+      }
+      part.widest = std::max(part.widest, width);
+    }
+  };
+  constexpr int kLinesPerPart = 20000;
+  const int n = to - from;
+  int parts =
+      std::min<int>(static_cast<int>(std::thread::hardware_concurrency()), n / kLinesPerPart);
+  std::vector<TPart> ranges;
+  parts = std::max(parts, 1);
+  for (int k = 0; k < parts; ++k)
+    ranges.push_back({from + static_cast<int>(static_cast<long long>(n) * k / parts),
+                      from + static_cast<int>(static_cast<long long>(n) * (k + 1) / parts)});
+  std::vector<std::thread> threads;
+  try {
+    for (size_t k = 1; k < ranges.size(); ++k) threads.emplace_back(measure, std::ref(ranges[k]));
+  } catch (const std::system_error&) {
+    // No thread to be had: the parts left are measured here.
+    for (size_t k = threads.size() + 1; k < ranges.size(); ++k) measure(ranges[k]);
+  }
+  measure(ranges[0]);
+  for (auto& t : threads) t.join();
+  for (const TPart& part : ranges) {
+    invalidUtf8Lines_ += part.invalid;
+    maxWidth_ = std::max(maxWidth_, part.widest);
+  }
+}
+
 void TCodeEditorModel::HandleLinesAdded(int index) {
   const int count = lines_.LineCount();
   const int n = std::max(0, count - knownCount_);
@@ -188,13 +276,27 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
     notUtf8_.resize(at + static_cast<size_t>(n));
   else
     notUtf8_.insert(notUtf8_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(n), 0);
+  for (auto& b : bookmarks_)
+    if (b && b->line >= index) b->line += n;
+  if (!cellCache_.empty()) MoveCells(index, n);
+  // The lines not yet measured are always the last ones, from appendedFrom_ on: lines
+  // appended inside a bracket (a file loading), or put among those, join them and are measured
+  // when the bracket closes.
+  if (appendedFrom_ >= 0 && static_cast<int>(at) >= appendedFrom_) {
+    linesTouched_ += n;
+    return;
+  }
+  if (appendedFrom_ >= 0) appendedFrom_ += n;
+  if (appendedFrom_ < 0 && index + n == count && lines_.UpdateDepth() > 0) {
+    appendedFrom_ = index;
+    linesTouched_ += n;
+    return;
+  }
   for (int k = 0; k < n; ++k) {
     uint8_t bad = LineIsUtf8(lines_.LineView(index + k)) ? 0 : 1;
     notUtf8_[at + k] = bad;
     invalidUtf8Lines_ += bad;
   }
-  for (auto& b : bookmarks_)
-    if (b && b->line >= index) b->line += n;
   if (n > kBulkLines) {
     linesTouched_ += n;
     widthStale_ = true;
@@ -211,8 +313,15 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
   if (n == 0) return;
   auto from = notUtf8_.begin() + std::min<size_t>(index, notUtf8_.size());
   auto to = notUtf8_.begin() + std::min<size_t>(static_cast<size_t>(index) + n, notUtf8_.size());
+  // (A line not yet measured counts 0 here.)
   for (auto it = from; it != to; ++it) invalidUtf8Lines_ -= *it;
   notUtf8_.erase(from, to);
+  if (appendedFrom_ >= index + n)
+    appendedFrom_ -= n;
+  else if (appendedFrom_ > index)
+    appendedFrom_ = index;
+  if (appendedFrom_ >= static_cast<int>(notUtf8_.size())) appendedFrom_ = -1;
+  if (!cellCache_.empty()) MoveCells(index, -n);
   bool changed = false;
   for (auto& b : bookmarks_) {
     if (!b || b->line < index) continue;
@@ -229,14 +338,37 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
 void TCodeEditorModel::HandleLinePut(int index) {
   if (!applying_) externalChange_ = true;
   if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
-  uint8_t bad = LineIsUtf8(lines_.LineView(index)) ? 0 : 1;
+  if (appendedFrom_ >= 0 && index >= appendedFrom_) {
+    // Not yet measured: measured with the others when the bracket closes.
+    for (size_t k = 0; k < cellCache_.size(); ++k) {
+      if (cellCache_[k].line != index) continue;
+      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
+      break;
+    }
+    return;
+  }
+  const std::string_view text = lines_.LineView(index);
+  const bool edit = pendingEdit_.line == index;
+  uint8_t bad = (edit ? EditedLineIsUtf8(text, !notUtf8_[index]) : LineIsUtf8(text)) ? 0 : 1;
   invalidUtf8Lines_ += bad - notUtf8_[index];
   notUtf8_[index] = bad;
+  for (size_t k = 0; k < cellCache_.size(); ++k) {
+    if (cellCache_[k].line != index) continue;
+    if (edit && text.size() >= TLineCells::kMinLength && CellRule() == cellRule_)
+      cellCache_[k].cells.Edit(text, static_cast<size_t>(pendingEdit_.col),
+                               static_cast<size_t>(pendingEdit_.removed),
+                               static_cast<size_t>(pendingEdit_.inserted), cellRule_);
+    else
+      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
+    break;
+  }
   NoteLineWidth(index);
 }
 
 void TCodeEditorModel::HandleLinesCleared() {
   notUtf8_.clear();
+  appendedFrom_ = -1;
+  cellCache_.clear();
   invalidUtf8Lines_ = 0;
   knownCount_ = lines_.LineCount();
   maxWidth_ = 0;
@@ -246,11 +378,13 @@ void TCodeEditorModel::HandleLinesCleared() {
   topLine_ = leftCol_ = 0;
   undo_.clear();
   redo_.clear();
+  cleanDepth_ = modified_ ? -1 : 0;
   groupOpen_ = false;
   editedLine_ = -1;
 }
 
 void TCodeEditorModel::HandleLinesChanged() {
+  MeasureAppended();
   TLineRange r = scanner_.EndDeferred();
   if (widthStale_) maxWidth_ = std::max(lines_.LongestLineLength(), 0);
   widthStale_ = false;
@@ -261,6 +395,7 @@ void TCodeEditorModel::HandleLinesChanged() {
     groupOpen_ = false;
     editedLine_ = -1;
     externalChange_ = false;
+    cleanDepth_ = modified_ ? -1 : 0;
   }
   caret_ = ClampPos(caret_);
   anchor_ = ClampPos(anchor_);
@@ -301,6 +436,7 @@ void TCodeEditorModel::ClearAll() {
   lines_.ClearLines();
   HandleLinesCleared();
   modified_ = false;
+  cleanDepth_ = 0;
   Changed(change::kRange | change::kCaret | change::kModified | change::kBookmarks |
           change::kScroll);
   Invalidate({0, TLineRange::kToEnd});
@@ -318,6 +454,7 @@ void TCodeEditorModel::SelectAll() {
 }
 
 void TCodeEditorModel::SetModified(bool m) {
+  cleanDepth_ = m ? (cleanDepth_ == UndoDepth() ? -1 : cleanDepth_) : UndoDepth();
   if (m == modified_) return;
   modified_ = m;
   Changed(change::kModified);
@@ -348,7 +485,7 @@ std::string TCodeEditorModel::ToClipboardText(std::string_view bytes) const {
   if (IsUtf8()) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size());
-  for (unsigned char c : bytes) AppendUtf8(out, c);
+  for (unsigned char c : bytes) AppendUtf8(out, Windows1252ToUnicode(c));
   return out;
 }
 
@@ -368,8 +505,8 @@ std::string TCodeEditorModel::FromClipboardText(std::string_view utf8) const {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    char32_t cp = DecodeUtf8(text, i);
-    out += cp <= 0xFF ? static_cast<char>(cp) : '?';
+    const int b = UnicodeToWindows1252(DecodeUtf8(text, i));
+    out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
 }
@@ -445,40 +582,42 @@ int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
   const int len = static_cast<int>(text.size());
   const int upto = std::clamp(byteCol, 0, len);
   const int virt = std::max(byteCol - len, 0);
-  const bool utf8 = IsUtf8();
-  if (!utf8 && !std::memchr(text.data(), '\t', upto)) return byteCol;
-  const int tw = lines_.TabWidth();
+  if (const TLineCells* cells = CellsOf(line))
+    return cells->CellAt(text, static_cast<size_t>(upto), cellRule_) + virt;
+  const TCellRule rule = CellRule();
+  // Every Windows-1252 character takes one cell.
+  if (!rule.Utf8() && !std::memchr(text.data(), '\t', upto)) return byteCol;
   int cells = 0;
-  for (int i = 0; i < upto; ++i) {
-    char c = text[i];
-    if (c == '\t')
-      cells += tw <= 1 ? 1 : tw - cells % tw;
-    else if (!utf8 || !IsContinuation(c))
-      ++cells;
-  }
+  size_t i = 0;
+  while (i < static_cast<size_t>(upto)) cells = rule.Step(text, i, cells);
   return cells + virt;
 }
 
 int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) const {
   std::string_view text = lines_.LineView(line);
   const int len = static_cast<int>(text.size());
-  const bool utf8 = IsUtf8();
-  const int tw = lines_.TabWidth();
+  const TCellRule rule = CellRule();
   if (displayCol <= 0) return 0;
-  if (!utf8 && !std::memchr(text.data(), '\t', text.size())) {
+  if (const TLineCells* cells = CellsOf(line)) {
+    int width = -1;
+    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellRule_, width));
+    if (width < 0) return b;
+    return allowVirtual ? len + (displayCol - width) : len;
+  }
+  if (!rule.Utf8() && !std::memchr(text.data(), '\t', text.size())) {
     if (displayCol <= len) return displayCol;
     return allowVirtual ? displayCol : len;
   }
-  int cells = 0, i = 0;
-  while (i < len) {
-    char c = text[i];
-    int w = c == '\t' ? (tw <= 1 ? 1 : tw - cells % tw) : 1;
-    if (cells + w > displayCol) return i;
-    cells += w;
-    ++i;
-    if (utf8)
-      while (i < len && IsContinuation(text[i])) ++i;
-    if (cells == displayCol) return i;
+  // The last character that starts at or before the cell; a zero-width one goes with the
+  // character before it.
+  int cells = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t j = i;
+    const int next = rule.Step(text, j, cells);
+    if (next > displayCol) return static_cast<int>(i);
+    cells = next;
+    i = j;
   }
   return allowVirtual ? len + (displayCol - cells) : len;
 }
@@ -490,18 +629,18 @@ void TCodeEditorModel::ExpandLine(int line, std::string& out) const {
     out.append(text);
     return;
   }
-  const bool utf8 = IsUtf8();
-  const int tw = lines_.TabWidth();
+  const TCellRule rule = CellRule();
+  const int tw = rule.tabWidth;
   int cells = 0;
-  for (char c : text) {
-    if (c == '\t') {
-      int n = tw <= 1 ? 1 : tw - cells % tw;
-      out.append(static_cast<size_t>(n), tw <= 1 ? ' ' : '\t');
-      cells += n;
-    } else {
-      out += c;
-      if (!utf8 || !IsContinuation(c)) ++cells;
-    }
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t from = i;
+    const int next = rule.Step(text, i, cells);
+    if (text[from] == '\t')
+      out.append(static_cast<size_t>(next - cells), tw <= 1 ? ' ' : '\t');
+    else
+      out.append(text.substr(from, i - from));
+    cells = next;
   }
 }
 
@@ -740,10 +879,14 @@ void TCodeEditorModel::EndStep() {
     if (groupable && groupOpen_ && options_.Contains(TEditorOption::eoGroupUndo) &&
         !undo_.empty() && undo_.back().kind == current_.kind) {
       TUndoStep& top = undo_.back();
+      if (UndoDepth() == cleanDepth_) cleanDepth_ = -1;
+      top.addedFirstLine |= current_.addedFirstLine;
       for (auto& c : current_.changes) AppendChange(top.changes, std::move(c), &EndOf);
       top.caretAfter = current_.caretAfter;
       top.anchorAfter = current_.anchorAfter;
     } else {
+      // A clean point among the steps that can no longer be redone is gone.
+      if (UndoDepth() < cleanDepth_) cleanDepth_ = -1;
       undo_.push_back(std::move(current_));
     }
     redo_.clear();
@@ -765,7 +908,11 @@ void TCodeEditorModel::EndStep() {
 }
 
 TTextPos TCodeEditorModel::Replace(TTextPos a, TTextPos b, std::string_view text) {
-  if (lines_.LineCount() == 0) lines_.AddLine("");
+  if (lines_.LineCount() == 0) {
+    // Undoing this step takes the line away again.
+    current_.addedFirstLine = true;
+    lines_.AddLine("");
+  }
   a.line = std::clamp(a.line, 0, LastLine());
   b.line = std::clamp(b.line, 0, LastLine());
   a.col = std::max(a.col, 0);
@@ -791,11 +938,18 @@ TTextPos TCodeEditorModel::ApplyRaw(TTextPos a, TTextPos b, std::string_view tex
   if (lines_.LineCount() == 0) lines_.AddLine("");
   std::string_view first = lines_.LineView(a.line);
   if (a.line == b.line && text.find('\n') == std::string_view::npos) {
-    std::string line;
-    line.reserve(first.size() - (b.col - a.col) + text.size());
-    line.append(first.substr(0, a.col)).append(text).append(first.substr(b.col));
-    lines_.ReplaceLine(a.line, line);
-    return {a.line, a.col + static_cast<int>(text.size())};
+    // In place: the line's bytes after the edit move, nothing is copied whole.
+    const int removed = b.col - a.col, inserted = static_cast<int>(text.size());
+    pendingEdit_ = {a.line, a.col, removed, inserted};
+    scanner_.NoteLineEdit(a.line, a.col, removed, inserted);
+    try {
+      lines_.ReplaceInLine(a.line, a.col, removed, text);
+    } catch (...) {
+      pendingEdit_ = {};
+      throw;
+    }
+    pendingEdit_ = {};
+    return {a.line, a.col + inserted};
   }
   // Whole lines going or coming move the line records themselves, so that bookmarks stay
   // with their text.
@@ -841,6 +995,8 @@ void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
   if (undo) {
     for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
       ApplyRaw(it->start, EndOf(it->start, it->inserted), it->removed);
+    if (step.addedFirstLine && lines_.LineCount() == 1 && lines_.LineView(0).empty())
+      lines_.RemoveLines(0, 1);
   } else {
     for (auto& c : step.changes) ApplyRaw(c.start, EndOf(c.start, c.removed), c.inserted);
   }
@@ -857,10 +1013,15 @@ void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
   groupOpen_ = false;
   editedLine_ = -1;
   desiredCol_ = -1;
-  bool wasModified = modified_;
-  modified_ = true;
   EnsureCaretVisible();
-  Changed(change::kCaret | change::kMode | (wasModified ? 0u : change::kModified));
+  Changed(change::kCaret | change::kMode);
+}
+
+void TCodeEditorModel::HistoryMoved() {
+  const bool m = UndoDepth() != cleanDepth_;
+  if (m == modified_) return;
+  modified_ = m;
+  Changed(change::kModified);
 }
 
 void TCodeEditorModel::Undo() {
@@ -869,6 +1030,7 @@ void TCodeEditorModel::Undo() {
   undo_.pop_back();
   ApplyStep(step, true);
   redo_.push_back(std::move(step));
+  HistoryMoved();
 }
 
 void TCodeEditorModel::Redo() {
@@ -877,6 +1039,7 @@ void TCodeEditorModel::Redo() {
   redo_.pop_back();
   ApplyStep(step, false);
   undo_.push_back(std::move(step));
+  HistoryMoved();
 }
 
 void TCodeEditorModel::TrimLineIfEdited(int newCaretLine) {
@@ -897,6 +1060,7 @@ void TCodeEditorModel::TrimLineIfEdited(int newCaretLine) {
   ApplyRaw({l, e}, {l, static_cast<int>(text.size())}, {});
   applying_ = false;
   lines_.EndChange();
+  if (UndoDepth() == cleanDepth_) cleanDepth_ = -1;
   undo_.back().changes.push_back(std::move(c));
   groupOpen_ = false;
   if (anchor_.line == l) anchor_ = ClampPos(anchor_);
@@ -923,8 +1087,9 @@ void TCodeEditorModel::TypeCodePoint(char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return;
     AppendUtf8(bytes, cp);
   } else {
-    if (cp > 0xFF) return;
-    bytes += static_cast<char>(cp);
+    const int b = UnicodeToWindows1252(cp);
+    if (b < 0) return;
+    bytes += static_cast<char>(b);
   }
   TypeText(bytes);
 }
@@ -932,7 +1097,7 @@ void TCodeEditorModel::TypeCodePoint(char32_t cp) {
 bool TCodeEditorModel::CanType(char32_t cp) const {
   // The same rule as TypeCodePoint's.
   if (IsUtf8()) return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-  return cp <= 0xFF;
+  return UnicodeToWindows1252(cp) >= 0;
 }
 
 void TCodeEditorModel::ConvertToUtf8() {

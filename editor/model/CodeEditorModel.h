@@ -6,8 +6,9 @@
 // Positions are (line, byte column of the raw line). A column past the end of a line is a
 // virtual blank: the caret may stand there (eoScrollPastEol, column selection), and typing
 // there pads the line with blanks first. Display columns ("cells") count what the view
-// shows: a tab runs to the next multiple of the tab width, and in a document that is valid
-// UTF-8 a multi-byte character is one cell; any other document shows one byte per cell.
+// shows, by the shared display rule: a document that is valid UTF-8 is shown as UTF-8, any
+// other as Windows-1252; wide East Asian characters and emoji take two cells, combining marks
+// none, and a tab runs to the next multiple of the tab width in cells.
 #pragma once
 
 #include <array>
@@ -21,6 +22,7 @@
 
 #include "editor/model/EditorCommands.h"
 #include "editor/model/HighlightScanner.h"
+#include "editor/model/LineCells.h"
 #include "highlight/EditHighlighter.h"
 #include "text/EditTextBuffer.h"
 
@@ -64,7 +66,7 @@ TEditorOptions DefaultEditorOptions();
 
 enum class TSelectionMode { smNormal, smColumn, smLine };
 
-// The clipboard as the editor sees it: text in UTF-8 (the editor converts a Latin-1
+// The clipboard as the editor sees it: text in UTF-8 (the editor converts a Windows-1252
 // document's bytes on the way in and out).
 class TEditorClipboard {
  public:
@@ -144,10 +146,15 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Runs one command; `text` is the typed text for ecChar (bytes of the document's encoding).
   void ExecuteCommand(TEditorCommand command, std::string_view text = {});
   // Typing: inserts the character of a Unicode code point in the document's encoding (its
-  // UTF-8 bytes in a UTF-8 document, its byte in a Latin-1 one, nothing if it has none there).
+  // UTF-8 bytes in a UTF-8 document, its byte in a Windows-1252 one, nothing if it has none there).
   void TypeCodePoint(char32_t cp);
   // Whether TypeCodePoint puts the code point into the document (rather than nothing).
   bool CanType(char32_t cp) const;
+  // The document's bytes as UTF-8 (an 8-bit document is read as Windows-1252), and UTF-8 text
+  // as the document's bytes (CR LF and CR become LF; a character the document has no byte for
+  // becomes "?"): what the clipboard, the find and replace texts and the window go through.
+  std::string ToClipboardText(std::string_view bytes) const;
+  std::string FromClipboardText(std::string_view utf8) const;
   // Re-encodes an 8-bit document as UTF-8: each of its bytes becomes the UTF-8 of the
   // character it is shown as. The caret keeps its character; the undo history is emptied.
   void ConvertToUtf8();
@@ -188,8 +195,13 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // The widest line in cells (kept up to date on edits; it may stay larger after a long line
   // shrinks, until the next bulk change).
   int MaxLineWidth() const { return maxWidth_; }
-  // Whether the document is valid UTF-8 (shown as UTF-8) or not (shown as Latin-1).
+  // Whether the document is valid UTF-8 (shown as UTF-8) or not (shown as Windows-1252).
   bool IsUtf8() const { return invalidUtf8Lines_ == 0; }
+  TTextEncoding Encoding() const {
+    return IsUtf8() ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252;
+  }
+  // Whether a line holds a tab (a long line answers from its cell summaries).
+  bool LineHasTabs(int line) const;
 
   // ---- the visible part (the view keeps these up to date) ---------------------------------
   int TopLine() const { return topLine_; }
@@ -260,6 +272,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
     std::vector<TEditChange> changes;
     TTextPos caretBefore, anchorBefore, caretAfter, anchorAfter;
     TSelectionMode modeBefore = TSelectionMode::smNormal;
+    bool addedFirstLine = false;  // the document had no line before this step
   };
 
   void HighlighterAttributesChanged(TCustomHighlighter& highlighter) override;
@@ -271,7 +284,16 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void HandleLinePut(int index);
   void HandleLinesCleared();
   void NoteLineWidth(int line);
+  // Lines appended inside a change bracket (a file being loaded) are measured once the
+  // bracket closes, on several threads when there are many: their UTF-8 validity and width.
+  void MeasureAppended();
   static bool LineIsUtf8(std::string_view text);
+  // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
+  bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
+  TCellRule CellRule() const { return {Encoding(), lines_.TabWidth()}; }
+  // The cell summaries of a long line (built on first use), nullptr for a short one.
+  const TLineCells* CellsOf(int line) const;
+  void MoveCells(int index, int delta);
 
   void Changed(unsigned bits);
   void Invalidate(TLineRange r);
@@ -311,8 +333,6 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   int LeadWidth(int line, int& leadBytes) const;
   bool FindInLine(int line, int from, int to, std::string_view what, const TSearchOptions& o,
                   bool backward, int& found) const;
-  std::string ToClipboardText(std::string_view bytes) const;
-  std::string FromClipboardText(std::string_view utf8) const;
 
   TEditStringList lines_;
   THighlightScanner scanner_;
@@ -336,14 +356,37 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   std::array<std::optional<TTextPos>, kBookmarkCount> bookmarks_;
 
   std::vector<TUndoStep> undo_, redo_;
+  // The undo depth at which the document is as it was when last marked unmodified; -1 when
+  // no undo or redo leads back there.
+  int cleanDepth_ = 0;
+  void HistoryMoved();
   TUndoStep current_;
   int stepDepth_ = 0;
   bool groupOpen_ = false;  // the top undo step may take the next edit of the same kind
   int editedLine_ = -1;     // the line the last edit changed (trimmed when the caret leaves)
   bool applying_ = false;   // the store is being changed by the editor itself
 
+  // The edit that ApplyRaw is putting into one line, so that what the model keeps per line
+  // follows the edit instead of walking the whole line again.
+  struct TPendingEdit {
+    int line = -1;
+    int col = 0, removed = 0, inserted = 0;
+  };
+  TPendingEdit pendingEdit_;
+  // Cell summaries of the long lines lately used, each with the rule it was built with.
+  struct TCellCache {
+    int line = 0;
+    TLineCells cells;
+    uint64_t used = 0;
+  };
+  static constexpr size_t kCellCacheSize = 8;
+  mutable std::vector<TCellCache> cellCache_;
+  mutable TCellRule cellRule_;
+  mutable uint64_t cellClock_ = 0;
+
   // Per line: 1 when the line is not valid UTF-8; kept in step with the store.
   std::vector<uint8_t> notUtf8_;
+  int appendedFrom_ = -1;  // first line appended and not yet measured, -1 when none
   int invalidUtf8Lines_ = 0;
   int knownCount_ = 0;
   int maxWidth_ = 0;

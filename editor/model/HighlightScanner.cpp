@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+
+#include "paint/ParallelStateScan.h"
 
 namespace quill {
 
@@ -63,9 +66,15 @@ bool THighlightScanner::SetHighlighter(TCustomHighlighter* h) {
 
 void THighlightScanner::FullScan() {
   knownCount_ = lines_.LineCount();
+  linePoints_.clear();
+  ForgetEdit();
   if (!highlighter_) return;
   lines_.BeginChange();
   const int count = lines_.LineCount();
+  if (ScanAllOnThreads()) {
+    lines_.EndChange();
+    return;
+  }
   if (count > 0) highlighter_->ResetState();
   for (int i = 0; i < count; ++i) {
     lines_.SetLineState(i, highlighter_->LineEndState());
@@ -74,10 +83,197 @@ void THighlightScanner::FullScan() {
   lines_.EndChange();
 }
 
+bool THighlightScanner::ScanAllOnThreads() {
+  const int count = lines_.LineCount();
+  if (!cloner_ || !highlighter_ || count < kParallelLines) return false;
+  int threads =
+      scanThreads_ > 0 ? scanThreads_ : static_cast<int>(std::thread::hardware_concurrency());
+  if (threads < 2) return false;
+  const TCustomHighlighter& h = *highlighter_;
+  if (!ScanLineStatesParallel(
+          lines_, [&] { return cloner_(h); }, threads))
+    return false;
+  // Long lines get their scan points again when they are next painted or edited.
+  linePoints_.clear();
+  ForgetEdit();
+  linesScanned_ += count;
+  return true;
+}
+
 void THighlightScanner::ScanLine(int i) {
-  highlighter_->StartLine(lines_.LineView(i), i);
-  highlighter_->ScanToLineEnd();
+  if (IsLong(i)) {
+    TLinePoints* lp = FindPoints(i);
+    if (!lp) lp = &linePoints_.emplace_back(TLinePoints{i, {}});
+    ScanLongLine(i, lp->points);
+  } else {
+    if (!linePoints_.empty()) DropPoints(i);
+    highlighter_->StartLine(lines_.LineView(i), i);
+    highlighter_->ScanToLineEnd();
+  }
   ++linesScanned_;
+}
+
+// ---- scan points of long lines -------------------------------------------------------------
+
+void THighlightScanner::SetPointSettings(TPointSettings s) {
+  pointSettings_ = s;
+  pointSettings_.spacing = std::max(s.spacing, 1);
+  linePoints_.clear();
+  ForgetEdit();
+}
+
+THighlightScanner::TLinePoints* THighlightScanner::FindPoints(int line) {
+  for (auto& lp : linePoints_)
+    if (lp.line == line) return &lp;
+  return nullptr;
+}
+
+const std::vector<TCustomHighlighter::TScanPoint>* THighlightScanner::PointsOf(int line) const {
+  for (auto& lp : linePoints_)
+    if (lp.line == line) return &lp.points;
+  return nullptr;
+}
+
+void THighlightScanner::DropPoints(int line) {
+  for (size_t k = 0; k < linePoints_.size(); ++k) {
+    if (linePoints_[k].line != line) continue;
+    linePoints_[k] = std::move(linePoints_.back());
+    linePoints_.pop_back();
+    return;
+  }
+}
+
+void THighlightScanner::ShiftPoints(int from, int delta) {
+  for (size_t k = 0; k < linePoints_.size();) {
+    TLinePoints& lp = linePoints_[k];
+    if (lp.line >= from) {
+      // Lines removed from `from` on (delta < 0) lose their points.
+      if (delta < 0 && lp.line < from - delta) {
+        lp = std::move(linePoints_.back());
+        linePoints_.pop_back();
+        continue;
+      }
+      lp.line += delta;
+    }
+    ++k;
+  }
+}
+
+void THighlightScanner::ForgetEdit() {
+  edit_ = TLineEdit{};
+}
+
+void THighlightScanner::NoteLineEdit(int line, int col, int removed, int inserted) {
+  if (edit_.line >= 0 && edit_.line != line) DropPoints(edit_.line);
+  edit_ = TLineEdit{line, col, removed, inserted, false};
+}
+
+void THighlightScanner::ScanLongLine(int i, std::vector<TScanPoint>& out) {
+  out.clear();
+  const std::string_view text = lines_.LineView(i);
+  const int length = static_cast<int>(text.size());
+  highlighter_->StartLine(text, i);
+  const int spacing = pointSettings_.spacing;
+  int nextMark = spacing;
+  while (!highlighter_->AtLineEnd()) {
+    const int run = highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenView().size());
+    // A point at the line's end would resume nowhere: the end-of-line token comes next.
+    if (run >= nextMark && run < length) {
+      out.push_back(highlighter_->ScanPointHere());
+      nextMark = run + spacing;
+    }
+    highlighter_->NextToken();
+  }
+}
+
+bool THighlightScanner::RescanEditedLine(int k) {
+  const TLineEdit e = edit_;
+  ForgetEdit();
+  TLinePoints* lp = FindPoints(k);
+  if (!lp || lp->points.empty() || !IsLong(k)) {
+    highlighter_->RestoreState(lines_.GetLineState(k));
+    ScanLine(k);
+    return false;
+  }
+  const std::string_view text = lines_.LineView(k);
+  const int length = static_cast<int>(text.size());
+  const std::vector<TScanPoint>& old = lp->points;
+  const int delta = e.inserted - e.removed;
+  const int margin = pointSettings_.margin, spacing = pointSettings_.spacing;
+  // The points well before the edit stand; the scan resumes at the last of them.
+  size_t kept = 0;
+  while (kept < old.size() && old[kept].pos + margin <= e.col) ++kept;
+  newPoints_.assign(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(kept));
+  if (kept > 0) {
+    highlighter_->ResumeLine(text, k, old[kept - 1]);
+  } else {
+    highlighter_->RestoreState(lines_.GetLineState(k));
+    highlighter_->StartLine(text, k);
+  }
+  // Old points well after the edit, where the scan may meet the old one again.
+  size_t j = kept;
+  const int beyond = e.col + e.removed + margin;
+  while (j < old.size() && old[j].pos <= beyond) ++j;
+  int nextMark = (newPoints_.empty() ? 0 : newPoints_.back().pos) + spacing;
+  bool met = false;
+  while (!highlighter_->AtLineEnd()) {
+    const int run = highlighter_->TokenStart() + static_cast<int>(highlighter_->TokenView().size());
+    while (j < old.size() && old[j].pos + delta < run) ++j;
+    if (j < old.size() && old[j].pos + delta == run &&
+        highlighter_->ScanPointHere().SameScan(old[j])) {
+      // Same bytes from here on and the same scanner: the rest scans as before.
+      for (; j < old.size(); ++j) {
+        TScanPoint q = old[j];
+        q.pos += delta;
+        newPoints_.push_back(q);
+      }
+      met = true;
+      break;
+    }
+    if (run >= nextMark && run < length) {
+      newPoints_.push_back(highlighter_->ScanPointHere());
+      nextMark = run + spacing;
+    }
+    highlighter_->NextToken();
+  }
+  lp->points.swap(newPoints_);
+  ++linesScanned_;
+  return met;
+}
+
+int THighlightScanner::RescanEdited(int k) {
+  if (!highlighter_ || !IsLong(k)) {
+    ForgetEdit();
+    if (!highlighter_) return k;
+    highlighter_->RestoreState(lines_.GetLineState(k));
+    return RescanFrom(k);
+  }
+  // A long line is rescanned even when it is the last one, to keep its points in step.
+  if (RescanEditedLine(k) || k >= lines_.LineCount() - 1) return k;
+  return RescanAfter(k, k);
+}
+
+bool THighlightScanner::StartLineNear(int line, std::string_view text, int pos) {
+  if (!highlighter_) return false;
+  const TScanPoint* best = nullptr;
+  if (IsLong(line)) {
+    TLinePoints* lp = FindPoints(line);
+    if (!lp) {
+      lp = &linePoints_.emplace_back(TLinePoints{line, {}});
+      highlighter_->RestoreState(lines_.GetLineState(line));
+      ScanLongLine(line, lp->points);
+    }
+    auto it = std::upper_bound(lp->points.begin(), lp->points.end(), pos,
+                               [](int p, const TScanPoint& q) { return p < q.pos; });
+    if (it != lp->points.begin()) best = &*(it - 1);
+  }
+  if (best) {
+    highlighter_->ResumeLine(text, line, *best);
+  } else {
+    highlighter_->RestoreState(lines_.GetLineState(line));
+    highlighter_->StartLine(text, line);
+  }
+  return true;
 }
 
 // ---- rescanning ----------------------------------------------------------------------------
@@ -91,6 +287,12 @@ int THighlightScanner::Rescan(int k, int mustReach) {
   // Nothing follows the last line, so no stored state can change.
   if (!highlighter_ || k >= count - 1) return k;
   ScanLine(k);
+  return RescanAfter(k, mustReach);
+}
+
+// Line k has just been scanned: the highlighter holds the state at its end.
+int THighlightScanner::RescanAfter(int k, int mustReach) {
+  const int count = lines_.LineCount();
   int i = k + 1;
   for (; i < count; ++i) {
     uint32_t state = highlighter_->LineEndState();
@@ -132,6 +334,7 @@ TLineRange THighlightScanner::OnLineAdded(int index) {
   const int n = std::max(1, count - knownCount_);
   if (deferred_ && dirtyTo_ >= index) dirtyTo_ += n;
   knownCount_ = count;
+  LinesMoved(index, n);
   return ReactStructural(index, index + n - 1, false);
 }
 
@@ -140,6 +343,7 @@ TLineRange THighlightScanner::OnLineInserted(int index) {
   const int n = std::max(1, count - knownCount_);
   if (deferred_ && dirtyTo_ >= index) dirtyTo_ += n;
   knownCount_ = count;
+  LinesMoved(index, n);
   return ReactStructural(index, index + n - 1, false);
 }
 
@@ -153,15 +357,37 @@ TLineRange THighlightScanner::OnLineRemoved(int index) {
       dirtyTo_ = index - 1;
   }
   knownCount_ = count;
+  LinesMoved(index, -n);
   return ReactStructural(index, std::max(index - 1, 0), true);
 }
 
+void THighlightScanner::LinesMoved(int index, int delta) {
+  if (edit_.line >= 0) {
+    DropPoints(edit_.line);
+    ForgetEdit();
+  }
+  if (!linePoints_.empty()) ShiftPoints(index, delta);
+}
+
 TLineRange THighlightScanner::OnLinePut(int index) {
+  // Only the one put an edit announced keeps the line's points for the rescan.
+  const bool announced = edit_.line == index && !edit_.put;
+  if (announced) {
+    edit_.put = true;
+  } else {
+    if (edit_.line >= 0) DropPoints(edit_.line);
+    ForgetEdit();
+    if (!linePoints_.empty()) DropPoints(index);
+  }
   if (deferred_) {
     NoteDirty(index, index);
     return {index, index};
   }
-  if (!highlighter_ || index < 0 || index >= lines_.LineCount()) return {index, index};
+  if (!highlighter_ || index < 0 || index >= lines_.LineCount()) {
+    ForgetEdit();
+    return {index, index};
+  }
+  if (announced) return {index, RescanEdited(index)};
   highlighter_->RestoreState(lines_.GetLineState(index));
   int last = RescanFrom(index);
   return {index, last};
@@ -169,6 +395,8 @@ TLineRange THighlightScanner::OnLinePut(int index) {
 
 TLineRange THighlightScanner::OnLinesCleared() {
   knownCount_ = lines_.LineCount();
+  linePoints_.clear();
+  ForgetEdit();
   if (deferred_) {
     dirtyFrom_ = INT_MAX;
     dirtyTo_ = -1;
@@ -199,8 +427,17 @@ TLineRange THighlightScanner::EndDeferred() {
   dirtyFrom_ = INT_MAX;
   dirtyTo_ = -1;
   if (from == INT_MAX) return {};
-  if (!highlighter_ || count == 0) return {std::max(from, 0), TLineRange::kToEnd};
+  if (!highlighter_ || count == 0) {
+    ForgetEdit();
+    return {std::max(from, 0), TLineRange::kToEnd};
+  }
+  if (edit_.put && from == edit_.line && to == from) return {from, RescanEdited(from)};
+  if (edit_.line >= 0) {
+    DropPoints(edit_.line);
+    ForgetEdit();
+  }
   int last;
+  if (from < 0 && to >= count - 1 && ScanAllOnThreads()) return {0, TLineRange::kToEnd};
   if (from < 0) {
     highlighter_->ResetState();
     lines_.SetLineState(0, highlighter_->LineEndState());

@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,6 +50,15 @@ class THighlightScanner {
   // Scans every line again with the highlighter in the slot.
   void FullScan();
 
+  // A highlighter of the same class and settings as `h`, for a thread of its own. With one
+  // set, a scan of every line of a large document (a file opened, another highlighter) runs
+  // on several threads.
+  using TCloner = std::function<std::unique_ptr<TCustomHighlighter>(const TCustomHighlighter&)>;
+  void SetCloner(TCloner cloner) { cloner_ = std::move(cloner); }
+  // Threads for that scan; 0 (the default) means one per processor, 1 none besides the caller.
+  void SetScanThreads(int n) { scanThreads_ = n; }
+  static constexpr int kParallelLines = 20000;
+
   // ---- the rescanning step ----------------------------------------------------------------
   // The highlighter already holds the state at the start of line k. Scans line k, then each
   // following line whose stored starting state differs from the computed one, storing the new
@@ -71,6 +82,29 @@ class THighlightScanner {
   void BeginDeferred();
   TLineRange EndDeferred();
   bool Deferred() const { return deferred_; }
+
+  // ---- long lines: scan points ------------------------------------------------------------
+  // A line of at least kMinLength bytes keeps a scan point every kSpacing bytes or so, so that
+  // painting starts near the visible columns and an edit rescans from just before it until
+  // the new scan meets the old one again. Tests and the fuzzer use small values.
+  struct TPointSettings {
+    int minLength = 64 * 1024;
+    int spacing = 16 * 1024;
+    // A point this far before an edit is taken as unaffected by it: no scanner looks so far
+    // ahead to end a token.
+    int margin = 4 * 1024;
+  };
+  void SetPointSettings(TPointSettings s);
+  TPointSettings PointSettings() const { return pointSettings_; }
+  // Told just before the store reports the put: `removed` bytes at `col` of `line` became
+  // `inserted` bytes.
+  void NoteLineEdit(int line, int col, int removed, int inserted);
+  // Makes the current token of the highlighter the first token of `line` that ends after
+  // byte `pos`... or an earlier one: the scan resumes at the last point at or before `pos`, or
+  // starts at the line's start. `text` is the line's raw text; false when no highlighter.
+  bool StartLineNear(int line, std::string_view text, int pos);
+  // The scan points of a line (empty when it keeps none), for tests and the fuzzer.
+  const std::vector<TCustomHighlighter::TScanPoint>* PointsOf(int line) const;
 
   // ---- counting, for tests and benchmarks -------------------------------------------------
   long long LinesScanned() const { return linesScanned_; }
@@ -112,8 +146,46 @@ class THighlightScanner {
   // Collects the counting brackets of one line (byte columns) of either pair character.
   void CollectBrackets(int line, char open, char close, std::vector<int>& out);
 
+  using TScanPoint = TCustomHighlighter::TScanPoint;
+  struct TLinePoints {
+    int line = 0;
+    std::vector<TScanPoint> points;
+  };
+  struct TLineEdit {
+    int line = -1;
+    int col = 0, removed = 0, inserted = 0;
+    bool put = false;  // the put it announced has come
+  };
+  bool IsLong(int line) const {
+    return static_cast<int>(lines_.LineView(line).size()) >= pointSettings_.minLength;
+  }
+  TLinePoints* FindPoints(int line);
+  void DropPoints(int line);
+  void ShiftPoints(int from, int delta);
+  void ForgetEdit();
+  // Scans a long line from its start, recording its points.
+  void ScanLongLine(int i, std::vector<TScanPoint>& out);
+  // Rescans the edited line from a point before the edit; true when the scan met the old one
+  // again, so that the state at the line's end has not changed.
+  bool RescanEditedLine(int k);
+  // The announced edit of line k has been put: rescans it and what follows; the last line
+  // scanned.
+  int RescanEdited(int k);
+  // Lines inserted (delta > 0) or removed (delta < 0) at `index`.
+  void LinesMoved(int index, int delta);
+  int RescanAfter(int k, int mustReach);
+
   TEditStringList& lines_;
   TCustomHighlighter* highlighter_ = nullptr;
+  TPointSettings pointSettings_;
+  TCloner cloner_;
+  int scanThreads_ = 0;
+  // Scans every line on several threads when the document is large enough and a cloner is
+  // set; false when it did not (the caller scans on one thread).
+  bool ScanAllOnThreads();
+  std::vector<TLinePoints> linePoints_;
+  std::vector<TScanPoint> newPoints_;
+  TLineEdit edit_;
   TCharSet wordChars_;
   long long linesScanned_ = 0;
   int knownCount_ = 0;

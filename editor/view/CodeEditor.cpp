@@ -1,5 +1,8 @@
 #include "editor/view/CodeEditor.h"
 
+#include "highlight/languages/HighlighterSet.h"
+#include "paint/DisplayRule.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -21,19 +24,17 @@ namespace quill {
 
 namespace {
 
-bool IsContinuation(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// Decodes the UTF-8 character starting at `i` of text that the model has checked.
-char32_t DecodeAt(std::string_view s, size_t i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  if (b < 0x80) return b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-  char32_t cp = b & (0x3F >> extra);
-  for (int k = 1; k <= extra && i + k < s.size(); ++k) cp = (cp << 6) | (s[i + k] & 0x3F);
+// What a cell shows for a character: tabs as blanks, control characters as their pictures.
+char32_t Shown(char32_t cp) {
+  if (cp == U'\t') return U' ';
+  if (cp < 0x20) return 0x2400 + cp;
+  if (cp == 0x7F) return 0x2421;
+  if (cp >= 0x80 && cp < 0xA0) return 0xFFFD;
   return cp;
 }
+
+// The second cell of a wide character, drawn by the glyph in the cell on its left.
+constexpr char32_t kCoveredCell = 0;
 
 // A face of the given family and pixel height; a fixed-pitch face where the family is
 // missing.
@@ -62,11 +63,6 @@ std::string TQtClipboard::Text() const {
 void TQtClipboard::SetText(std::string_view utf8) {
   QGuiApplication::clipboard()->setText(
       QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
-
-QColor ToQColor(TColor c) {
-  TColor rgb = ColorToRGB(c);
-  return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
 }
 
 uint16_t ChordFromKey(int key, Qt::KeyboardModifiers mods) {
@@ -174,6 +170,9 @@ uint16_t ChordFromKey(int key, Qt::KeyboardModifiers mods) {
 
 TCodeEditor::TCodeEditor(QWidget* parent) : QAbstractScrollArea(parent) {
   model_.SetClipboard(&qtClipboard_);
+  // A large file's line states are scanned on several threads, each with its own copy of
+  // the highlighter in the slot.
+  model_.Scanner().SetCloner([](const TCustomHighlighter& h) { return CloneHighlighter(h); });
   model_.OnChange = [this](unsigned bits) { ModelChanged(bits); };
   model_.OnInvalidate = [this](TLineRange) { viewport()->update(); };
   setFocusPolicy(Qt::StrongFocus);
@@ -369,51 +368,81 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
       if (ws->Background() != clNone) background = ws->Background();
   }
   const QRgb paper = ToQColor(background).rgb();
-  for (int k = 0; k < cols; ++k) cells_[k] = {U' ', ink, paper, 0};
+  for (int k = 0; k < cols; ++k) cells_[k] = {U' ', ink, paper, 0, 0};
 
   const int left = model_.LeftColumn();
   const int count = model_.Lines().LineCount();
   if (line < count) {
-    model_.ExpandLine(line, expanded_);
-    const std::string_view text = expanded_;
-    const bool utf8 = model_.IsUtf8();
-    // Paints the bytes [from, to) of the expanded text, whose first byte is cell `cell`.
+    // A line without tabs is painted from the store's own bytes; a long one starts at the
+    // scan point before the visible columns, and only the visible bytes are walked.
+    const bool raw = !model_.LineHasTabs(line);
+    std::string_view text;
+    if (raw) {
+      text = model_.Lines().LineView(line);
+    } else {
+      model_.ExpandLine(line, expanded_);
+      text = expanded_;
+    }
+    const TTextEncoding enc = model_.Encoding();
+    // The first byte that can show, and its cell. A Windows-1252 character and a tab
+    // character of the expanded text take one cell each.
+    int firstByte = 0, firstCell = 0;
+    if (enc != TTextEncoding::teUtf8) {
+      firstByte = firstCell = std::min(left, static_cast<int>(text.size()));
+    } else if (raw && left > 0) {
+      firstByte = model_.ByteColumnAt(line, left, false);
+      firstCell = model_.DisplayColumn(line, firstByte);
+    }
+    const int right = left + cols;
+    // Paints the bytes [from, to) of the text, whose first byte is cell `cell`; bytes left of
+    // the window are not walked.
+    // A character belongs to the token it starts in; a scanner may cut tokens inside one.
+    int nextChar = 0;
     auto paint = [&](int from, int to, int& cell, QRgb fg, QRgb bg, uint8_t style) {
-      if (!utf8) {
-        // One byte, one cell: only the visible part is touched.
-        int a = std::max(from, left), b = std::min(to, left + cols);
-        for (int i = a; i < b; ++i) {
-          auto ch = static_cast<unsigned char>(text[i]);
-          cells_[i - left] = {ch == '\t' ? U' ' : static_cast<char32_t>(ch), fg, bg, style};
-        }
-        cell = to;
-        return;
+      if (to <= firstByte) return;
+      if (from <= firstByte) {
+        from = nextChar = firstByte;
+        cell = firstCell;
       }
-      for (int i = from; i < to; ++i) {
-        if (IsContinuation(text[i])) continue;
-        if (cell >= left && cell < left + cols) {
-          char32_t ch = text[i] == '\t' ? U' ' : DecodeAt(text, static_cast<size_t>(i));
-          cells_[cell - left] = {ch, fg, bg, style};
+      for (int i = std::max(from, nextChar); i < to && cell < right; nextChar = i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const TDisplayChar d = b < 0x80 ? TDisplayChar{b, 1, 1} : DisplayCharAt(text, i, enc);
+        if (d.cells == 0 && cell > left && cell <= right && cells_[cell - 1 - left].mark == 0)
+          cells_[cell - 1 - left].mark = d.cp;  // drawn over the character before it
+        for (int k = 0; k < d.cells; ++k) {
+          const int at = cell + k;
+          if (at < left || at >= right) continue;
+          // A wide character cut by the window's left edge shows as a blank.
+          const char32_t ch = k == 0 ? Shown(d.cp) : cell >= left ? kCoveredCell : U' ';
+          cells_[at - left] = {ch, fg, bg, style, 0};
         }
-        ++cell;
+        cell += d.cells;
+        i += d.bytes;
       }
     };
     int cell = 0;
     if (highlight) {
-      h->RestoreState(model_.Lines().GetLineState(line));
-      h->StartLine(text, line);
+      if (raw) {
+        model_.Scanner().StartLineNear(line, text, firstByte);
+
+      } else {
+        h->RestoreState(model_.Lines().GetLineState(line));
+        h->StartLine(text, line);
+      }
       while (!h->AtLineEnd()) {
         const int start = h->TokenStart();
         const int end = start + static_cast<int>(h->TokenView().size());
-        QRgb fg = ink, bg = paper;
-        uint8_t style = 0;
-        if (THighlighterAttributes* a = h->TokenAttribute()) {
-          if (a->Foreground() != clNone) fg = ToQColor(a->Foreground()).rgb();
-          if (a->Background() != clNone) bg = ToQColor(a->Background()).rgb();
-          style = a->Style().Bits();
+        if (end > firstByte) {
+          QRgb fg = ink, bg = paper;
+          uint8_t style = 0;
+          if (THighlighterAttributes* a = h->TokenAttribute()) {
+            if (a->Foreground() != clNone) fg = ToQColor(a->Foreground()).rgb();
+            if (a->Background() != clNone) bg = ToQColor(a->Background()).rgb();
+            style = a->Style().Bits();
+          }
+          paint(start, end, cell, fg, bg, style);
+          if (cell >= right) break;  // the rest of the line is out of view
         }
-        paint(start, end, cell, fg, bg, style);
-        if (cell >= left + cols) break;  // the rest of the line is out of view
         h->NextToken();
       }
     } else {
@@ -451,8 +480,8 @@ void TCodeEditor::DrawRuns(QPainter& p, int y, int cols) {
     p.fillRect(x0 + k * charWidth_, y, (j - k) * charWidth_, rowHeight_, QColor::fromRgb(c.bg));
     bool blank = true, plain = true;
     for (int i = k; i < j; ++i) {
-      blank = blank && cells_[i].ch == U' ';
-      plain = plain && cells_[i].ch < 0x80;
+      blank = blank && (cells_[i].ch == U' ' || cells_[i].ch == kCoveredCell);
+      plain = plain && cells_[i].ch < 0x80 && cells_[i].mark == 0;
     }
     const bool decorated = c.style & 12;  // underline and strike-out show on blanks too
     if (!blank || decorated) {
@@ -463,19 +492,26 @@ void TCodeEditor::DrawRuns(QPainter& p, int y, int cols) {
       p.setPen(QColor::fromRgb(c.fg));
       if (plain) {
         run_.resize(0);
-        for (int i = k; i < j; ++i) run_.append(QChar(static_cast<char16_t>(cells_[i].ch)));
+        for (int i = k; i < j; ++i) {
+          const char32_t ch = cells_[i].ch == kCoveredCell ? U' ' : cells_[i].ch;
+          run_.append(QChar(static_cast<char16_t>(ch)));
+        }
         p.drawText(x0 + k * charWidth_, y + ascent_, run_);
       } else {
-        // Characters outside ASCII may come from another face: one cell each.
+        // Characters outside ASCII may come from another face: each at its own cell (a wide
+        // one spreads over the next cell too).
         for (int i = k; i < j; ++i) {
           run_.resize(0);
           char32_t ch = cells_[i].ch;
-          if (ch == U' ') continue;
-          if (ch > 0xFFFF) {
-            run_.append(QChar::highSurrogate(ch));
-            run_.append(QChar::lowSurrogate(ch));
-          } else {
-            run_.append(QChar(static_cast<char16_t>(ch)));
+          if (ch == U' ' || ch == kCoveredCell) continue;
+          for (char32_t c : {ch, cells_[i].mark}) {
+            if (c == 0) continue;
+            if (c > 0xFFFF) {
+              run_.append(QChar::highSurrogate(c));
+              run_.append(QChar::lowSurrogate(c));
+            } else {
+              run_.append(QChar(static_cast<char16_t>(c)));
+            }
           }
           p.drawText(x0 + i * charWidth_, y + ascent_, run_);
         }

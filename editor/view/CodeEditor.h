@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/model/CodeEditorModel.h"
+#include "platform/qt/QtColors.h"
 
 #include <QMenu>
 
@@ -28,9 +29,6 @@ class TQtClipboard : public TEditorClipboard {
 // The chord of the keystroke table for a Qt key and its modifiers (virtual-key code plus
 // 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt); 0 for a key the table cannot name.
 uint16_t ChordFromKey(int qtKey, Qt::KeyboardModifiers modifiers);
-
-// A colour of the editor's palette as Qt shows it (system colours through the default table).
-QColor ToQColor(TColor c);
 
 class TCodeEditor : public QAbstractScrollArea {
   Q_OBJECT
@@ -122,6 +120,7 @@ class TCodeEditor : public QAbstractScrollArea {
     QRgb fg;
     QRgb bg;
     uint8_t style;
+    char32_t mark = 0;  // a zero-width character drawn over `ch` (a combining accent)
   };
 
   void ModelChanged(unsigned bits);

@@ -45,6 +45,9 @@ class THTMLHighlighter : public TLanguageHighlighter<THTMLHighlighter> {
   static std::string ClassLanguageName() { return "HTML document"; }
   bool AtLineEnd() const override { return tokenID_ == Null; }
   uint32_t LineEndState() const override { return state_; }
+  // The entity the text rule stopped on, for the token that follows.
+  uint32_t ScanExtra() const override { return static_cast<uint32_t>(matchedEntity_ + 1); }
+  void RestoreScanExtra(uint32_t extra) override { matchedEntity_ = static_cast<int>(extra) - 1; }
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;

@@ -81,7 +81,9 @@ std::unique_ptr<TCustomHighlighter> CloneHighlighter(const TCustomHighlighter& h
     const THighlighterClass* cls = list.At(i);
     if (cls->languageName() != language) continue;
     std::unique_ptr<TCustomHighlighter> copy = cls->create();
-    if (!copy || typeid(*copy) != typeid(h)) continue;
+    if (!copy) continue;
+    const TCustomHighlighter& made = *copy;
+    if (typeid(made) != typeid(h)) continue;
     // Settings first (a dialect, say, may set attributes of its own), then the attributes.
     for (const std::string& name : h.PropertyNames())
       copy->SetProperty(name, h.PropertyValue(name));

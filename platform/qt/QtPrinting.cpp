@@ -15,16 +15,12 @@
 #include <limits>
 #include <vector>
 
+#include "platform/qt/QtColors.h"
 #include "text/SafeFileWriter.h"
 
 namespace quill {
 
 namespace {
-
-QColor ToQColor(TColor c) {
-  TColor rgb = ColorToRGB(c, clBlack);
-  return QColor(RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
-}
 
 bool IsValidUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -350,6 +346,16 @@ class TSaveDevice : public QIODevice {
   std::string failure_;
 };
 
+// The save path's message names the file already ("Cannot create file "p". Permission
+// denied"): what follows the name, so that the PDF message names the file once.
+std::string WhyNotCreated(const std::string& message, const std::string& path) {
+  for (const char* opening : {"Cannot create file \"", "Cannot open file \""}) {
+    const std::string named = opening + path + "\". ";
+    if (message.starts_with(named)) return message.substr(named.size());
+  }
+  return message;
+}
+
 class TPdfPrinter : public TPrinter {
  public:
   TPdfPrinter(std::string path, int dpi) : path_(std::move(path)), dpi_(dpi) {}
@@ -370,7 +376,8 @@ class TPdfPrinter : public TPrinter {
     try {
       file_ = std::make_unique<TSaveDevice>(path_);
     } catch (const EStreamError& e) {
-      throw EPrinter("Cannot create the PDF file \"" + path_ + "\": " + e.what());
+      throw EPrinter("Cannot create the PDF file \"" + path_ +
+                     "\": " + WhyNotCreated(e.what(), path_));
     }
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setResolution(dpi_);

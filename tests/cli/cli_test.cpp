@@ -6,9 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -266,7 +269,11 @@ TEST_F(CliTest, ArgumentCases) {
       {"tokens -- --help", 2, "", "\"--help\""},
       {"tokens --lang", 2, "", "--lang needs a value"},
       {"tokens --bogus " + c, 2, "", "unknown option \"--bogus\""},
-      {"tokens " + c + " " + c, 2, "", "only one FILE"},
+      {"tokens " + c + " " + c, 0, "{\"file\":", ""},  // several files in turn
+      {"tokens - " + c + " -", 2, "", "standard input (-) can be read once"},
+      {"highlight --theme light " + c, 2, "", "--theme takes editor or dark"},
+      {"highlight --background black " + c, 2, "", "--background takes editor or none"},
+      {"highlight --format html " + c + " " + c, 2, "", "--output-dir"},
       {"highlight --jobs=0 " + c, 2, "", "--jobs"},
       {"highlight --lang= " + c, 2, "", "--lang"},
       {"tokens --lang cpp --lang klingon " + c, 2, "", "klingon"},  // the last one counts
@@ -293,6 +300,157 @@ TEST_F(CliTest, ArgumentCases) {
           ("cd " + dir_.string() + " && " + QUILLPAD_CLI + " tokens -- -d.c >" + out).c_str()),
       0);
   EXPECT_NE(Slurp(out).find("\"y\""), std::string::npos);
+}
+
+// Several files in turn: each under its header exactly as it is highlighted alone; a file
+// that fails is reported, the others go on, and the status says that one failed.
+TEST_F(CliTest, SeveralFilesInTurnAndOneThatFails) {
+  std::string a = Write("a.c", "int x; /* open\n"), b = Write("b.py", "def f(): pass\n");
+  std::string missing = (dir_ / "missing.c").string(), odd = Write("notes.zzz", "words\n");
+  CliRun alone_a = Cli("highlight --line-numbers " + a),
+         alone_b = Cli("highlight --line-numbers " + b);
+  CliRun r = Cli("highlight --line-numbers " + a + " " + missing + " " + odd + " " + b);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\x1b[0;1m==> " + a + " <==\x1b[0m\n" + alone_a.out + "\n\x1b[0;1m==> " + b +
+                       " <==\x1b[0m\n" + alone_b.out);
+  EXPECT_NE(r.err.find("missing.c"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("notes.zzz"), std::string::npos) << r.err;
+
+  CliRun t = Cli("tokens " + a + " " + missing + " " + b);
+  EXPECT_EQ(t.status, 1);
+  EXPECT_EQ(t.out, "{\"file\":\"" + a + "\"}\n" + Cli("tokens " + a).out + "{\"file\":\"" + b +
+                       "\"}\n" + Cli("tokens " + b).out);
+  EXPECT_NE(t.err.find("missing.c"), std::string::npos);
+}
+
+// A tree into an output directory: a page per file a language claims (by name or first line),
+// paths kept, the others skipped and counted; the index links them with their names escaped; a
+// file whose page cannot be written fails alone; nothing is written outside the directory,
+// neither through a symbolic link in the tree nor through one already in the directory.
+TEST_F(CliTest, TreeOfPagesIntoAnOutputDirectory) {
+  fs::create_directories(dir_ / "src/sub/deeper");
+  fs::create_directories(dir_ / "outside");
+  Write("src/a.c", "int a; /* x */\n");
+  Write("src/sub/script", "#!/usr/bin/env python3\nx = 1\n");
+  Write("src/sub/deeper/<b>&\"q.css", "p { color: red }\n");
+  Write("src/README", "words\n");
+  Write("src/bad.c", "int bad;\n");
+  Write("outside/secret.c", "int secret;\n");
+  fs::create_directory_symlink(dir_ / "outside", dir_ / "src/link");
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out / "bad.c.html");  // a directory where the page would go
+  fs::create_directory_symlink(dir_ / "outside", out / "sub");
+  CliRun r = Cli("highlight --output-dir " + out.string() + " --title 'My <tree>' " +
+                 (dir_ / "src").string());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_NE(r.err.find("bad.c.html"), std::string::npos) << r.err;
+  // The pages below sub/ cannot be made through the link out of the directory.
+  EXPECT_NE(r.err.find("sub/script.html"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("skipped (no language claims them): 1; failed: 3"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(std::vector<std::string>{"secret.c"}, [&] {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir_ / "outside"))
+      names.push_back(e.path().filename().string());
+    return names;
+  }());
+  EXPECT_FALSE(fs::exists(out / "link"));
+  const std::string page = Slurp(out / "a.c.html");
+  EXPECT_EQ(page, Cli("highlight --format html --title a.c " + (dir_ / "src/a.c").string()).out);
+  const std::string index = Slurp(out / "index.html");
+  EXPECT_NE(index.find("<title>My &lt;tree&gt;</title>"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"a.c.html\">a.c</a>"), std::string::npos) << index;
+  EXPECT_EQ(index.find("README"), std::string::npos);
+  EXPECT_EQ(index.find("bad.c"), std::string::npos);
+  EXPECT_EQ(index.find("secret"), std::string::npos);
+
+  // Again into a clean directory: every page is made, below the paths of the tree.
+  const fs::path clean = dir_ / "clean";
+  r = Cli("highlight --css --line-numbers --output-dir " + clean.string() + " " +
+          (dir_ / "src").string() + " " + (dir_ / "src/a.c").string());
+  EXPECT_EQ(r.status, 1);  // the second a.c would have the same page as the first
+  EXPECT_NE(r.err.find("already has the page"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::is_regular_file(clean / "sub/script.html"));
+  EXPECT_TRUE(fs::is_regular_file(clean / "quillpad.css"));
+  const std::string deep = Slurp(clean / "sub/deeper/<b>&\"q.css.html");
+  EXPECT_NE(deep.find("<link rel=\"stylesheet\" href=\"../../quillpad.css\">"), std::string::npos);
+  EXPECT_NE(deep.find("<title>sub/deeper/&lt;b&gt;&amp;&quot;q.css</title>"), std::string::npos);
+  EXPECT_NE(Slurp(clean / "index.html")
+                .find("<a href=\"sub/deeper/%3Cb%3E%26%22q.css.html\">sub/deeper/"
+                      "&lt;b&gt;&amp;&quot;q.css</a>"),
+            std::string::npos);
+  EXPECT_NE(Slurp(clean / "quillpad.css").find(".qp-python .qp-reserved-word {"),
+            std::string::npos);
+
+  // An output directory inside the tree is left out of the walk, run after run.
+  for (int run = 0; run < 2; ++run)
+    Cli("highlight --output-dir " + (dir_ / "src/html").string() + " " + (dir_ / "src").string());
+  EXPECT_FALSE(fs::exists(dir_ / "src/html/html"));
+  EXPECT_EQ(Slurp(dir_ / "src/html/index.html").find("\"html/"), std::string::npos);
+}
+
+// The colour of every run of text, as a browser resolves a page's classes: (declarations,
+// text) in the order of the page.
+std::vector<std::pair<std::string, std::string>> ColouredRuns(const std::string& page,
+                                                              const std::string& css) {
+  std::map<std::string, std::string> rules;
+  std::regex rule("\\.(?:qp-[a-z0-9-]+ )?\\.?([a-z0-9-]+) \\{([^}]*)\\}");
+  for (std::sregex_iterator it(css.begin(), css.end(), rule), end; it != end; ++it)
+    rules[(*it)[1]] = (*it)[2];
+  std::vector<std::pair<std::string, std::string>> runs;
+  std::regex span("<span class=\"([a-z0-9-]+)\">([^<]*)</span>");
+  for (std::sregex_iterator it(page.begin(), page.end(), span), end; it != end; ++it) {
+    EXPECT_TRUE(rules.count((*it)[1])) << (*it)[1];
+    runs.emplace_back(rules[(*it)[1]], (*it)[2]);
+  }
+  return runs;
+}
+
+TEST_F(CliTest, ClassesGiveTheSameColoursAsThePagesOwnStyles) {
+  const std::pair<const char*, const char*> files[] = {
+      {"a.cpp", "#include <x>\nint main() { return 0x1F; /* c */ }\n\"s\" 'c'\n"},
+      {"a.html", "<!DOCTYPE html>\n<p class=\"x\">&amp; text</p><!-- c -->\n"},
+      {"a.py", "def f(x):\n    return 'a' + 1.5 # c\n"},
+      {"a.sql", "SELECT a FROM t WHERE b = 'x'; -- c\n"},
+  };
+  for (auto [name, text] : files) {
+    SCOPED_TRACE(name);
+    std::string f = Write(name, text);
+    for (const char* look : {"", "--theme dark", "--background none --theme dark"}) {
+      CliRun inline_ = Cli(std::string("highlight --format html ") + look + " " + f);
+      CliRun classes = Cli(std::string("highlight --css ") + look + " " + f);
+      ASSERT_EQ(classes.status, 0) << classes.err;
+      EXPECT_NE(classes.out.find("<span class=\"qp-"), std::string::npos);
+      EXPECT_EQ(classes.out.find("class=\"s1\""), std::string::npos);
+      auto a = ColouredRuns(inline_.out, inline_.out), b = ColouredRuns(classes.out, classes.out);
+      EXPECT_GT(a.size(), 3u);
+      EXPECT_EQ(a, b);
+    }
+  }
+}
+
+// Every option of highlight is in its --help, the manual page, the bash completion and the
+// README, each with an example.
+TEST_F(CliTest, EveryHighlightOptionIsDocumented) {
+  const std::string help = Cli("highlight --help").out;
+  const fs::path source = QUILL_SOURCE_DIR;
+  const std::string man =
+      std::regex_replace(Slurp(source / "data/quillpad-cli.1"), std::regex("\\\\-"), "-");
+  const std::string completion = Slurp(source / "data/quillpad-cli.bash");
+  const std::string readme = Slurp(source / "README.md");
+  ASSERT_FALSE(man.empty());
+  for (const char* option : {"--lang", "--format", "--line-numbers", "--theme", "--background",
+                             "--css", "--title", "--output-dir", "--jobs"}) {
+    SCOPED_TRACE(option);
+    // An example: a line that runs highlight with the option.
+    const std::regex example(std::string("(^|\\n)[^\\n]*highlight [^\\n]*") + option);
+    EXPECT_TRUE(std::regex_search(help, example));
+    EXPECT_TRUE(std::regex_search(man, example));
+    EXPECT_TRUE(std::regex_search(
+        readme, std::regex(std::string("`quillpad-cli highlight [^`\\n]*") + option)));
+    EXPECT_NE(completion.find(option), std::string::npos);
+  }
 }
 
 TEST_F(CliTest, HelpAndVersionIntoAFullDeviceFail) {

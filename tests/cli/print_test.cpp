@@ -227,6 +227,7 @@ TEST_F(PrintCliTest, AnUnwritablePdfIsAFailureAndLeavesNoFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("Cannot create the PDF file"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find(pdf), r.err.rfind(pdf)) << "the file is named once: " << r.err;
   EXPECT_FALSE(fs::exists(pdf));
 }
 

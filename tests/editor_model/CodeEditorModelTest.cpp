@@ -7,6 +7,7 @@
 
 #include "editor/model/CodeEditorModel.h"
 #include "highlight/languages/HighlighterCpp.h"
+#include "paint/DisplayRule.h"
 
 namespace quill {
 namespace {
@@ -463,6 +464,170 @@ TEST(EditorModel, ClearAllEmptiesEverything) {
   EXPECT_FALSE(e.m.Modified());
   e.Type("y");  // an empty document still takes typing
   EXPECT_EQ(e.Text(), "y");
+}
+
+TEST(EditorModel, CellsFollowTheDisplayRule) {
+  // Each document: a piece, a tab and "b"; the cells of the piece's character starts, the
+  // tab's cell, and where "b" stands (tab stops every 8 cells count cells).
+  struct Case {
+    const char* name;
+    const char* line;
+    bool utf8;
+    std::vector<int> starts;  // byte column of each character of the piece
+    std::vector<int> cells;   // its cell
+    int tabCell, bCell;
+    std::vector<std::pair<int, int>> hits;  // cell -> byte column
+  } cases[] = {
+      {"ascii", "abc\tb", true, {0, 1, 2}, {0, 1, 2}, 3, 8, {{1, 1}, {2, 2}}},
+      {"windows-1252", "caf\xe9\x93\tb", false, {0, 3, 4}, {0, 3, 4}, 5, 8, {{3, 3}, {4, 4}}},
+      {"utf-8 accent", "caf\xc3\xa9\tb", true, {0, 3}, {0, 3}, 4, 8, {{3, 3}, {4, 5}}},
+      {"cjk",
+       "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6\x96\x87\tb",
+       true,
+       {0, 3, 6, 9},
+       {0, 2, 4, 6},
+       8,
+       16,
+       {{1, 0}, {2, 3}, {3, 3}, {7, 9}}},
+      {"emoji", "\xf0\x9f\x98\x80x\tb", true, {0, 4}, {0, 2}, 3, 8, {{1, 0}, {2, 4}}},
+      {"combining mark", "e\xcc\x81x\tb", true, {0, 1, 3}, {0, 1, 1}, 2, 8, {{0, 0}, {1, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e(c.line);
+    EXPECT_EQ(e.m.IsUtf8(), c.utf8);
+    const int len = static_cast<int>(std::string_view(c.line).size());
+    for (size_t k = 0; k < c.starts.size(); ++k)
+      EXPECT_EQ(e.m.DisplayColumn(0, c.starts[k]), c.cells[k]) << "byte " << c.starts[k];
+    EXPECT_EQ(e.m.DisplayColumn(0, len - 2), c.tabCell);
+    EXPECT_EQ(e.m.DisplayColumn(0, len - 1), c.bCell);
+    EXPECT_EQ(e.m.ByteColumnAt(0, c.bCell, false), len - 1);
+    EXPECT_EQ(e.m.ByteColumnAt(0, c.bCell - 1, false), len - 2);  // inside the tab
+    EXPECT_EQ(e.m.DisplayColumn(0, len + 2), c.bCell + 3);        // virtual columns count one each
+    // A cell hits the last character that starts at or before it; zero-width characters go
+    // with the one before them.
+    for (auto [cell, byte] : c.hits) EXPECT_EQ(e.m.ByteColumnAt(0, cell, false), byte) << cell;
+  }
+  // Column selection runs over the same cells on lines of different characters.
+  Editor e("\xe4\xb8\xad\xe6\x96\x87xy\nabcdef");
+  e.m.SetSelectionMode(TSelectionMode::smColumn);
+  e.m.SetSelection({0, 3}, {1, 5});  // cells 2 to 5 on both lines
+  EXPECT_EQ(e.m.SelectedText(), "\xe6\x96\x87x\ncde");
+  // An 8-bit document is Windows-1252 for typing and the clipboard.
+  Editor w("caf\xe9");
+  w.m.SetCaretPos({0, 4});
+  w.m.TypeCodePoint(U'\u20AC');
+  EXPECT_EQ(w.Text(), "caf\xe9\x80");
+  w.m.SelectAll();
+  w.m.CopyToClipboard();
+  EXPECT_EQ(w.m.Clipboard().Text(), "caf\xc3\xa9\xe2\x82\xac");
+}
+
+TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
+  // Many lines (measured on several threads), one of them 8-bit, one the widest with a tab.
+  std::string text;
+  for (int i = 0; i < 70000; ++i) {
+    if (i == 41234)
+      text += "x\tcaf\xe9 and a longer line than the others\n";
+    else
+      text += "int a = 1; /* \xc3\xa9 */\n";
+  }
+  for (bool bad : {true, false}) {
+    SCOPED_TRACE(bad ? "one 8-bit line" : "all UTF-8");
+    std::string doc = text;
+    if (!bad) doc[doc.find('\xe9')] = 'e';
+    Editor e(doc);
+    EXPECT_EQ(e.m.Lines().LineCount(), 70000);
+    EXPECT_EQ(e.m.IsUtf8(), !bad);
+    EXPECT_EQ(e.m.MaxLineWidth(), 8 + 38);  // the tab to 8, then 38 characters
+    // Edits after the load keep counting: the 8-bit line's byte goes, the document is UTF-8.
+    if (bad) {
+      e.m.SetSelection({41234, 5}, {41234, 6});
+      e.m.DeleteSelection();
+      EXPECT_TRUE(e.m.IsUtf8());
+    }
+  }
+}
+
+TEST(EditorModel, TheDocumentsEncodingFollowsEveryKindOfEdit) {
+  // Random pastes of several lines (some with a byte that is not UTF-8), deletions, undo and
+  // redo; after each, the model's answer is the one a look at every line gives.
+  std::mt19937 rng(11);
+  const char* pieces[] = {"a\nb", "\n", "x\xe9y", "\xc3\xa9\n\xe4\xb8\xad", "\n\xe9\n", "plain"};
+  Editor e("one\ntwo\nthree");
+  for (int step = 0; step < 400; ++step) {
+    const int lines = e.m.Lines().LineCount();
+    const int line = static_cast<int>(rng() % static_cast<unsigned>(lines));
+    const int len = static_cast<int>(e.m.Lines().LineView(line).size());
+    const TTextPos at{line, len ? static_cast<int>(rng() % static_cast<unsigned>(len + 1)) : 0};
+    switch (rng() % 5) {
+      case 0:
+      case 1:
+        e.m.SetCaretPos(at);
+        e.m.TypeText(pieces[rng() % 6]);
+        break;
+      case 2:
+        e.m.SetSelection(at, {std::min(line + 2, lines - 1), 0});
+        e.m.DeleteSelection();
+        break;
+      case 3:
+        e.m.Undo();
+        break;
+      default:
+        e.m.Redo();
+    }
+    bool valid = true;
+    for (int i = 0; i < e.m.Lines().LineCount(); ++i)
+      valid = valid && IsValidUtf8(e.m.Lines().LineView(i));
+    ASSERT_EQ(e.m.IsUtf8(), valid) << "step " << step;
+  }
+}
+
+TEST(EditorModel, UndoLeadsBackToTheUnmodifiedDocument) {
+  struct Case {
+    const char* name;
+    const char* text;  // loaded; nullptr: a document without lines
+    const char* typed;
+  } cases[] = {
+      {"no lines, one character", nullptr, "x"},
+      {"no lines, a grouped run", nullptr, "abc"},
+      {"no lines, a line break", nullptr, "\n"},
+      {"one line", "int a;", "b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e(c.text ? c.text : "");
+    if (!c.text) e.m.ClearAll();
+    const std::string saved = e.m.Lines().SaveToString();
+    const int lines = e.m.Lines().LineCount();
+    e.Type(c.typed);
+    EXPECT_TRUE(e.m.Modified());
+    e.m.Undo();
+    EXPECT_EQ(e.m.Lines().LineCount(), lines);
+    EXPECT_EQ(e.m.Lines().SaveToString(), saved);
+    EXPECT_FALSE(e.m.Modified());
+    EXPECT_FALSE(e.m.CanUndo());
+    e.m.Redo();
+    EXPECT_TRUE(e.m.Modified());
+    EXPECT_NE(e.m.Lines().SaveToString(), saved);
+    e.m.Undo();
+    EXPECT_EQ(e.m.Lines().SaveToString(), saved);
+    EXPECT_FALSE(e.m.Modified());
+  }
+  // Marked unmodified after an edit (a save): undoing past that point is a change again.
+  Editor e("a");
+  e.Type("b");
+  e.m.SetModified(false);
+  e.m.Undo();
+  EXPECT_TRUE(e.m.Modified());
+  e.m.Redo();
+  EXPECT_FALSE(e.m.Modified());
+  // A new edit after undoing past the clean point leaves no way back to it.
+  e.m.Undo();
+  e.m.SetCaretPos({0, 0});
+  e.Type("z");
+  e.m.Undo();
+  EXPECT_TRUE(e.m.Modified());
 }
 
 TEST(EditorModel, AttributeChangesRepaintWithoutRescanning) {

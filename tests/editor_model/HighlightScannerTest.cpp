@@ -226,5 +226,55 @@ TEST(HighlightScanner, BracketMatchingSkipsStringsAndComments) {
   EXPECT_EQ(f.scanner.MatchBracket(0, 1), (TTextPos{0, 6}));
 }
 
+TEST(HighlightScanner, ALargeDocumentIsScannedOnThreadsToTheSameStates) {
+  // Comments and strings that stay open across many lines, so that chunk cuts fall inside
+  // them and the guessed states must be mended.
+  std::string text;
+  std::mt19937 rng(3);
+  while (text.size() < 2u << 20) {
+    switch (rng() % 6) {
+      case 0:
+        text += "/* open\n";
+        for (unsigned k = rng() % 3000; k > 0; --k) text += "  inside\n";
+        text += "close */ int x;\n";
+        break;
+      case 1:
+        text += "char* s = \"a\\\nb\";\n";
+        break;
+      default:
+        text += "int f(int a) { return a * 2; } // c\n";
+    }
+  }
+  auto cpp = CreateHighlighterByKey("cpp");
+  auto statesOf = [&](bool threads, bool load) {
+    TEditStringList lines;
+    THighlightScanner scanner(lines);
+    scanner.AttachToLines();
+    if (threads) {
+      scanner.SetCloner([](const TCustomHighlighter& h) { return CloneHighlighter(h); });
+      scanner.SetScanThreads(4);
+    }
+    if (load) {
+      // As the editor opens a file: the scan waits for the end of the change bracket.
+      scanner.SetHighlighter(cpp.get());
+      lines.LinesChanging = [&](TEditStringList&) { scanner.BeginDeferred(); };
+      lines.LinesChanged = [&](TEditStringList&) { scanner.EndDeferred(); };
+      lines.LoadBuffer(text);
+    } else {
+      lines.LoadBuffer(text);
+      scanner.SetHighlighter(cpp.get());
+    }
+    std::vector<uint32_t> states;
+    for (int i = 0; i < lines.LineCount(); ++i) states.push_back(lines.GetLineState(i));
+    scanner.SetHighlighter(nullptr);
+    return states;
+  };
+  const std::vector<uint32_t> one = statesOf(false, false);
+  ASSERT_GT(one.size(), static_cast<size_t>(THighlightScanner::kParallelLines));
+  EXPECT_EQ(statesOf(true, false), one);
+  EXPECT_EQ(statesOf(true, true), one);
+  EXPECT_EQ(statesOf(false, true), one);
+}
+
 }  // namespace
 }  // namespace quill

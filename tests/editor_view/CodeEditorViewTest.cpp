@@ -70,6 +70,73 @@ TEST(CodeEditorView, KeywordsPaintInTheKeywordColour) {
   EXPECT_EQ(v.editor.Model().Scanner().LinesScanned(), 0);
 }
 
+TEST(CodeEditorView, ALongLineScrolledFarRightPaintsItsTokensThere) {
+  // UTF-8 filler, then a comment that opens far from the window and closes inside it.
+  std::string line;
+  while (line.size() < 90000) line += "a=\xc3\xa9; ";
+  line += "/* ";
+  while (line.size() < 120000) line += "c \xc3\xa9 ";
+  const size_t close = line.size();
+  line += "*/int v;";
+  View v((line + "\n").c_str());
+  v.Cpp().KeyAttri()->SetForeground(clRed);
+  v.Cpp().CommentAttri()->SetBackground(clBlue);
+  const int at = v.editor.Model().DisplayColumn(0, static_cast<int>(close));
+  v.editor.Model().SetLeftColumn(at - 6);
+  QImage img = v.Render();
+  const int cellArea = v.Cell(0, 0).width() * v.Cell(0, 0).height();
+  for (int c = 0; c < 8; ++c)  // the comment up to its "*/"
+    EXPECT_GT(View::Count(img, v.Cell(0, c), ToQColor(clBlue)), cellArea / 2) << "cell " << c;
+  EXPECT_EQ(View::Count(img, v.Cell(0, 8), ToQColor(clBlue)), 0);
+  EXPECT_GT(View::Count(img, v.Cells(0, 8, 11), ToQColor(clRed)), 3);  // "int"
+  EXPECT_EQ(View::Count(img, v.Cells(0, 0, 8), ToQColor(clRed)), 0);
+  // Typing at the window's left edge repaints it the same way.
+  v.editor.Model().SetCaretPos({0, static_cast<int>(close) + 2});
+  v.editor.Model().TypeText(" ");
+  v.editor.Model().SetLeftColumn(at - 6);
+  img = v.Render();
+  EXPECT_GT(View::Count(img, v.Cells(0, 9, 12), ToQColor(clRed)), 3);
+}
+
+TEST(CodeEditorView, ACjkCharacterTakesTwoCells) {
+  View v("\xe4\xb8\xadx = 1;\n");
+  // Backgrounds show whole cells: the identifier "x" and the number "1".
+  v.Cpp().IdentifierAttri()->SetBackground(clRed);
+  v.Cpp().NumberAttri()->SetBackground(clBlue);
+  QImage img = v.Render();
+  const int area = v.Cell(0, 0).width() * v.Cell(0, 0).height();
+  EXPECT_GT(View::Count(img, v.Cell(0, 2), ToQColor(clRed)), area / 2);  // after two cells
+  EXPECT_EQ(View::Count(img, v.Cell(0, 3), ToQColor(clRed)), 0);
+  EXPECT_GT(View::Count(img, v.Cell(0, 6), ToQColor(clBlue)), area / 2);
+  EXPECT_EQ(View::Count(img, v.Cell(0, 5), ToQColor(clBlue)), 0);
+  EXPECT_EQ(View::Count(img, v.Cell(0, 7), ToQColor(clBlue)), 0);
+  // A click on the glyph's second cell lands after it; on its first, before it.
+  QWidget* vp = v.editor.viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, v.Cell(0, 2).topLeft() + QPoint(1, 2));
+  EXPECT_EQ(v.editor.Model().CaretPos(), (TTextPos{0, 3}));
+  QTest::mouseClick(vp, Qt::LeftButton, {}, v.Cell(0, 0).topLeft() + QPoint(1, 2));
+  EXPECT_EQ(v.editor.Model().CaretPos(), (TTextPos{0, 0}));
+}
+
+TEST(CodeEditorView, ACombiningMarkIsDrawnOverTheCharacterBeforeIt) {
+  // The pixels of the first cell that are not paper.
+  auto ink = [](const char* text) {
+    View v(text);
+    QImage img = v.Render();
+    const QColor paper = img.pixelColor(v.Cell(0, 5).center());
+    QRect r = v.Cell(0, 0);
+    return r.width() * r.height() - View::Count(img, r, paper);
+  };
+  EXPECT_GT(ink("e\xcc\x81\n"), ink("e\n"));
+  // The mark takes no cell: "x" stands in the second.
+  View v("e\xcc\x81x\n");
+  v.Cpp().IdentifierAttri()->SetBackground(clRed);
+  QImage img = v.Render();
+  const int area = v.Cell(0, 0).width() * v.Cell(0, 0).height();
+  EXPECT_GT(View::Count(img, v.Cell(0, 1), ToQColor(clRed)), area / 2);
+  EXPECT_EQ(View::Count(img, v.Cell(0, 2), ToQColor(clRed)), 0);
+}
+
 TEST(CodeEditorView, TabsAreBlanksUpToTheNextTabStop) {
   View v("\tint a;\n");
   v.Cpp().KeyAttri()->SetForeground(clRed);

@@ -218,8 +218,9 @@ class ConversionTest : public DiskTest {
 
 TEST_F(ConversionTest, CharacterWithAByteIsTypedWithoutAQuestion) {
   OpenLatin1();
-  Type(QString::fromUtf8("\xC3\xBC"));  // ü has byte 0xFC
-  EXPECT_EQ(Text(), "caf\xE9\xFC");
+  Type(QString::fromUtf8("\xC3\xBC"));      // ü has byte 0xFC
+  Type(QString::fromUtf8("\xE2\x82\xAC"));  // € has byte 0x80 in an 8-bit (Windows-1252) one
+  EXPECT_EQ(Text(), "caf\xE9\xFC\x80");
   EXPECT_TRUE(dialogs.confirmations.empty());
 }
 

@@ -1,8 +1,8 @@
-// Not a check: with QUILLPAD_SCREENSHOT=file.png set it shows the main window, opens
-// samples/hello.cpp through the Open command and saves a picture of the window there, for
-// looking at the colours on a real display (e.g. under xvfb-run). Skipped otherwise.
+// Not a check but a tool for looking at the colours: scripts/screenshot.sh runs it. It shows
+// the main window, opens QUILLPAD_SCREENSHOT_FILE through the Open command and saves a
+// picture of the window as QUILLPAD_SCREENSHOT (a PNG path). Disabled, so the test runs
+// never see it.
 #include <QApplication>
-#include <QDir>
 #include <QPixmap>
 #include <QTest>
 
@@ -11,12 +11,12 @@
 namespace quill::testing {
 namespace {
 
-TEST_F(WindowTest, ScreenshotOfHelloCpp) {
+TEST_F(WindowTest, DISABLED_Screenshot) {
   const QByteArray target = qgetenv("QUILLPAD_SCREENSHOT");
-  if (target.isEmpty()) GTEST_SKIP() << "set QUILLPAD_SCREENSHOT to a PNG path";
+  const QByteArray file = qgetenv("QUILLPAD_SCREENSHOT_FILE");
+  ASSERT_FALSE(target.isEmpty() || file.isEmpty()) << "run scripts/screenshot.sh";
   ASSERT_TRUE(ShowActive());
-  // QUILL_TEST_DATA is tests/data; the sample lies in samples/ at the top.
-  Open(QDir::cleanPath(QStringLiteral(QUILL_TEST_DATA "/../../samples/hello.cpp")));
+  Open(QString::fromLocal8Bit(file));
   ASSERT_TRUE(dialogs.errors.empty());
   QTest::qWait(300);
   ASSERT_TRUE(form->grab().save(QString::fromLocal8Bit(target), "PNG"));

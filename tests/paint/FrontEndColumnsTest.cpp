@@ -1,11 +1,12 @@
-// One document, one answer: the cell at which a character stands is the same in the ANSI and
-// HTML output and in the print job's rows, plain and highlighted.
+// One document, one answer: the cell at which a character stands is the same in the editor, in
+// the ANSI and HTML output and in the print job's rows, plain and highlighted.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "editor/model/CodeEditorModel.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "paint/DisplayRule.h"
 #include "paint/ThreadedPainter.h"
@@ -104,6 +105,18 @@ int PrintCell(const TEditStringList& lines, bool highlighted) {
   return -1;
 }
 
+// The editor's display column of the last "b" of the first line (the caret's cell there).
+int EditorCell(const TEditStringList& lines) {
+  TCodeEditorModel model;
+  auto cpp = CreateHighlighterByKey("cpp");
+  model.SetHighlighter(cpp.get());
+  for (int i = 0; i < lines.LineCount(); ++i) model.Lines().AddLine(lines.LineView(i));
+  const std::string_view first = model.Lines().LineView(0);
+  const int cell = model.DisplayColumn(0, static_cast<int>(first.rfind('b')));
+  model.SetHighlighter(nullptr);
+  return cell;
+}
+
 TEST(FrontEndColumns, EveryFrontEndPutsTheSameCharacterInTheSameCell) {
   for (const DocCase& c : Cases()) {
     for (int repeat : {1, 4}) {
@@ -116,6 +129,7 @@ TEST(FrontEndColumns, EveryFrontEndPutsTheSameCharacterInTheSameCell) {
       const int expected = NextTabStop(1 + repeat * c.cells, 8);
       EXPECT_EQ(CellColumn(lines.LineView(0), lines.LineView(0).size() - 1, EncodingOf(lines), 8),
                 expected);
+      EXPECT_EQ(EditorCell(lines), expected);
       EXPECT_EQ(AnsiOrHtmlCell(lines, TPaintFormat::pfAnsi), expected);
       EXPECT_EQ(AnsiOrHtmlCell(lines, TPaintFormat::pfHtml), expected);
       EXPECT_EQ(PrintCell(lines, false), expected);

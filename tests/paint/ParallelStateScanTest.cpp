@@ -132,7 +132,8 @@ TEST(CloneHighlighter, SameClassAttributesAndSettings) {
     h->SetEnabled(false);
     auto copy = CloneHighlighter(*h);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(typeid(*copy), typeid(*h));
+    const TCustomHighlighter &original = *h, &made = *copy;
+    EXPECT_EQ(typeid(made), typeid(original));
     ASSERT_EQ(copy->AttributeCount(), h->AttributeCount());
     for (int i = 0; i < h->AttributeCount(); ++i) {
       EXPECT_EQ(copy->AttributeAt(i)->Name(), h->AttributeAt(i)->Name());

@@ -94,6 +94,36 @@ TEST_F(QtPrintingTest, TheCanvasMeasuresAFixedPitchFontAtThePrinterResolution) {
   pdf->EndDoc();
 }
 
+// Qt's own measure of one long string overflows its fixed-point type (2 MB of UTF-8 came out
+// at a third of its width): a long UTF-8 text must measure as the sum of its parts.
+TEST_F(QtPrintingTest, ALongUtf8TextMeasuresAsTheSumOfItsParts) {
+  auto pdf = CreatePdfPrinter((dir_ / "long.pdf").string(), 600);
+  pdf->BeginDoc();
+  TCanvas& c = pdf->Canvas();
+  TFont f;
+  f.Name = "Courier New";
+  f.Size = 10;
+  c.SetFont(f);
+  // Nine characters in 14 bytes: the characters of two and three bytes straddle any cut of
+  // the text into pieces of a power of two bytes.
+  const std::string unit = "caf\xC3\xA9 \xE2\x82\xAC\xCE\xB1\xD0\x96-";
+  constexpr size_t kUnits = (size_t{2} << 20) / 14, kParts = 64;
+  std::string part;
+  for (size_t i = 0; i < kUnits / kParts; ++i) part += unit;
+  std::string text;
+  for (size_t i = 0; i < kParts; ++i) text += part;
+  const int64_t whole = c.TextWidth(text);
+  const int64_t half = c.TextWidth(std::string_view(text).substr(0, text.size() / 2));
+  const int64_t parts = int64_t{c.TextWidth(part)} * static_cast<int64_t>(kParts);
+  // Each part's width is rounded to a whole dot.
+  EXPECT_NEAR(whole, parts, kParts / 2 + 1);
+  EXPECT_NEAR(whole, 2 * half, 2);
+  // And every character takes the fixed pitch (about 50 dots here; 67 million in all).
+  const double chars = 9.0 * static_cast<double>(text.size() / unit.size());
+  EXPECT_NEAR(static_cast<double>(whole), chars * c.TextWidth("WWWWWWWWWW") / 10, chars * 0.01);
+  pdf->EndDoc();
+}
+
 TEST_F(QtPrintingTest, APdfFileAppearsOnlyWhenItsDocumentEnds) {
   fs::path path = dir_ / "out.pdf";
   std::ofstream(path) << "old";
@@ -135,6 +165,25 @@ TEST_F(QtPrintingTest, PrintingIntoAPdfFileReportsThePages) {
                  nullptr);
   EXPECT_EQ(r.Result, TPrintResult::prFailed);
   EXPECT_NE(r.Message.find("Cannot create the PDF file"), std::string::npos) << r.Message;
+}
+
+TEST_F(QtPrintingTest, AFailedPdfOpenNamesTheFileOnceWithTheReason) {
+  fs::create_directories(dir_ / "taken.pdf");
+  const struct {
+    fs::path path;
+    const char* reason;
+  } cases[] = {{dir_ / "no" / "x.pdf", "No such file or directory"},
+               {dir_ / "taken.pdf", "Is a directory"}};
+  for (const auto& c : cases) {
+    auto pdf = CreatePdfPrinter(c.path.string(), 600);
+    try {
+      pdf->BeginDoc();
+      ADD_FAILURE() << c.path << " opened";
+    } catch (const EPrinter& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Cannot create the PDF file \"" + c.path.string() + "\": " + c.reason);
+    }
+  }
 }
 
 // A PDF file goes through the editor's save path: a device or a pipe named as the output is

@@ -334,7 +334,8 @@ TEST(TextStoreRecords, ObjectsAndExpandedLengthsFollowTheirLines) {
   for (int step = 0; step < 3000; ++step) {
     const int count = static_cast<int>(model.size());
     const int at = static_cast<int>(next(static_cast<unsigned>(count + 1)));
-    std::string text = "l" + std::to_string(step);
+    std::string text = "l";
+    text += std::to_string(step);
     if (step % 3 == 0) text.insert(1 + next(static_cast<unsigned>(text.size())), "\t");
     if (step % 50 == 0) {
       int longest = 0;

@@ -452,9 +452,9 @@ TEST_F(TextFileDir, LoadFileReadsANamedPipe) {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Running out of memory while loading surfaces as std::bad_alloc, which a caller can tell from
 // every other failure, and the old lines stay: whether the buffer cannot be had (a 256 MB file)
-// or, in the editor's load that announces every line, the records of its lines (1.5 MB of
-// bare line breaks need some 24 MB of them). The child's address space is capped just above
-// what it uses.
+// or the records of its lines, in the editor's load that announces every line (1.5 MB of bare
+// line breaks need some 24 MB of them) as in a large load cut on several threads (3 MB, some
+// 48 MB). The child's address space is capped just above what it uses.
 TEST_F(TextFileDir, OutOfMemoryWhileLoadingIsBadAllocAndKeepsTheOldLines) {
   struct Case {
     const char* name;
@@ -463,8 +463,10 @@ TEST_F(TextFileDir, OutOfMemoryWhileLoadingIsBadAllocAndKeepsTheOldLines) {
     bool announced;   // a LineAdded subscriber, as the editor has
     rlim_t headroom;  // address space left to the child
   };
-  for (const Case& c : {Case{"buffer", size_t{256} << 20, true, false, rlim_t{32} << 20},
-                        Case{"records", size_t{3} << 19, false, true, rlim_t{12} << 20}}) {
+  for (const Case& c :
+       {Case{"buffer", size_t{256} << 20, true, false, rlim_t{32} << 20},
+        Case{"records", size_t{3} << 19, false, true, rlim_t{12} << 20},
+        Case{"records in parts", size_t{3} << 20, false, false, rlim_t{24} << 20}}) {
     SCOPED_TRACE(c.name);
     const fs::path big = dir_ / "big.txt";
     if (c.sparse) {

@@ -1,0 +1,127 @@
+#include "editor/model/LineCells.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quill {
+
+namespace {
+
+bool IsContinuation(char c) {
+  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+void TLineCells::Cut(std::string_view text, size_t from, size_t to, const TCellRule& rule,
+                     std::vector<TBlock>& out) const {
+  const bool tabStops = rule.tabWidth > 1;
+  size_t pos = from;
+  while (pos < to) {
+    size_t end = std::min(pos + kBlockBytes, to);
+    if (rule.Utf8())
+      while (end < to && IsContinuation(text[end])) ++end;
+    TBlock b;
+    b.bytes = static_cast<uint32_t>(end - pos);
+    int c = 0;
+    size_t i = pos;
+    b.anyTab = std::memchr(text.data() + pos, '\t', end - pos) != nullptr;
+    while (i < end) {
+      if (tabStops && !b.tab && text[i] == '\t') {
+        // From here on the columns start on a tab stop.
+        b.tab = true;
+        b.head = c;
+        c = 0;
+        ++i;
+        continue;
+      }
+      c = rule.Step(text, i, c);
+    }
+    (b.tab ? b.rest : b.head) = c;
+    out.push_back(b);
+    pos = end;
+  }
+}
+
+void TLineCells::Build(std::string_view text, const TCellRule& rule) {
+  blocks_.clear();
+  Cut(text, 0, text.size(), rule, blocks_);
+}
+
+void TLineCells::Edit(std::string_view text, size_t col, size_t removed, size_t inserted,
+                      const TCellRule& rule) {
+  if (blocks_.empty()) {
+    Build(text, rule);
+    return;
+  }
+  // The blocks that hold the first and the last byte of the edit, in the old line.
+  size_t start = 0, b0 = 0;
+  while (b0 + 1 < blocks_.size() && start + blocks_[b0].bytes <= col) start += blocks_[b0++].bytes;
+  size_t b1 = b0, end = start + blocks_[b0].bytes;
+  const size_t last = col + removed;
+  while (b1 + 1 < blocks_.size() && end < last) end += blocks_[++b1].bytes;
+  // Blocks shrunk by deletions join their neighbour, so the count stays near length / size.
+  if (end - start - removed + inserted < kBlockBytes / 2 && b1 + 1 < blocks_.size())
+    end += blocks_[++b1].bytes;
+  const size_t newEnd = end - removed + inserted;
+  scratch_.clear();
+  Cut(text, start, newEnd, rule, scratch_);
+  blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(b0),
+                blocks_.begin() + static_cast<std::ptrdiff_t>(b1) + 1);
+  blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(b0), scratch_.begin(),
+                 scratch_.end());
+}
+
+int TLineCells::CellAt(std::string_view text, size_t byteCol, const TCellRule& rule) const {
+  size_t start = 0;
+  int c = 0;
+  for (const TBlock& b : blocks_) {
+    if (start + b.bytes > byteCol) break;
+    c = b.Apply(c, rule.tabWidth);
+    start += b.bytes;
+  }
+  size_t i = start;
+  while (i < byteCol) c = rule.Step(text, i, c);
+  return c;
+}
+
+size_t TLineCells::ByteAt(std::string_view text, int cell, const TCellRule& rule,
+                          int& cellsAtEnd) const {
+  size_t start = 0;
+  int c = 0;
+  size_t k = 0;
+  for (; k < blocks_.size(); ++k) {
+    const int next = blocks_[k].Apply(c, rule.tabWidth);
+    if (next > cell) break;
+    c = next;
+    start += blocks_[k].bytes;
+  }
+  if (k == blocks_.size()) {
+    cellsAtEnd = c;
+    return text.size();
+  }
+  const size_t end = start + blocks_[k].bytes;
+  size_t i = start;
+  while (i < end) {
+    size_t j = i;
+    const int next = rule.Step(text, j, c);
+    if (next > cell) return i;
+    c = next;
+    i = j;
+  }
+  return i;
+}
+
+bool TLineCells::HasTab() const {
+  for (const TBlock& b : blocks_)
+    if (b.anyTab) return true;
+  return false;
+}
+
+int TLineCells::Width(const TCellRule& rule) const {
+  int c = 0;
+  for (const TBlock& b : blocks_) c = b.Apply(c, rule.tabWidth);
+  return c;
+}
+
+}  // namespace quill
