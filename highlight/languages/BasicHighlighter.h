@@ -7,6 +7,7 @@
 //   static constexpr int kSlotCount;    the number of keyword slots
 //   static constexpr int kKindCount;    how many token kinds it names
 //   static constexpr int kOtherKind;    the kind of a character without a rule
+//   static constexpr bool kCommentKeywords;  whether a keyword can open a comment ("rem")
 //   static const TLetterTables& Tables();
 //   static const TWordValues& WordSums();          the values its letter sum adds
 //   static std::span<const char* const> Keywords(); its keywords, each one yields Key
@@ -213,9 +214,11 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
   }
   void IdentProc() {
     tokenID_ = KeywordKind(run_);
-    if (tokenID_ == Comment) {  // a keyword that opens a comment ("rem" in Visual Basic)
-      run_ = LineLength();
-      return;
+    if constexpr (Derived::kCommentKeywords) {
+      if (tokenID_ == Comment) {  // a keyword that opens a comment ("rem")
+        run_ = LineLength();
+        return;
+      }
     }
     run_ += stringLen_;  // the hash took the whole word
   }

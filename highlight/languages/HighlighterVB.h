@@ -16,6 +16,7 @@ class TVBHighlighter final : public TBasicHighlighter<TVBHighlighter> {
   static constexpr int kSlotCount = 134;
   static constexpr int kKindCount = 9;
   static constexpr int kOtherKind = Unknown;
+  static constexpr bool kCommentKeywords = true;
 
   TVBHighlighter();
 

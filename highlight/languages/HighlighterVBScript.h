@@ -16,6 +16,7 @@ class TVBScriptHighlighter final : public TBasicHighlighter<TVBScriptHighlighter
   static constexpr int kSlotCount = 134;
   static constexpr int kKindCount = 8;
   static constexpr int kOtherKind = Identifier;
+  static constexpr bool kCommentKeywords = false;
 
   TVBScriptHighlighter();
 
