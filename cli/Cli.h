@@ -35,6 +35,10 @@ struct Command {
 // Registers a command (call from a static initialiser in the command's source).
 bool RegisterCommand(const Command& command);
 const std::vector<Command>& Commands();
+// Runs the command with its words and returns the exit status: a CliError, a lack of memory or
+// any other failure is said on stderr as "quillpad-cli NAME: MESSAGE", and -h/--help prints
+// the command's usage.
+int RunCommand(const Command& command, std::vector<std::string>& args);
 
 // ---- shared helpers ----------------------------------------------------------------------
 

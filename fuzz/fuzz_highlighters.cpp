@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
-#include "../tests/support/Protocol.h"
 #include "editor/model/HighlightScanner.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "support/Protocol.h"
 #include "text/EditTextBuffer.h"
 
 namespace {

@@ -20,8 +20,8 @@
 
 #include "highlight/languages/HighlighterSet.h"
 #include "paint/DisplayRule.h"
-#include "platform/RecordingCanvas.h"
 #include "print/EditPrint.h"
+#include "support/RecordingCanvas.h"
 #include "text/EditTextBuffer.h"
 
 namespace {

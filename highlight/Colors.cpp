@@ -1,9 +1,6 @@
 #include "highlight/Colors.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 
 namespace quill {
 
@@ -44,68 +41,6 @@ constexpr std::array<TColor, 31> kSystemColors = {
     RGBColor(240, 240, 240),  // 30 menu bar
 };
 
-struct NamedColor {
-  std::string_view name;
-  TColor value;
-};
-
-constexpr NamedColor kNames[] = {
-    {"clNone", clNone},
-    {"clDefault", clDefault},
-    {"clBlack", clBlack},
-    {"clMaroon", clMaroon},
-    {"clGreen", clGreen},
-    {"clOlive", clOlive},
-    {"clNavy", clNavy},
-    {"clPurple", clPurple},
-    {"clTeal", clTeal},
-    {"clGray", clGray},
-    {"clSilver", clSilver},
-    {"clRed", clRed},
-    {"clLime", clLime},
-    {"clYellow", clYellow},
-    {"clBlue", clBlue},
-    {"clFuchsia", clFuchsia},
-    {"clAqua", clAqua},
-    {"clWhite", clWhite},
-    {"clMoneyGreen", clMoneyGreen},
-    {"clSkyBlue", clSkyBlue},
-    {"clCream", clCream},
-    {"clMedGray", clMedGray},
-    {"clLtGray", clLtGray},
-    {"clDkGray", clDkGray},
-    {"clScrollBar", clScrollBar},
-    {"clBackground", clBackground},
-    {"clActiveCaption", clActiveCaption},
-    {"clInactiveCaption", clInactiveCaption},
-    {"clMenu", clMenu},
-    {"clWindow", clWindow},
-    {"clWindowFrame", clWindowFrame},
-    {"clMenuText", clMenuText},
-    {"clWindowText", clWindowText},
-    {"clCaptionText", clCaptionText},
-    {"clActiveBorder", clActiveBorder},
-    {"clInactiveBorder", clInactiveBorder},
-    {"clAppWorkSpace", clAppWorkSpace},
-    {"clHighlight", clHighlight},
-    {"clHighlightText", clHighlightText},
-    {"clBtnFace", clBtnFace},
-    {"clBtnShadow", clBtnShadow},
-    {"clGrayText", clGrayText},
-    {"clBtnText", clBtnText},
-    {"clInactiveCaptionText", clInactiveCaptionText},
-    {"clBtnHighlight", clBtnHighlight},
-    {"cl3DDkShadow", cl3DDkShadow},
-    {"cl3DLight", cl3DLight},
-    {"clInfoText", clInfoText},
-    {"clInfoBk", clInfoBk},
-    {"clHotLight", clHotLight},
-    {"clGradientActiveCaption", clGradientActiveCaption},
-    {"clGradientInactiveCaption", clGradientInactiveCaption},
-    {"clMenuHighlight", clMenuHighlight},
-    {"clMenuBar", clMenuBar},
-};
-
 }  // namespace
 
 TColor ColorToRGB(TColor c, TColor fallback) {
@@ -115,26 +50,6 @@ TColor ColorToRGB(TColor c, TColor fallback) {
     return index < kSystemColors.size() ? kSystemColors[index] : fallback;
   }
   return c & 0x00FFFFFF;
-}
-
-std::string_view ColorName(TColor c) {
-  for (const auto& n : kNames)
-    if (n.value == c) return n.name;
-  static thread_local char buf[16];
-  std::snprintf(buf, sizeof buf, "$%08X", c);
-  return buf;
-}
-
-std::optional<TColor> ParseColor(std::string_view text) {
-  for (const auto& n : kNames)
-    if (n.name == text) return n.value;
-  if (text.size() > 1 && (text[0] == '$' || text[0] == '#')) {
-    std::string digits(text.substr(1));
-    char* end = nullptr;
-    unsigned long v = std::strtoul(digits.c_str(), &end, 16);
-    if (end && *end == 0 && digits.size() <= 8) return static_cast<TColor>(v);
-  }
-  return std::nullopt;
 }
 
 }  // namespace quill

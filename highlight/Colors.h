@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
+
+#include "highlight/FlagSet.h"
 
 namespace quill {
 
@@ -93,35 +94,9 @@ constexpr TColor RGBColor(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
 }
 
-// The colour's identifier ("clNavy", "clMenuHighlight", "clNone"), or a hexadecimal
-// "$00BBGGRR" for other values; and back. Used by settings on the command line.
-std::string_view ColorName(TColor c);
-std::optional<TColor> ParseColor(std::string_view text);
-
-// Font style: a set of bold, italic, underline and strike-out.
-enum class TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-class TFontStyles {
- public:
-  constexpr TFontStyles() = default;
-  constexpr TFontStyles(TFontStyle s) : bits_(static_cast<uint8_t>(s)) {}
-  constexpr static TFontStyles FromBits(uint8_t b) {
-    TFontStyles s;
-    s.bits_ = b & 15;
-    return s;
-  }
-  constexpr bool Contains(TFontStyle s) const { return bits_ & static_cast<uint8_t>(s); }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr uint8_t Bits() const { return bits_; }
-  constexpr TFontStyles operator|(TFontStyles o) const { return FromBits(bits_ | o.bits_); }
-  constexpr TFontStyles& operator|=(TFontStyles o) {
-    bits_ |= o.bits_;
-    return *this;
-  }
-  constexpr bool operator==(const TFontStyles&) const = default;
-
- private:
-  uint8_t bits_ = 0;
-};
+// Font style: a set of bold, italic, underline and strike-out (bits 1, 2, 4 and 8).
+enum class TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = TFlagSet<TFontStyle, 4>;
 constexpr TFontStyles operator|(TFontStyle a, TFontStyle b) {
   return TFontStyles(a) | TFontStyles(b);
 }

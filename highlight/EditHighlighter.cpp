@@ -1,5 +1,7 @@
 #include "highlight/EditHighlighter.h"
 
+#include "highlight/AsciiCase.h"
+
 #include <algorithm>
 #include <typeinfo>
 
@@ -43,17 +45,6 @@ void THighlighterAttributes::NotifyChanged() {
 // ---- TCustomHighlighter ------------------------------------------------------------------
 
 namespace {
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 const TCharSet& DefaultIdentifierChars() {
   static const TCharSet set = TCharSet::Range(33, 255);
@@ -102,16 +93,25 @@ std::string TCustomHighlighter::SetProperty(std::string_view name, std::string_v
     return {};
   }
   if (name == "Enabled") {
-    if (value == "true" || value == "True" || value == "1") {
-      SetEnabled(true);
-    } else if (value == "false" || value == "False" || value == "0") {
-      SetEnabled(false);
-    } else {
-      return "Enabled takes true or false, not \"" + std::string(value) + "\"";
-    }
-    return {};
+    bool enabled = enabled_;
+    std::string error = ParseBooleanProperty(name, value, enabled);
+    if (error.empty()) SetEnabled(enabled);
+    return error;
   }
   return "unknown property \"" + std::string(name) + "\"";
+}
+
+std::string TCustomHighlighter::ParseBooleanProperty(std::string_view name, std::string_view value,
+                                                     bool& out) {
+  if (value == "true" || value == "True" || value == "1") {
+    out = true;
+    return {};
+  }
+  if (value == "false" || value == "False" || value == "0") {
+    out = false;
+    return {};
+  }
+  return std::string(name) + " takes true or false, not \"" + std::string(value) + "\"";
 }
 
 void TCustomHighlighter::SetEnabled(bool enabled) {
@@ -124,9 +124,9 @@ THighlighterAttributes* TCustomHighlighter::AppendAttribute(
     std::unique_ptr<THighlighterAttributes> attribute) {
   auto pos = std::lower_bound(sorted_.begin(), sorted_.end(), attribute->Name(),
                               [](const THighlighterAttributes* a, const std::string& name) {
-                                return CompareNoCase(a->Name(), name) < 0;
+                                return CompareIgnoringCase(a->Name(), name) < 0;
                               });
-  if (pos != sorted_.end() && CompareNoCase((*pos)->Name(), attribute->Name()) == 0)
+  if (pos != sorted_.end() && CompareIgnoringCase((*pos)->Name(), attribute->Name()) == 0)
     throw EStringListError("String list does not allow duplicates");
   THighlighterAttributes* raw = attribute.get();
   sorted_.insert(pos, raw);
@@ -140,6 +140,15 @@ THighlighterAttributes* TCustomHighlighter::AddAttribute(std::string name) {
 
 void TCustomHighlighter::BindAttributes() {
   for (auto* a : sorted_) a->OnChange = [this](THighlighterAttributes&) { AttributesChanged(); };
+}
+
+void TCustomHighlighter::SetAttributeRoles(const TAttributeRoles& roles) {
+  roles_ = {roles.comment, roles.identifier, roles.keyword,
+            roles.string,  roles.whitespace, roles.symbol};
+}
+
+THighlighterAttributes* TCustomHighlighter::DefaultAttribute(int role) const {
+  return role >= 0 && role < static_cast<int>(roles_.size()) ? roles_[role] : nullptr;
 }
 
 void TCustomHighlighter::AttributesChanged() {

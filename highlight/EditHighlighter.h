@@ -122,6 +122,16 @@ constexpr int kRoleString = 3;
 constexpr int kRoleWhitespace = 4;
 constexpr int kRoleSymbol = 5;
 
+// The attributes that play the roles of DefaultAttribute; a role left out has none.
+struct TAttributeRoles {
+  THighlighterAttributes* comment = nullptr;
+  THighlighterAttributes* identifier = nullptr;
+  THighlighterAttributes* keyword = nullptr;
+  THighlighterAttributes* string = nullptr;
+  THighlighterAttributes* whitespace = nullptr;
+  THighlighterAttributes* symbol = nullptr;
+};
+
 // Optional facilities a highlighter offers.
 enum class TFacility : uint8_t { hcUserSettings = 1, hcRegistry = 2 };
 
@@ -136,7 +146,9 @@ class TCustomHighlighter {
   virtual int AttributeCount() const;
   // In display-name order (case-insensitive); nullptr outside the list.
   virtual THighlighterAttributes* AttributeAt(int index) const;
-  virtual THighlighterAttributes* DefaultAttribute(int role) const = 0;
+  // The attribute that plays `role` (kRoleComment ...), as the language set it with
+  // SetAttributeRoles; nullptr for a role the language leaves empty or any other index.
+  virtual THighlighterAttributes* DefaultAttribute(int role) const;
   virtual std::string DefaultFilter() const { return defaultFilter_; }
   virtual const TCharSet& IdentifierChars() const;
   virtual void SetWordBreakChars(const TCharSet& chars) { wordBreakChars_ = chars; }
@@ -152,7 +164,7 @@ class TCustomHighlighter {
   virtual std::string TokenText() const { return std::string(TokenView()); }
   virtual THighlighterAttributes* TokenAttribute() const = 0;
   virtual int TokenKind() const = 0;
-  virtual int TokenStart() const { return fTokenPos; }
+  virtual int TokenStart() const { return tokenPos_; }
   virtual bool IsLanguageKeyword(std::string_view) const { return false; }
   virtual void NextToken() = 0;
   // `line` must stay alive while it is scanned, and the byte just past its end must be
@@ -187,25 +199,25 @@ class TCustomHighlighter {
   };
   // Taken while the current token is not the end-of-line token: resuming here yields the
   // tokens that follow the current one.
-  TScanPoint ScanPointHere() const { return {fRun, LineEndState(), ScanExtra()}; }
+  TScanPoint ScanPointHere() const { return {run_, LineEndState(), ScanExtra()}; }
   // What a language carries from one token to the next besides its state (0: nothing).
   virtual uint32_t ScanExtra() const { return 0; }
   virtual void RestoreScanExtra(uint32_t) {}
   // Continues a scan of `line` at a point taken on the same bytes, exactly as the scan from
   // the line's start would continue there: the first token after the point is current.
   void ResumeLine(std::string_view line, int lineIndex, const TScanPoint& point) {
-    fLine = line;
-    fLineIndex = lineIndex;
+    line_ = line;
+    lineIndex_ = lineIndex;
     RestoreState(point.state);
     RestoreScanExtra(point.extra);
-    fRun = point.pos;
+    run_ = point.pos;
     NextToken();
   }
 
   // ---- non-virtual operations ------------------------------------------------------------
   // (The scanning protocol keeps 0 <= TokenStart <= run <= line length, so no check here.)
   std::string_view TokenView() const {
-    return {fLine.data() + fTokenPos, static_cast<size_t>(fRun - fTokenPos)};
+    return {line_.data() + tokenPos_, static_cast<size_t>(run_ - tokenPos_)};
   }
   const TCharSet& WordBreakChars() const { return wordBreakChars_; }
   bool Enabled() const { return enabled_; }
@@ -217,6 +229,8 @@ class TCustomHighlighter {
   THighlighterAttributes* AddAttribute(std::string name);
   // Makes this highlighter the change subscriber of every attribute it holds.
   void BindAttributes();
+  // Names the attributes that DefaultAttribute gives for each role.
+  void SetAttributeRoles(const TAttributeRoles& roles);
   // Tells every attribute-change subscriber.
   void AttributesChanged();
   void HookAttributeChange(TAttributeChangeSubscriber* target);
@@ -233,19 +247,27 @@ class TCustomHighlighter {
   static const TCharSet& BaseWordBreakChars();
 
  protected:
+  // Reads the value of the boolean property `name` ("true", "True" or "1"; "false", "False"
+  // or "0") into `out`. Returns the message for any other value (and leaves `out` alone), or
+  // an empty string.
+  static std::string ParseBooleanProperty(std::string_view name, std::string_view value, bool& out);
+
   // Scanning fields most languages share: the line (not a copy), its index, the scan
   // position and the start of the current token.
-  std::string_view fLine;
-  int fLineIndex = 0;
-  int fRun = 0;
-  int fTokenPos = 0;
+  std::string_view line_;
+  int lineIndex_ = 0;
+  int run_ = 0;
+  int tokenPos_ = 0;
 
   // The character at `pos`, or NUL at and past the end of the line.
   unsigned char CharAt(int pos) const {
-    return pos < static_cast<int>(fLine.size()) ? static_cast<unsigned char>(fLine[pos]) : 0;
+    return pos < static_cast<int>(line_.size()) ? static_cast<unsigned char>(line_[pos]) : 0;
   }
-  bool AtEnd(int pos) const { return pos >= static_cast<int>(fLine.size()); }
-  int LineLength() const { return static_cast<int>(fLine.size()); }
+  // The character at the scan position, read without a bound check: the position never passes
+  // the line's end, and the byte there is the line's NUL terminator.
+  unsigned char RunChar() const { return static_cast<unsigned char>(line_.data()[run_]); }
+  bool AtEnd(int pos) const { return pos >= static_cast<int>(line_.size()); }
+  int LineLength() const { return static_cast<int>(line_.size()); }
   // The position of the first line break (CR or LF) at or after `pos`, or the line's length.
   // A NUL byte inside the line is an ordinary character; the one after it ends the walk.
   int LineBreakFrom(int pos) const {
@@ -254,7 +276,7 @@ class TCustomHighlighter {
       t[0] = t[10] = t[13] = true;
       return t;
     }();
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data());
     const int len = LineLength();
     for (;;) {
       while (!kStops[p[pos]]) ++pos;
@@ -270,19 +292,19 @@ class TCustomHighlighter {
       t['*'] = t[0] = t[10] = t[13] = true;
       return t;
     }();
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data());
     const int len = LineLength();
-    int i = fRun;
+    int i = run_;
     for (;;) {
       while (!kStops[p[i]]) ++i;  // p[len] is NUL, so this stops at the end
       unsigned char c = p[i];
       if (c == '*') {
         if (p[i + 1] == '/') {
-          fRun = i + 2;
+          run_ = i + 2;
           return true;
         }
       } else if (c == 10 || c == 13 || i >= len) {
-        fRun = i;
+        run_ = i;
         return false;
       }
       ++i;
@@ -293,6 +315,7 @@ class TCustomHighlighter {
   std::vector<std::unique_ptr<THighlighterAttributes>> owned_;
   std::vector<THighlighterAttributes*> sorted_;
   std::vector<TAttributeChangeSubscriber*> subscribers_;
+  std::array<THighlighterAttributes*, 6> roles_{};  // by role index
   TCharSet wordBreakChars_;
   std::string defaultFilter_;
   bool enabled_ = true;

@@ -7,6 +7,7 @@
 #include <locale>
 #include <sstream>
 
+#include "highlight/AsciiCase.h"
 #include "print/EditPrintMargins.h"
 
 namespace quill {
@@ -35,7 +36,7 @@ class CanvasStateGuard {
 
 std::string Upper(std::string_view s) {
   std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : u) c = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
   return u;
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "highlight/FlagSet.h"
+
 namespace quill {
 
 class TEditPrint;
@@ -15,27 +17,7 @@ enum class TUnitSystem : uint8_t { usMM, usCM, usInch, muThousandthsOfInches };
 enum class TFrameType : uint8_t { ftLine, ftBox, ftShaded };
 
 // A set of frame types: bit 0 ftLine, bit 1 ftBox, bit 2 ftShaded.
-class TFrameTypes {
- public:
-  constexpr TFrameTypes() = default;
-  constexpr TFrameTypes(TFrameType t) : bits_(Bit(t)) {}
-  constexpr static TFrameTypes FromBits(uint8_t b) {
-    TFrameTypes s;
-    s.bits_ = b & 7;
-    return s;
-  }
-  constexpr bool Contains(TFrameType t) const { return (bits_ & Bit(t)) != 0; }
-  constexpr bool Empty() const { return bits_ == 0; }
-  constexpr uint8_t Bits() const { return bits_; }
-  constexpr TFrameTypes operator|(TFrameTypes o) const { return FromBits(bits_ | o.bits_); }
-  constexpr bool operator==(const TFrameTypes&) const = default;
-
- private:
-  static constexpr uint8_t Bit(TFrameType t) {
-    return static_cast<uint8_t>(1u << static_cast<int>(t));
-  }
-  uint8_t bits_ = 0;
-};
+using TFrameTypes = TFlagSet<TFrameType, 3>;
 constexpr TFrameTypes operator|(TFrameType a, TFrameType b) {
   return TFrameTypes(a) | TFrameTypes(b);
 }

@@ -18,6 +18,8 @@
 #include <optional>
 #include <utility>
 
+#include "text/PathName.h"
+
 namespace quill {
 
 namespace {
@@ -27,15 +29,11 @@ namespace {
 }
 
 std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  return std::string(DirectoryName(path));
 }
 
 std::string NameOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(BaseName(path));
 }
 
 // True when `dir` really lies in /proc, where links stand for open descriptors rather than

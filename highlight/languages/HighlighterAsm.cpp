@@ -76,13 +76,7 @@ bool IsNumberChar(unsigned char c) {
          c == 'H' || c == 'h';
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TAsmHighlighter>();
-}
-
-const THighlighterClass kClass = {"TAsmHighlighter", &TAsmHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TAsmHighlighter>("TAsmHighlighter");
 
 }  // namespace
 
@@ -106,15 +100,15 @@ int TAsmHighlighter::KeywordHash(const char* word, int& length) {
 
 TAsmHighlighter::TAsmHighlighter() {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TAsmHighlighter::IdentCharProc;
@@ -167,44 +161,31 @@ TAsmHighlighter::TAsmHighlighter() {
           break;  // ! $ % , ? @ [ \ ] ` | ~ 127..255
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
 
   THashEntryList::ForEachKeyword(
       Key, kKeywords, AsmIdentifierChars(),
       [this](std::string_view word, int kind) { AddKeyword(word, kind); });
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
   SetDefaultFilter(kFilter);
 }
 
 TAsmHighlighter::~TAsmHighlighter() {
-  fKeywords.Clear();
+  keywords_.Clear();
 }
 
 void TAsmHighlighter::AddKeyword(std::string_view word, int kind) {
   std::string text(word);  // NUL-terminated, so the hash stops at its end
   int length = 0;
   int bucket = KeywordHash(text.c_str(), length);
-  fKeywords.Put(bucket, std::make_unique<THashEntry>(std::move(text), kind));
-}
-
-THighlighterAttributes* TAsmHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
+  keywords_.Put(bucket, std::make_unique<THashEntry>(std::move(text), kind));
 }
 
 const TCharSet& TAsmHighlighter::IdentifierChars() const {
@@ -228,153 +209,131 @@ std::string_view TAsmHighlighter::TokenKindName(int kind) const {
 }
 
 THighlighterAttributes* TAsmHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
     case Unknown:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     default:
       return nullptr;
   }
 }
 
-void TAsmHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TAsmHighlighter::NextToken() {
-  fTokenPos = fRun;
+  tokenPos_ = run_;
   // Words and blanks are most tokens: calling their routines directly lets them be inlined
   // and keeps the branch predictable; the table serves every other character.
-  Proc p = fProcTable[CharAt(fRun)];
-  if (p == &TAsmHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TAsmHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
-}
-
-void TAsmHighlighter::SkipToLineEnd() {
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-  }
+  RunProc<&TAsmHighlighter::IdentProc, &TAsmHighlighter::SpaceProc>(procTable_[CharAt(run_)]);
 }
 
 void TAsmHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is not its end; it is a character no rule claims.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TAsmHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsRunSpace(CharAt(fRun))) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsRunSpace(CharAt(run_))) ++run_;
 }
 
 void TAsmHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TAsmHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TAsmHighlighter::IdentProc() {
   // The identifier is the run the hash takes; the line's NUL terminator ends the run, and
   // an embedded NUL is no identifier character either.
-  fToIdent = fLine.data() + fRun;
-  int bucket = KeywordHash(fToIdent, fStringLen);
-  fTokenID = fKeywords.Lookup(bucket, fToIdent, fStringLen, gTables.value.data(), Identifier);
-  fRun += fStringLen;
+  toIdent_ = line_.data() + run_;
+  int bucket = KeywordHash(toIdent_, stringLen_);
+  tokenID_ = keywords_.Lookup(bucket, toIdent_, stringLen_, gTables.value.data(), Identifier);
+  run_ += stringLen_;
 }
 
 void TAsmHighlighter::NumberProc() {
-  fTokenID = Number;
-  ++fRun;
-  while (IsNumberChar(CharAt(fRun))) ++fRun;
+  tokenID_ = Number;
+  ++run_;
+  while (IsNumberChar(CharAt(run_))) ++run_;
 }
 
 void TAsmHighlighter::CommentProc() {
-  fTokenID = Comment;
-  ++fRun;
-  SkipToLineEnd();
+  tokenID_ = Comment;
+  ++run_;
+  run_ = LineBreakFrom(run_);
 }
 
 void TAsmHighlighter::SlashProc() {
-  ++fRun;
-  if (CharAt(fRun) == '/') {
-    fTokenID = Comment;
-    SkipToLineEnd();
+  ++run_;
+  if (CharAt(run_) == '/') {
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_);
   } else {
-    fTokenID = Symbol;
+    tokenID_ = Symbol;
   }
 }
 
 // A quoted string; the quote that opens it closes it, and one opened by three quotes runs
 // to the first quote after them. No escapes; it never leaves its line.
 void TAsmHighlighter::StringProc() {
-  fTokenID = String;
-  const char q = fLine[fRun];
-  if (CharAt(fRun + 1) == static_cast<unsigned char>(q) &&
-      CharAt(fRun + 2) == static_cast<unsigned char>(q))
-    fRun += 2;
+  tokenID_ = String;
+  const char q = line_[run_];
+  if (CharAt(run_ + 1) == static_cast<unsigned char>(q) &&
+      CharAt(run_ + 2) == static_cast<unsigned char>(q))
+    run_ += 2;
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == 10 || c == 13) break;
-    ++fRun;
-    if (fRun < len && fLine[fRun] == q) break;
+    ++run_;
+    if (run_ < len && line_[run_] == q) break;
   }
-  if (fRun < len) ++fRun;
+  if (run_ < len) ++run_;
 }
 
 void TAsmHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == '=' || c == '>') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == '=' || c == '>') ++run_;
 }
 
 void TAsmHighlighter::GreaterProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '=') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '=') ++run_;
 }
 
 void TAsmHighlighter::SymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TAsmHighlighter::IdentCharProc() {
-  fTokenID = Identifier;
-  ++fRun;
+  tokenID_ = Identifier;
+  ++run_;
 }
 
 // ---- the main window's assembler highlighter ---------------------------------------------

@@ -9,10 +9,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/HighlighterHashEntries.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TAsmHighlighter : public TCustomHighlighter {
+class TAsmHighlighter : public TLanguageHighlighter<TAsmHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -29,33 +30,31 @@ class TAsmHighlighter : public TCustomHighlighter {
   TAsmHighlighter();
   ~TAsmHighlighter() override;
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string SampleText() const override;
   bool DefaultFilterStored() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "x86 assembly language"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The mnemonics, one comma-separated string as the keyword list is loaded from.
   static std::string_view KeywordList();
   // The bucket of the word at `word` (h = 7 h + value over its identifier characters, low
   // 10 bits) and the number of characters it took.
   static int KeywordHash(const char* word, int& length);
-  const THashEntryList& Keywords() const { return fKeywords; }
+  const THashEntryList& Keywords() const { return keywords_; }
 
  private:
   using Proc = void (TAsmHighlighter::*)();
@@ -76,22 +75,20 @@ class TAsmHighlighter : public TCustomHighlighter {
   void GreaterProc();    // >
   void SymbolProc();     // & ( ) * + - . : = ^ { }
   void IdentCharProc();  // every other byte: a one-character identifier
-  // Moves the scan position to the first byte 10 or 13 or the end of the line.
-  void SkipToLineEnd();
 
-  THashEntryList fKeywords;
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
+  THashEntryList keywords_;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
 
-  int fTokenID = Null;
-  int fStringLen = 0;              // length of the identifier being looked up
-  const char* fToIdent = nullptr;  // and its first character
-  Proc fProcTable[256];
+  int tokenID_ = Null;
+  int stringLen_ = 0;              // length of the identifier being looked up
+  const char* toIdent_ = nullptr;  // and its first character
+  Proc procTable_[256];
 };
 
 }  // namespace quill

@@ -48,13 +48,7 @@ const TCharSet& BatIdentifierChars() {
   return set;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TBatHighlighter>();
-}
-
-const THighlighterClass kClass = {"TBatHighlighter", &TBatHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TBatHighlighter>("TBatHighlighter");
 
 }  // namespace
 
@@ -77,23 +71,28 @@ int32_t TBatHighlighter::KeywordHash(const char* word, int limit, int& comparedL
   return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
 }
 
-TBatHighlighter::TBatHighlighter() : fKeywords(kSlotCount, Identifier) {
+TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetForeground(clNavy);
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Key");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fNumberAttri->SetForeground(clBlue);
-  fSpaceAttri = AddAttribute("Space");
-  fVariableAttri = AddAttribute("Variable");
-  fVariableAttri->SetForeground(clGreen);
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetForeground(clNavy);
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Key");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  numberAttri_->SetForeground(clBlue);
+  spaceAttri_ = AddAttribute("Space");
+  variableAttri_ = AddAttribute("Variable");
+  variableAttri_->SetForeground(clGreen);
   BindAttributes();
+  // Batch files have no strings and no symbols.
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .whitespace = spaceAttri_});
 
-  for (const SlotKeyword& k : kKeywords) fKeywords.Add(k.slot, k.word, Key);
-  fKeywords.Finish();
+  for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &B::UnknownProc;  // punctuation, 127..255
@@ -115,25 +114,9 @@ TBatHighlighter::TBatHighlighter() : fKeywords(kSlotCount, Identifier) {
       p = &B::VariableProc;
     else if (c == ':')
       p = &B::ColonProc;
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
   SetDefaultFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
-}
-
-THighlighterAttributes* TBatHighlighter::DefaultAttribute(int role) const {
-  // Batch files have no strings and no symbols.
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TBatHighlighter::IdentifierChars() const {
@@ -148,62 +131,47 @@ bool TBatHighlighter::IsLanguageKeyword(std::string_view word) const {
   int len = 0;
   int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
   if (len != static_cast<int>(word.size())) return false;
-  return fKeywords.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
+  return keywords_.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
          nullptr;
 }
 
 THighlighterAttributes* TBatHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
     case Unknown:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case Variable:
-      return fVariableAttri;
+      return variableAttri_;
     default:
       return nullptr;
   }
 }
 
-void TBatHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TBatHighlighter::NextToken() {
-  fTokenPos = fRun;
-  Proc p = fProcTable[CharAt(fRun)];
+  tokenPos_ = run_;
   // The most frequent routines are called directly, so that they are inlined here.
-  if (p == &B::UnknownProc)
-    UnknownProc();
-  else if (p == &B::SpaceProc)
-    SpaceProc();
-  else if (p == &B::IdentProc)
-    IdentProc();
-  else
-    (this->*p)();
+  RunProc<&B::UnknownProc, &B::SpaceProc, &B::IdentProc>(procTable_[CharAt(run_)]);
 }
 
 int TBatHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
+  toIdent_ = wordStart;
   // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
   const unsigned char* p = At(wordStart);
   const unsigned char* q = p;
   int64_t hash = 0;
   while (gTables.IdentifierTable[*q]) hash += gTables.LetterValues[*q++];
-  fStringLen = static_cast<int>(q - p);
+  stringLen_ = static_cast<int>(q - p);
   if (hash >= kSlotCount) return Identifier;
   const TKeywordEntry* e =
-      fKeywords.Find(static_cast<int>(hash), fLine.data() + wordStart, fStringLen,
+      keywords_.Find(static_cast<int>(hash), line_.data() + wordStart, stringLen_,
                      TKeywordCompare::Value, gTables.LetterValues.data());
   return e ? e->kind : Identifier;
 }
@@ -211,77 +179,77 @@ int TBatHighlighter::KeywordKind(int wordStart) {
 // ---- character dispatch ------------------------------------------------------------------
 
 void TBatHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end: it is an unknown character like any other.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TBatHighlighter::LineFeedProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TBatHighlighter::CarriageReturnProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TBatHighlighter::SpaceProc() {
-  fTokenID = Space;
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Space;
+  const unsigned char* p = At(run_ + 1);
   while (gClasses.Blank[*p]) ++p;  // the line's final NUL is no blank
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 void TBatHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TBatHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
 }
 
 void TBatHighlighter::RemProc() {
   // "REM" in any case, followed by a blank, a control character or the line's end.
-  const unsigned char e = CharAt(fRun + 1);
-  const unsigned char m = CharAt(fRun + 2);
-  if ((e == 'E' || e == 'e') && (m == 'M' || m == 'm') && CharAt(fRun + 3) < 33) {
-    fTokenID = Comment;
-    fRun = LineBreakFrom(fRun + 3);
+  const unsigned char e = CharAt(run_ + 1);
+  const unsigned char m = CharAt(run_ + 2);
+  if ((e == 'E' || e == 'e') && (m == 'M' || m == 'm') && CharAt(run_ + 3) < 33) {
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_ + 3);
     return;
   }
   IdentProc();
 }
 
 void TBatHighlighter::NumberProc() {
-  fTokenID = Number;
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Number;
+  const unsigned char* p = At(run_ + 1);
   while (gClasses.NumberTail[*p]) ++p;
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 void TBatHighlighter::VariableProc() {
-  fTokenID = Variable;  // %1; each "%" of %PATH% or %%a on its own
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Variable;  // %1; each "%" of %PATH% or %%a on its own
+  const unsigned char* p = At(run_ + 1);
   while (gClasses.Digit[*p]) ++p;
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 void TBatHighlighter::ColonProc() {
-  ++fRun;
-  if (CharAt(fRun) == ':') {
-    fTokenID = Comment;
-    fRun = LineBreakFrom(fRun + 1);
+  ++run_;
+  if (CharAt(run_) == ':') {
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_ + 1);
     return;
   }
-  fTokenID = Identifier;  // the ":" of a label; the label's name is a word of its own
+  tokenID_ = Identifier;  // the ":" of a label; the label's name is a word of its own
 }
 
 // ---- the main window's batch-file highlighter --------------------------------------------

@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TBatHighlighter : public TCustomHighlighter {
+class TBatHighlighter : public TLanguageHighlighter<TBatHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -28,24 +29,22 @@ class TBatHighlighter : public TCustomHighlighter {
 
   TBatHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "MS-DOS batch language"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* VariableAttri() const { return fVariableAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* VariableAttri() const { return variableAttri_; }
 
   // The per-source letter tables of the keyword scheme.
   static const TLetterTables& Tables();
@@ -77,24 +76,24 @@ class TBatHighlighter : public TCustomHighlighter {
   void VariableProc();  // %
   void ColonProc();     // :
   const unsigned char* At(int pos) const {
-    return reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
+    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
   }
   int PosOf(const unsigned char* p) const {
-    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(fLine.data()));
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
   }
 
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fVariableAttri;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* variableAttri_;
 
-  int fTokenID = Null;
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  int tokenID_ = Null;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
 };
 
 }  // namespace quill

@@ -75,13 +75,7 @@ bool IsWordChar(unsigned char c) {
   return gTables.IdentifierTable[c];
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TCppHighlighter>();
-}
-
-const THighlighterClass kClass = {"TCppHighlighter", &TCppHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TCppHighlighter>("TCppHighlighter");
 
 }  // namespace
 
@@ -94,39 +88,45 @@ int32_t TCppHighlighter::KeywordHash(const char* word, int& comparedLength) {
                        comparedLength);
 }
 
-TCppHighlighter::TCppHighlighter() : fKeywords(kSlotCount, Identifier) {
+TCppHighlighter::TCppHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fAsmAttri = AddAttribute("Assembler");
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fInvalidAttri = AddAttribute("Illegal char");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fCharAttri = AddAttribute("Character");
-  fFloatAttri = AddAttribute("Float");
-  fHexAttri = AddAttribute("Hexadecimal");
-  fOctalAttri = AddAttribute("Octal");
-  fSpaceAttri = AddAttribute("Space");
-  fSpaceAttri->SetForeground(clWindow);
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
-  fDirecAttri = AddAttribute("Preprocessor");
+  asmAttri_ = AddAttribute("Assembler");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidAttri_ = AddAttribute("Illegal char");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  charAttri_ = AddAttribute("Character");
+  floatAttri_ = AddAttribute("Float");
+  hexAttri_ = AddAttribute("Hexadecimal");
+  octalAttri_ = AddAttribute("Octal");
+  spaceAttri_ = AddAttribute("Space");
+  spaceAttri_->SetForeground(clWindow);
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  direcAttri_ = AddAttribute("Preprocessor");
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
   // Each token kind's attribute, looked up for every token painted; the line end has none.
-  fKindAttri = {fAsmAttri,     fCommentAttri, fDirecAttri, fIdentifierAttri, fKeyAttri,
-                nullptr,       fNumberAttri,  fSpaceAttri, fStringAttri,     fSymbolAttri,
-                fInvalidAttri, fCharAttri,    fFloatAttri, fHexAttri,        fOctalAttri};
+  kindAttri_ = {asmAttri_,     commentAttri_, direcAttri_, identifierAttri_, keyAttri_,
+                nullptr,       numberAttri_,  spaceAttri_, stringAttri_,     symbolAttri_,
+                invalidAttri_, charAttri_,    floatAttri_, hexAttri_,        octalAttri_};
 
   for (const char* k : kKeywords) {
     std::string_view w(k);
     int len = 0;
     int32_t h = KeywordHash(k, len);
     int tag = (w == "asm" || w == "_asm" || w == "__asm") ? kTagAsm : 0;
-    fKeywords.Add(h, w, Key, tag);
+    keywords_.Add(h, w, Key, tag);
   }
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TCppHighlighter::UnknownProc;
@@ -215,30 +215,11 @@ TCppHighlighter::TCppHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;  // $ \ @ ` 127..255
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
-  fState = InCode;
-  fAsmStart = false;
+  state_ = InCode;
+  asmStart_ = false;
   SetDefaultFilter("C++ Files (*.c,*.cpp,*.h,*.hpp)|*.c;*.cpp;*.h;*.hpp");
-}
-
-THighlighterAttributes* TCppHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TCppHighlighter::IdentifierChars() const {
@@ -256,28 +237,21 @@ bool TCppHighlighter::IsLanguageKeyword(std::string_view word) const {
 }
 
 int TCppHighlighter::TokenKind() const {
-  if ((fState == InAsm || fState == InAsmBlock) && !fAsmStart && fTokenID != Comment &&
-      fTokenID != Null && fTokenID != Space)
+  if ((state_ == InAsm || state_ == InAsmBlock) && !asmStart_ && tokenID_ != Comment &&
+      tokenID_ != Null && tokenID_ != Space)
     return Asm;
-  return fTokenID;
+  return tokenID_;
 }
 
 THighlighterAttributes* TCppHighlighter::TokenAttribute() const {
   const int kind = TokenKind();
-  return kind >= 0 && kind < kKindCount ? fKindAttri[kind] : nullptr;
-}
-
-void TCppHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
+  return kind >= 0 && kind < kKindCount ? kindAttri_[kind] : nullptr;
 }
 
 void TCppHighlighter::NextToken() {
-  fAsmStart = false;
-  fTokenPos = fRun;
-  switch (fState) {
+  asmStart_ = false;
+  tokenPos_ = run_;
+  switch (state_) {
     case InComment:
     case InAsmComment:
     case InAsmBlockComment:
@@ -291,23 +265,23 @@ void TCppHighlighter::NextToken() {
       DirectiveEndProc();
       break;
     default:
-      if (fState != InAsm && fState != InAsmBlock) fState = InCode;
-      (this->*fProcTable[CharAt(fRun)])();
+      if (state_ != InAsm && state_ != InAsmBlock) state_ = InCode;
+      (this->*procTable_[CharAt(run_)])();
       break;
   }
 }
 
 int TCppHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
+  toIdent_ = wordStart;
   // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(fLine.data() + wordStart, gWordValues, fStringLen);
+  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
   if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
+  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
                                           TKeywordCompare::Exact, gTables.LetterValues.data());
-  if (!e) return fKeywords.DefaultKind();
+  if (!e) return keywords_.DefaultKind();
   if (e->tag == kTagAsm) {
-    fState = InAsm;
-    fAsmStart = true;
+    state_ = InAsm;
+    asmStart_ = true;
   }
   return e->kind;
 }
@@ -315,45 +289,45 @@ int TCppHighlighter::KeywordKind(int wordStart) {
 // ---- character dispatch ------------------------------------------------------------------
 
 void TCppHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end: it is an illegal character like any other.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TCppHighlighter::LineBreakProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TCppHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
   for (;;) {
-    unsigned char c = CharAt(fRun);
+    unsigned char c = CharAt(run_);
     if (c == 0 || c == 10 || c == 13 || c > 32) break;
-    ++fRun;
+    ++run_;
   }
 }
 
 void TCppHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TCppHighlighter::SingleSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TCppHighlighter::SymbolWithSecond(std::string_view seconds) {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
 }
 
 void TCppHighlighter::NotSymbolProc() {
@@ -388,87 +362,87 @@ void TCppHighlighter::OrProc() {
 }
 
 void TCppHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '<') {
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
-  } else if (CharAt(fRun) == '=') {
-    ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '<') {
+    ++run_;
+    if (CharAt(run_) == '=') ++run_;
+  } else if (CharAt(run_) == '=') {
+    ++run_;
   }
 }
 
 void TCppHighlighter::GreaterProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '>') {
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
-  } else if (CharAt(fRun) == '=') {
-    ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '>') {
+    ++run_;
+    if (CharAt(run_) == '=') ++run_;
+  } else if (CharAt(run_) == '=') {
+    ++run_;
   }
 }
 
 void TCppHighlighter::SemiColonProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (fState == InAsm) fState = InCode;
+  tokenID_ = Symbol;
+  ++run_;
+  if (state_ == InAsm) state_ = InCode;
 }
 
 void TCppHighlighter::BraceOpenProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (fState == InAsm) {
-    fState = InAsmBlock;
-    fAsmStart = true;
+  tokenID_ = Symbol;
+  ++run_;
+  if (state_ == InAsm) {
+    state_ = InAsmBlock;
+    asmStart_ = true;
   }
 }
 
 void TCppHighlighter::BraceCloseProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (fState == InAsmBlock) fState = InCode;
+  tokenID_ = Symbol;
+  ++run_;
+  if (state_ == InAsmBlock) state_ = InCode;
 }
 
 void TCppHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
-  while (IsWordChar(CharAt(fRun))) ++fRun;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
+  while (IsWordChar(CharAt(run_))) ++run_;
 }
 
 void TCppHighlighter::PointProc() {
-  unsigned char next = CharAt(fRun + 1);
-  if (next == '.' && CharAt(fRun + 2) == '.') {
-    fTokenID = Symbol;
-    fRun += 3;
+  unsigned char next = CharAt(run_ + 1);
+  if (next == '.' && CharAt(run_ + 2) == '.') {
+    tokenID_ = Symbol;
+    run_ += 3;
   } else if (IsDigit(next)) {
-    ScanNumber(fRun - 1);
+    ScanNumber(run_ - 1);
   } else {
-    fTokenID = Symbol;
-    ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
   }
 }
 
 void TCppHighlighter::SlashProc() {
-  unsigned char next = CharAt(fRun + 1);
+  unsigned char next = CharAt(run_ + 1);
   if (next == '/') {
-    fTokenID = Comment;
-    fRun = LineLength();
+    tokenID_ = Comment;
+    run_ = LineLength();
     return;
   }
   if (next == '*') {
-    fTokenID = Comment;
-    uint8_t inside = fState == InAsm        ? InAsmComment
-                     : fState == InAsmBlock ? InAsmBlockComment
+    tokenID_ = Comment;
+    uint8_t inside = state_ == InAsm        ? InAsmComment
+                     : state_ == InAsmBlock ? InAsmBlockComment
                                             : InComment;
-    uint8_t after = fState == InAsm ? InAsm : fState == InAsmBlock ? InAsmBlock : InCode;
-    fState = inside;
-    int close = FindCommentEnd(fRun + 2);
+    uint8_t after = state_ == InAsm ? InAsm : state_ == InAsmBlock ? InAsmBlock : InCode;
+    state_ = inside;
+    int close = FindCommentEnd(run_ + 2);
     if (close < 0) {
-      fRun = LineLength();
+      run_ = LineLength();
     } else {
-      fRun = close + 2;
-      fState = after;
+      run_ = close + 2;
+      state_ = after;
     }
     return;
   }
@@ -476,7 +450,7 @@ void TCppHighlighter::SlashProc() {
 }
 
 void TCppHighlighter::NumberProc() {
-  ScanNumber(fRun);
+  ScanNumber(run_);
 }
 
 // `first` is the position of the number's first character (one before the token for a
@@ -489,34 +463,34 @@ void TCppHighlighter::ScanNumber(int first) {
     return false;
   };
   int kind = Number;
-  fRun = first + 1;
+  run_ = first + 1;
   const unsigned char firstChar = at(first);
   for (;;) {
-    unsigned char c = at(fRun);
+    unsigned char c = at(run_);
     bool stop = false;
     switch (c) {
       case '.':
-        if (at(fRun + 1) == '.') {
+        if (at(run_ + 1) == '.') {
           stop = true;
         } else if (kind == Hex) {
-          fTokenID = Unknown;
+          tokenID_ = Unknown;
           return;
         } else {
           kind = Float;
-          ++fRun;
+          ++run_;
         }
         break;
       case '+':
       case '-': {
-        unsigned char prev = at(fRun - 1);
+        unsigned char prev = at(run_ - 1);
         if (kind != Float || (prev != 'E' && prev != 'e')) {
-          fTokenID = kind;
+          tokenID_ = kind;
           return;
         }
-        unsigned char next = at(fRun + 1);
-        ++fRun;
+        unsigned char next = at(run_ + 1);
+        ++run_;
         if (!(next == '+' || next == '-' || IsDigit(next))) {
-          fTokenID = Unknown;
+          tokenID_ = Unknown;
           return;
         }
         break;
@@ -529,13 +503,13 @@ void TCppHighlighter::ScanNumber(int first) {
       case '5':
       case '6':
       case '7':
-        if (fRun == first + 1 && firstChar == '0') kind = Octal;
-        ++fRun;
+        if (run_ == first + 1 && firstChar == '0') kind = Octal;
+        ++run_;
         break;
       case '8':
       case '9':
         if (firstChar == '0' && kind != Hex && kind != Float) kind = Unknown;
-        ++fRun;
+        ++run_;
         break;
       case 'A':
       case 'B':
@@ -548,22 +522,22 @@ void TCppHighlighter::ScanNumber(int first) {
         if (kind != Hex)
           stop = true;
         else
-          ++fRun;
+          ++run_;
         break;
       case 'E':
       case 'e':
         if (kind == Hex) {
-          ++fRun;
-        } else if (!IsDigit(at(fRun - 1))) {
+          ++run_;
+        } else if (!IsDigit(at(run_ - 1))) {
           stop = true;
-        } else if (occurs(first, fRun - 1, 'E', 'e')) {
-          fTokenID = Unknown;
+        } else if (occurs(first, run_ - 1, 'E', 'e')) {
+          tokenID_ = Unknown;
           return;
         } else {
-          unsigned char next = at(fRun + 1);
+          unsigned char next = at(run_ + 1);
           if (next == '+' || next == '-' || IsDigit(next)) {
             kind = Float;
-            ++fRun;
+            ++run_;
           } else {
             stop = true;
           }
@@ -572,55 +546,55 @@ void TCppHighlighter::ScanNumber(int first) {
       case 'F':
       case 'f':
         if (kind == Hex) {
-          ++fRun;
-        } else if (occurs(first, fRun - 1, 'F', 'f')) {
-          fTokenID = Unknown;
+          ++run_;
+        } else if (occurs(first, run_ - 1, 'F', 'f')) {
+          tokenID_ = Unknown;
           return;
         } else if (kind == Float) {
-          unsigned char prev = at(fRun - 1);
+          unsigned char prev = at(run_ - 1);
           if (prev == 'L' || prev == 'l')
             stop = true;
           else
-            ++fRun;
+            ++run_;
         } else {
           kind = Float;
-          ++fRun;
+          ++run_;
         }
         break;
       case 'L':
       case 'l': {
-        if (occurs(first, fRun - 1, 'L', 'l')) {
-          fTokenID = Unknown;
+        if (occurs(first, run_ - 1, 'L', 'l')) {
+          tokenID_ = Unknown;
           return;
         }
-        unsigned char prev = at(fRun - 1);
+        unsigned char prev = at(run_ - 1);
         if (kind == Float && (prev == 'F' || prev == 'f'))
           stop = true;
         else
-          ++fRun;
+          ++run_;
         break;
       }
       case 'U':
       case 'u':
         if (kind == Float) {
           stop = true;
-        } else if (occurs(first, fRun - 1, 'U', 'u')) {
-          fTokenID = Unknown;
+        } else if (occurs(first, run_ - 1, 'U', 'u')) {
+          tokenID_ = Unknown;
           return;
         } else {
-          ++fRun;
+          ++run_;
         }
         break;
       case 'X':
       case 'x':
-        if (fRun == first + 1 && firstChar == '0' && IsHexDigit(at(fRun + 1))) {
+        if (run_ == first + 1 && firstChar == '0' && IsHexDigit(at(run_ + 1))) {
           kind = Hex;
-          ++fRun;
+          ++run_;
         } else {
-          if (!IsWordChar(at(fRun + 1))) {
+          if (!IsWordChar(at(run_ + 1))) {
             unsigned char second = at(first + 1);
             if (second == 'X' || second == 'x') {
-              ++fRun;
+              ++run_;
               kind = Unknown;
             }
           }
@@ -633,57 +607,57 @@ void TCppHighlighter::ScanNumber(int first) {
     }
     if (stop) break;
   }
-  unsigned char c = at(fRun);
+  unsigned char c = at(run_);
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') kind = Unknown;
-  fTokenID = kind;
+  tokenID_ = kind;
 }
 
 void TCppHighlighter::ScanStringBody() {
   int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == '\\') {
-      if (fRun + 1 == len) {
-        ++fRun;
-        fState = InMultiLineString;
+      if (run_ + 1 == len) {
+        ++run_;
+        state_ = InMultiLineString;
         return;
       }
-      char n = fLine[fRun + 1];
-      fRun += (n == '"' || n == '\\') ? 2 : 1;
+      char n = line_[run_ + 1];
+      run_ += (n == '"' || n == '\\') ? 2 : 1;
       continue;
     }
-    ++fRun;
+    ++run_;
     if (c == '"') return;
   }
 }
 
 void TCppHighlighter::StringProc() {
-  fTokenID = String;
-  ++fRun;
+  tokenID_ = String;
+  ++run_;
   ScanStringBody();
 }
 
 void TCppHighlighter::StringEndProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  fTokenID = String;
-  fState = InCode;
+  tokenID_ = String;
+  state_ = InCode;
   ScanStringBody();
 }
 
 void TCppHighlighter::CharProc() {
-  fTokenID = Char;
-  ++fRun;
+  tokenID_ = Char;
+  ++run_;
   int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == '\\' && fRun + 1 < len && (fLine[fRun + 1] == '\'' || fLine[fRun + 1] == '\\')) {
-      fRun += 2;
+  while (run_ < len) {
+    char c = line_[run_];
+    if (c == '\\' && run_ + 1 < len && (line_[run_ + 1] == '\'' || line_[run_ + 1] == '\\')) {
+      run_ += 2;
       continue;
     }
-    ++fRun;
+    ++run_;
     if (c == '\'') return;
   }
 }
@@ -691,83 +665,83 @@ void TCppHighlighter::CharProc() {
 void TCppHighlighter::DirectiveProc() {
   // A directive only where the "#" is the first character of the line that is neither a
   // blank nor a control character.
-  for (int p = 0; p < fRun; ++p) {
-    if (static_cast<unsigned char>(fLine[p]) > 32) {
-      fTokenID = Unknown;
-      ++fRun;
+  for (int p = 0; p < run_; ++p) {
+    if (static_cast<unsigned char>(line_[p]) > 32) {
+      tokenID_ = Unknown;
+      ++run_;
       return;
     }
   }
-  fTokenID = Directive;
-  ++fRun;
+  tokenID_ = Directive;
+  ++run_;
   ScanDirectiveBody();
 }
 
 // The rest of a preprocessor line: up to "//" (state InCode) or "/*" (InDirectiveComment),
 // else to the end of the line, where a final backslash continues it.
 void TCppHighlighter::ScanDirectiveBody() {
-  const char* data = fLine.data();
-  const char* from = data + fRun;
-  const char* end = data + fLine.size();
+  const char* data = line_.data();
+  const char* from = data + run_;
+  const char* end = data + line_.size();
   while (from < end) {
     const char* slash = static_cast<const char*>(std::memchr(from, '/', end - from));
     if (!slash) break;
     if (slash + 1 < end && (slash[1] == '/' || slash[1] == '*')) {
-      fRun = static_cast<int>(slash - data);
-      fState = slash[1] == '/' ? InCode : InDirectiveComment;
+      run_ = static_cast<int>(slash - data);
+      state_ = slash[1] == '/' ? InCode : InDirectiveComment;
       return;
     }
     from = slash + 1;
   }
   int len = LineLength();
-  if (len > fRun && fLine[len - 1] == '\\') fState = InMultiLineDirective;
-  fRun = len;
+  if (len > run_ && line_[len - 1] == '\\') state_ = InMultiLineDirective;
+  run_ = len;
 }
 
 void TCppHighlighter::DirectiveEndProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  fTokenID = Directive;
-  fState = InCode;
+  tokenID_ = Directive;
+  state_ = InCode;
   ScanDirectiveBody();
 }
 
 void TCppHighlighter::BlockCommentProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  fTokenID = Comment;
+  tokenID_ = Comment;
   int len = LineLength();
-  int close = FindCommentEnd(fRun);
+  int close = FindCommentEnd(run_);
   if (close < 0) {
-    fRun = len;
+    run_ = len;
     return;
   }
-  fRun = close + 2;
-  switch (fState) {
+  run_ = close + 2;
+  switch (state_) {
     case InAsmComment:
-      fState = InAsm;
+      state_ = InAsm;
       break;
     case InAsmBlockComment:
-      fState = InAsmBlock;
+      state_ = InAsmBlock;
       break;
     case InDirectiveComment:
-      fState = fRun < len ? InMultiLineDirective : InCode;
+      state_ = run_ < len ? InMultiLineDirective : InCode;
       break;
     default:
-      fState = InCode;
+      state_ = InCode;
       break;
   }
 }
 
 // The position of the first "*/" at or after `from`, or -1.
 int TCppHighlighter::FindCommentEnd(int from) const {
-  const char* data = fLine.data();
+  const char* data = line_.data();
   const char* p = data + from;
-  const char* end = data + fLine.size();
+  const char* end = data + line_.size();
   while (p < end) {
     const char* star = static_cast<const char*>(std::memchr(p, '*', end - p));
     if (!star || star + 1 >= end) return -1;

@@ -7,10 +7,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TCppHighlighter final : public TCustomHighlighter {
+class TCppHighlighter final : public TLanguageHighlighter<TCppHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Asm = 0,
@@ -44,35 +45,33 @@ class TCppHighlighter final : public TCustomHighlighter {
 
   TCppHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "C++"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  uint32_t LineEndState() const override { return fState; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
+  uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override;
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
-  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
-  void ResetState() override { fState = InCode; }
+  void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { state_ = InCode; }
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* AsmAttri() const { return fAsmAttri; }
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* DirecAttri() const { return fDirecAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* InvalidAttri() const { return fInvalidAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* FloatAttri() const { return fFloatAttri; }
-  THighlighterAttributes* HexAttri() const { return fHexAttri; }
-  THighlighterAttributes* OctalAttri() const { return fOctalAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* CharAttri() const { return fCharAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* AsmAttri() const { return asmAttri_; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* DirecAttri() const { return direcAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* InvalidAttri() const { return invalidAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* FloatAttri() const { return floatAttri_; }
+  THighlighterAttributes* HexAttri() const { return hexAttri_; }
+  THighlighterAttributes* OctalAttri() const { return octalAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* CharAttri() const { return charAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The per-source letter tables of the keyword scheme.
   static const TLetterTables& Tables();
@@ -126,29 +125,29 @@ class TCppHighlighter final : public TCustomHighlighter {
   // Consumes "c" plus the longest of the `seconds` that follows (each a single character).
   void SymbolWithSecond(std::string_view seconds);
 
-  THighlighterAttributes* fAsmAttri;
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fInvalidAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fCharAttri;
-  THighlighterAttributes* fFloatAttri;
-  THighlighterAttributes* fHexAttri;
-  THighlighterAttributes* fOctalAttri;
-  std::array<THighlighterAttributes*, kKindCount> fKindAttri{};
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
-  THighlighterAttributes* fDirecAttri;
+  THighlighterAttributes* asmAttri_;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* invalidAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* charAttri_;
+  THighlighterAttributes* floatAttri_;
+  THighlighterAttributes* hexAttri_;
+  THighlighterAttributes* octalAttri_;
+  std::array<THighlighterAttributes*, kKindCount> kindAttri_{};
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
+  THighlighterAttributes* direcAttri_;
 
-  int fTokenID = Null;
-  uint8_t fState = InCode;
-  bool fAsmStart = false;
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  int tokenID_ = Null;
+  uint8_t state_ = InCode;
+  bool asmStart_ = false;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
 };
 
 }  // namespace quill

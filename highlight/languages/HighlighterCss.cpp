@@ -105,13 +105,7 @@ const TCharSet& CssIdentifierChars() {
 constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
                                            "Space",   "String",     "Symbol", "Unknown"};
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TCssHighlighter>();
-}
-
-const THighlighterClass kClass = {"TCssHighlighter", &TCssHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TCssHighlighter>("TCssHighlighter");
 
 }  // namespace
 
@@ -127,25 +121,31 @@ int32_t TCssHighlighter::KeywordHash(const char* word, int limit, int& comparedL
   return LetterSumHash(word, limit, gTables.IdentifierTable, gTables.LetterValues, comparedLength);
 }
 
-TCssHighlighter::TCssHighlighter() : fKeywords(kSlotCount, Identifier) {
+TCssHighlighter::TCssHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Key");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Key");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (const char* k : kKeywords) {
     int len = 0;
     int32_t h = KeywordHash(k, static_cast<int>(std::strlen(k)), len);
-    fKeywords.Add(h, k, Key);
+    keywords_.Add(h, k, Key);
   }
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &Run<&TCssHighlighter::UnknownProc>;
@@ -188,29 +188,10 @@ TCssHighlighter::TCssHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
-  fState = InStyle;
+  state_ = InStyle;
   SetDefaultFilter("Cascading Stylesheets (*.css)|*.css");
-}
-
-THighlighterAttributes* TCssHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TCssHighlighter::IdentifierChars() const {
@@ -225,168 +206,161 @@ bool TCssHighlighter::IsLanguageKeyword(std::string_view word) const {
   int len = 0;
   int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
   if (len != static_cast<int>(word.size())) return false;
-  return fKeywords.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
+  return keywords_.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
          nullptr;
 }
 
 THighlighterAttributes* TCssHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
     case Unknown:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     default:
       return nullptr;
   }
 }
 
-void TCssHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TCssHighlighter::NextToken() {
-  fTokenPos = fRun;
-  if (fState == InComment)
+  tokenPos_ = run_;
+  if (state_ == InComment)
     CommentProc();
   else
-    fProcTable[CharAt(fRun)](*this);
+    procTable_[CharAt(run_)](*this);
 }
 
 // A hash outside the table (below zero with enough dashes, or past the last slot) is an
 // identifier without any comparison.
 inline int TCssHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
+  toIdent_ = wordStart;
   // The same sum as KeywordHash; the NUL after the line ends the word.
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data() + wordStart);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data() + wordStart);
   int32_t h = 0;
   int n = 0;
   for (int32_t v; (v = gWordValues[p[n]]) != kNotWord; ++n) h += v;
-  fStringLen = n;
+  stringLen_ = n;
   if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
+  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
                                           TKeywordCompare::Value, gTables.LetterValues.data());
-  return e ? e->kind : fKeywords.DefaultKind();
+  return e ? e->kind : keywords_.DefaultKind();
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
 void TCssHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end: a character without a rule, like any other.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TCssHighlighter::LineFeedProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TCssHighlighter::CarriageReturnProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TCssHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsSpaceFollower(CharAt(fRun))) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsSpaceFollower(CharAt(run_))) ++run_;
 }
 
 void TCssHighlighter::WordProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
 }
 
 // Digits with "." and exponents; a ".." or a unit beginning with "ex" or "em" ends it.
 void TCssHighlighter::NumberProc() {
-  fTokenID = Number;
-  ++fRun;
+  tokenID_ = Number;
+  ++run_;
   for (;;) {
-    const unsigned char c = CharAt(fRun);
+    const unsigned char c = CharAt(run_);
     if (c == '.') {
-      if (CharAt(fRun + 1) == '.') return;
+      if (CharAt(run_ + 1) == '.') return;
     } else if (c == 'e') {
-      const unsigned char n = CharAt(fRun + 1);
+      const unsigned char n = CharAt(run_ + 1);
       if (n == 'x' || n == 'm') return;
     } else if (!IsDigit(c) && c != 'E') {
       return;
     }
-    ++fRun;
+    ++run_;
   }
 }
 
 void TCssHighlighter::HexProc() {
-  fTokenID = Number;
-  ++fRun;
-  while (IsHexDigit(CharAt(fRun))) ++fRun;
+  tokenID_ = Number;
+  ++run_;
+  while (IsHexDigit(CharAt(run_))) ++run_;
 }
 
 // After a blank a dash may begin a negative number; anywhere else, and where no number
 // follows, it is shown like a word.
 void TCssHighlighter::DashProc() {
-  const bool afterBlank = fRun > 0 && fLine[fRun - 1] == ' ';
-  ++fRun;
-  fTokenID = Identifier;
+  const bool afterBlank = run_ > 0 && line_[run_ - 1] == ' ';
+  ++run_;
+  tokenID_ = Identifier;
   if (!afterBlank) return;
-  const unsigned char n = CharAt(fRun);
+  const unsigned char n = CharAt(run_);
   if (IsDigit(n) || IsAsciiLetter(n)) {
-    fTokenID = Number;
+    tokenID_ = Number;
   } else if (n == '.') {
-    const unsigned char m = CharAt(fRun + 1);
+    const unsigned char m = CharAt(run_ + 1);
     if (IsDigit(m) || IsAsciiLetter(m)) {
-      fTokenID = Number;
-      ++fRun;
+      tokenID_ = Number;
+      ++run_;
     }
   }
 }
 
 void TCssHighlighter::SlashProc() {
-  if (CharAt(fRun + 1) != '*') {
-    fTokenID = Symbol;
-    ++fRun;
+  if (CharAt(run_ + 1) != '*') {
+    tokenID_ = Symbol;
+    ++run_;
     return;
   }
-  fTokenID = Comment;
-  fState = InComment;
-  fRun += 2;
-  if (AtEnd(fRun)) return;
+  tokenID_ = Comment;
+  state_ = InComment;
+  run_ += 2;
+  if (AtEnd(run_)) return;
   CommentProc();
 }
 
 void TCssHighlighter::CommentProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  fTokenID = Comment;
+  tokenID_ = Comment;
   for (;;) {
-    if (fLine[fRun] == '*' && CharAt(fRun + 1) == '/') {
-      fRun += 2;
-      fState = InStyle;
+    if (line_[run_] == '*' && CharAt(run_ + 1) == '/') {
+      run_ += 2;
+      state_ = InStyle;
       return;
     }
-    ++fRun;
-    if (AtEnd(fRun)) return;
-    const char c = fLine[fRun];
+    ++run_;
+    if (AtEnd(run_)) return;
+    const char c = line_[run_];
     if (c == 10 || c == 13) return;
   }
 }
@@ -394,33 +368,33 @@ void TCssHighlighter::CommentProc() {
 // A string opened by three quotes skips the first two; a closing quote is part of it, a line
 // end or a line break is not.
 void TCssHighlighter::StringProc() {
-  fTokenID = String;
-  if (CharAt(fRun + 1) == '\'' && CharAt(fRun + 2) == '\'') fRun += 2;
-  ++fRun;
+  tokenID_ = String;
+  if (CharAt(run_ + 1) == '\'' && CharAt(run_ + 2) == '\'') run_ += 2;
+  ++run_;
   const int len = LineLength();
-  while (fRun < len) {
-    const char c = fLine[fRun];
+  while (run_ < len) {
+    const char c = line_[run_];
     if (c == 10 || c == 13) return;
-    ++fRun;
+    ++run_;
     if (c == '\'') return;
   }
 }
 
 void TCssHighlighter::RoundBracketProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 // Braces take the string attribute, together with the digits right after them.
 void TCssHighlighter::BraceProc() {
-  fTokenID = String;
-  ++fRun;
-  while (IsDigit(CharAt(fRun))) ++fRun;
+  tokenID_ = String;
+  ++run_;
+  while (IsDigit(CharAt(run_))) ++run_;
 }
 
 void TCssHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 // ---- the main window's CSS highlighter ---------------------------------------------------

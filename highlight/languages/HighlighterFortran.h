@@ -6,101 +6,38 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
-#include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/languages/DottedWordHighlighter.h"
 
 namespace quill {
 
-class TFortranHighlighter final : public TCustomHighlighter {
+class TFortranHighlighter final : public TDottedWordHighlighter<TFortranHighlighter> {
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-    Unknown = 8,
-  };
-
-  // One reserved word and the keyword slot it is tested in.
-  struct TSlotKeyword {
-    int slot;
-    const char* word;
-  };
+  static constexpr int kSlotCount = 146;
 
   TFortranHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
-  const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Fortran"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
-  void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
-  std::string_view TokenKindName(int kind) const override;
-
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
 
   // The reserved words in the order each slot tests them.
   static std::span<const TSlotKeyword> Keywords();
-  // The per-source letter tables of the keyword scheme.
+  // The per-source letter tables of the keyword scheme, and the values its letter sum adds.
   static const TLetterTables& Tables();
+  static const TWordValues& WordSums();
+  // The dotted operator words, in the order they are tried.
+  static std::span<const std::string_view> DottedWords();
   // The word's letter sum and the number of characters it took.
   static int32_t KeywordHash(const char* word, int& length);
 
  private:
-  using Proc = void (TFortranHighlighter::*)();
+  friend class TDottedWordHighlighter<TFortranHighlighter>;
 
-  int KeywordKind(int wordStart);
-
-  // Character dispatch routines.
-  void NullProc();
-  void SpaceProc();
-  void LFProc();
-  void CRProc();
+  // Character dispatch routines of its own (the shared ones are in the base).
   void CapitalCProc();  // C
-  void IdentProc();     // other letters, _
-  void StarProc();      // *
   void CommentProc();   // !
-  void NumberProc();    // 0..9
-  void StringProc();    // ' "
-  void DotProc();       // .
-  void EqualProc();     // =
-  void LowerProc();     // <
-  void GreaterProc();   // >
-  void SymbolProc();    // % ( ) + , - / ;
-  void UnknownProc();   // every other byte
-  // Moves the scan position to the first byte 10 or 13 or the end of the line.
-  void SkipToLineEnd();
-  // Whether the characters after the "." at the scan position spell `word` (upper case,
-  // letter case ignored) followed by another ".".
-  bool DottedWordFollows(std::string_view word) const;
-
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
-
-  int fTokenID = Null;
-  int fStringLen = 0;              // compared length of the word being looked up
-  const char* fToIdent = nullptr;  // and its first character
-  Proc fProcTable[256];
-  TKeywordTable fKeywordSlots;
 };
 
 }  // namespace quill

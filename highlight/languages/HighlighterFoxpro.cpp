@@ -6,9 +6,7 @@ namespace quill {
 
 namespace {
 
-constexpr int kSlotCount = 161;
 constexpr const char* kFilter = "Foxpro Files (*.prg)|*.prg";
-
 // Each word in the slot of its letter sum. Abbreviations ("dele", "repl", "repla" ...) are
 // words of their own, so only the listed lengths are reserved.
 constexpr TFoxproHighlighter::TSlotKeyword kKeywords[] = {
@@ -78,32 +76,13 @@ constexpr TFoxproHighlighter::TSlotKeyword kKeywords[] = {
     {133, "dohistory"},  {135, "intensity"}, {135, "multilocks"}, {160, "_msysmenu"},
 };
 
-constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                                           "Space",   "String",     "Symbol", "Unknown"};
+// The dotted operator words in the order they are tried.
+constexpr std::string_view kDottedWords[] = {"T", "F", "AND", "NOT", "OR"};
 
 const TLetterTables gTables = CaseBlindWordTables();
 const TWordValues gWordValues = WordValues(gTables);
 
-const TCharSet& FoxproIdentifierChars() {
-  static const TCharSet set = Latin1WordChars("_");
-  return set;
-}
-
-bool IsRunSpace(unsigned char c) {
-  return c != 0 && c != 10 && c != 13 && c <= 32;
-}
-
-unsigned char Upper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TFoxproHighlighter>();
-}
-
-const THighlighterClass kClass = {"TFoxproHighlighter", &TFoxproHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TFoxproHighlighter>("TFoxproHighlighter");
 
 }  // namespace
 
@@ -115,247 +94,37 @@ const TLetterTables& TFoxproHighlighter::Tables() {
   return gTables;
 }
 
+const TWordValues& TFoxproHighlighter::WordSums() {
+  return gWordValues;
+}
+
+std::span<const std::string_view> TFoxproHighlighter::DottedWords() {
+  return kDottedWords;
+}
+
 int32_t TFoxproHighlighter::KeywordHash(const char* word, int& length) {
   return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues, length);
 }
 
-TFoxproHighlighter::TFoxproHighlighter() : fKeywordSlots(kSlotCount, Identifier) {
+TFoxproHighlighter::TFoxproHighlighter() {
   (void)gRegistered;
   // The constructor sets no colour and no style: the main window gives them all.
-  fCommentAttri = AddAttribute("Comment");
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Reserved word");
-  fNumberAttri = AddAttribute("Number");
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
-  BindAttributes();
 
-  for (const TSlotKeyword& k : kKeywords) fKeywordSlots.Add(k.slot, k.word, Key);
-  fKeywordSlots.Finish();
+  for (const TSlotKeyword& k : kKeywords) keywordSlots_.Add(k.slot, k.word, Key);
+  keywordSlots_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TFoxproHighlighter::UnknownProc;
-    if (c == 0)
-      p = &TFoxproHighlighter::NullProc;
-    else if (c == 10)
-      p = &TFoxproHighlighter::LFProc;
-    else if (c == 13)
-      p = &TFoxproHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TFoxproHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &TFoxproHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TFoxproHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '*':
-          p = &TFoxproHighlighter::StarProc;
-          break;
-        case '&':
-          p = &TFoxproHighlighter::AndProc;
-          break;
-        case '@':
-          p = &TFoxproHighlighter::AtProc;
-          break;
-        case '\'':
-        case '"':
-        case '{':
-          p = &TFoxproHighlighter::StringProc;
-          break;
-        case '.':
-          p = &TFoxproHighlighter::DotProc;
-          break;
-        case '=':
-          p = &TFoxproHighlighter::EqualProc;
-          break;
-        case '<':
-          p = &TFoxproHighlighter::LowerProc;
-          break;
-        case '>':
-          p = &TFoxproHighlighter::GreaterProc;
-          break;
-        case '!':
-        case '%':
-        case '(':
-        case ')':
-        case '+':
-        case ',':
-        case '-':
-        case '/':
-        case ':':
-        case ';':
-        case '?':
-        case '[':
-        case ']':
-        case '^':
-        case '|':
-        case '~':
-          p = &TFoxproHighlighter::SymbolProc;
-          break;
-        default:
-          break;  // # $ \ ` } 127..255
-      }
-    }
-    fProcTable[c] = p;
-  }
+  Dispatch("&", &TFoxproHighlighter::AndProc);
+  Dispatch("@", &TFoxproHighlighter::AtProc);
+  Dispatch("'\"{", &TFoxproHighlighter::StringProc);
+  Dispatch("!%()+,-/:;?[]^|~", &TFoxproHighlighter::SymbolProc);
+  // # $ \ ` } 127..255 are unknown.
   SetDefaultFilter(kFilter);
 }
 
-THighlighterAttributes* TFoxproHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
-const TCharSet& TFoxproHighlighter::IdentifierChars() const {
-  return FoxproIdentifierChars();
-}
-
-std::string_view TFoxproHighlighter::TokenKindName(int kind) const {
-  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
-}
-
-THighlighterAttributes* TFoxproHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
-    case Comment:
-      return fCommentAttri;
-    case Identifier:
-    case Unknown:
-      return fIdentifierAttri;
-    case Key:
-      return fKeyAttri;
-    case Number:
-      return fNumberAttri;
-    case Space:
-      return fSpaceAttri;
-    case String:
-      return fStringAttri;
-    case Symbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
-void TFoxproHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
-void TFoxproHighlighter::NextToken() {
-  fTokenPos = fRun;
-  // Words, one-character symbols and blanks are most tokens: calling their routines directly
-  // lets them be inlined and keeps the branch predictable; the table serves every other
-  // character.
-  Proc p = fProcTable[CharAt(fRun)];
-  if (p == &TFoxproHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TFoxproHighlighter::SymbolProc)
-    SymbolProc();
-  else if (p == &TFoxproHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
-}
-
-int TFoxproHighlighter::KeywordKind(int wordStart) {
-  fToIdent = fLine.data() + wordStart;
-  // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(fToIdent, gWordValues, fStringLen);
-  if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = fKeywordSlots.Find(h, fToIdent, fStringLen, TKeywordCompare::Value,
-                                              gTables.LetterValues.data());
-  return e ? e->kind : fKeywordSlots.DefaultKind();
-}
-
-void TFoxproHighlighter::SkipToLineEnd() {
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-  }
-}
-
-void TFoxproHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is not its end; it is a character no rule claims.
-  UnknownProc();
-}
-
-void TFoxproHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsRunSpace(CharAt(fRun))) ++fRun;
-}
-
-void TFoxproHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
-}
-
-void TFoxproHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
-}
-
-void TFoxproHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
-  while (gTables.IdentifierTable[CharAt(fRun)]) ++fRun;
-}
-
-void TFoxproHighlighter::NumberProc() {
-  fTokenID = Number;
-  ++fRun;
-  for (;;) {
-    unsigned char c = CharAt(fRun);
-    if ((c >= '0' && c <= '9') || c == 'E' || c == 'F' || c == 'X' || c == 'e' || c == 'f' ||
-        c == 'x')
-      ++fRun;
-    else if (c == '.' && CharAt(fRun + 1) != '.')
-      ++fRun;
-    else
-      break;
-  }
-}
-
-// "*" starts a comment line only as the line's very first character.
-void TFoxproHighlighter::StarProc() {
-  if (fRun == 0) {
-    fTokenID = Comment;
-    SkipToLineEnd();
-  } else {
-    SymbolProc();
-  }
-}
-
 void TFoxproHighlighter::AndProc() {
-  if (CharAt(fRun + 1) == '&') {
-    fTokenID = Comment;
-    fRun += 2;
-    SkipToLineEnd();
+  if (CharAt(run_ + 1) == '&') {
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_ + 2);
   } else {
     SymbolProc();
   }
@@ -363,91 +132,8 @@ void TFoxproHighlighter::AndProc() {
 
 // The at sign of screen commands ("@ 1,1 SAY") is drawn as a reserved word.
 void TFoxproHighlighter::AtProc() {
-  fTokenID = Key;
-  ++fRun;
-}
-
-// A string in quotes, or a date literal in braces, without escapes; one opened by three
-// double quotes runs to the first double quote after them. It never leaves its line.
-void TFoxproHighlighter::StringProc() {
-  fTokenID = String;
-  const char open = fLine[fRun];
-  const char close = open == '{' ? '}' : open;
-  if (open == '"' && CharAt(fRun + 1) == '"' && CharAt(fRun + 2) == '"') fRun += 2;
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-    if (fRun < len && fLine[fRun] == close) break;
-  }
-  if (fRun < len) ++fRun;
-}
-
-bool TFoxproHighlighter::DottedWordFollows(std::string_view word) const {
-  int p = fRun + 1;
-  for (char w : word) {
-    if (Upper(CharAt(p)) != static_cast<unsigned char>(w)) return false;
-    ++p;
-  }
-  return CharAt(p) == '.';
-}
-
-void TFoxproHighlighter::DotProc() {
-  fTokenID = Symbol;
-  const unsigned char next = Upper(CharAt(fRun + 1));
-  if (next >= 'A' && next <= 'Z') {
-    // The operator words, in the order they are tried, with the token length each gives.
-    static constexpr struct {
-      std::string_view word;
-      int length;
-    } kOperators[] = {{"T", 3}, {"F", 3}, {"AND", 5}, {"NOT", 5}, {"OR", 4}};
-    for (const auto& op : kOperators)
-      if (DottedWordFollows(op.word)) {
-        fRun += op.length;
-        return;
-      }
-  }
-  ++fRun;
-}
-
-void TFoxproHighlighter::EqualProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '=') ++fRun;
-}
-
-void TFoxproHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '<') {
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
-  } else if (CharAt(fRun) == '=') {
-    ++fRun;
-  }
-}
-
-// ">" takes a following "=", then a following ">" with its own "=" (so ">=>=" is one
-// symbol, as is ">>=").
-void TFoxproHighlighter::GreaterProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '=') ++fRun;
-  if (CharAt(fRun) == '>') {
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
-  }
-}
-
-void TFoxproHighlighter::SymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
-}
-
-void TFoxproHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Key;
+  ++run_;
 }
 
 // ---- the main window's FoxPro highlighter ------------------------------------------------

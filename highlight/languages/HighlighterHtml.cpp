@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "highlight/AsciiCase.h"
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -88,10 +89,6 @@ struct TTagTables {
   std::array<int16_t, std::size(kEntities)> Grouped{};
 };
 
-unsigned char LowerAscii(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
-}
-
 TTagTables MakeTables() {
   TTagTables t;
   for (int c = 0; c < 256; ++c) {
@@ -105,13 +102,13 @@ TTagTables MakeTables() {
   std::array<int16_t, 257> count{};
   for (size_t i = 0; i < std::size(kEntities); ++i) {
     t.EntityLength[i] = static_cast<int32_t>(std::strlen(kEntities[i]));
-    ++count[LowerAscii(static_cast<unsigned char>(kEntities[i][1]))];
+    ++count[AsciiLower(static_cast<unsigned char>(kEntities[i][1]))];
   }
   for (int c = 0; c < 256; ++c)
     t.GroupStart[c + 1] = static_cast<int16_t>(t.GroupStart[c] + count[c]);
   std::array<int16_t, 256> fill{};
   for (size_t i = 0; i < std::size(kEntities); ++i) {
-    unsigned char g = LowerAscii(static_cast<unsigned char>(kEntities[i][1]));
+    unsigned char g = AsciiLower(static_cast<unsigned char>(kEntities[i][1]));
     t.Grouped[t.GroupStart[g] + fill[g]++] = static_cast<int16_t>(i);
   }
   return t;
@@ -138,13 +135,7 @@ constexpr std::string_view kKindNames[] = {"Ampersand", "Asp",  "Comment",  "Ide
                                            "Key",       "Null", "Space",    "String",
                                            "Symbol",    "Text", "UndefKey", "Value"};
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<THTMLHighlighter>();
-}
-
-const THighlighterClass kClass = {"THTMLHighlighter", &THTMLHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<THTMLHighlighter>("THTMLHighlighter");
 
 }  // namespace
 
@@ -174,37 +165,43 @@ int32_t THTMLHighlighter::KeywordHash(const char* word, int limit, int& compared
   return hash;
 }
 
-THTMLHighlighter::THTMLHighlighter() : fKeywords(kSlotCount, UndefKey) {
+THTMLHighlighter::THTMLHighlighter() : keywords_(kSlotCount, UndefKey) {
   (void)gRegistered;
-  fASPAttri = AddAttribute("Asp");
-  fASPAttri->SetForeground(clBlack);
-  fASPAttri->SetBackground(clYellow);
-  fCommentAttri = AddAttribute("Comment");
-  fIdentifierAttri = AddAttribute("Identifier");
-  fIdentifierAttri->SetStyle(fsBold);
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fKeyAttri->SetForeground(TColor(0xFF0080));
-  fSpaceAttri = AddAttribute("Space");
-  fSymbolAttri = AddAttribute("Symbol");
-  fSymbolAttri->SetStyle(fsBold);
-  fTextAttri = AddAttribute("Text");
-  fUndefKeyAttri = AddAttribute("Unknown word");
-  fUndefKeyAttri->SetStyle(fsBold);
-  fUndefKeyAttri->SetForeground(clRed);
-  fValueAttri = AddAttribute("Value");
-  fValueAttri->SetForeground(TColor(0xFF8000));
-  fAndAttri = AddAttribute("Escape ampersand");
-  fAndAttri->SetStyle(fsBold);
-  fAndAttri->SetForeground(clLime);
+  aspAttri_ = AddAttribute("Asp");
+  aspAttri_->SetForeground(clBlack);
+  aspAttri_->SetBackground(clYellow);
+  commentAttri_ = AddAttribute("Comment");
+  identifierAttri_ = AddAttribute("Identifier");
+  identifierAttri_->SetStyle(fsBold);
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  keyAttri_->SetForeground(TColor(0xFF0080));
+  spaceAttri_ = AddAttribute("Space");
+  symbolAttri_ = AddAttribute("Symbol");
+  symbolAttri_->SetStyle(fsBold);
+  textAttri_ = AddAttribute("Text");
+  undefKeyAttri_ = AddAttribute("Unknown word");
+  undefKeyAttri_->SetStyle(fsBold);
+  undefKeyAttri_->SetForeground(clRed);
+  valueAttri_ = AddAttribute("Value");
+  valueAttri_->SetForeground(TColor(0xFF8000));
+  andAttri_ = AddAttribute("Escape ampersand");
+  andAttri_->SetStyle(fsBold);
+  andAttri_->SetForeground(clLime);
   BindAttributes();
+  // no string role: values are not strings to bracket matching
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (const char* name : kTagNames) {
     int len = 0;
     int32_t h = KeywordHash(name, static_cast<int>(std::strlen(name)), len);
-    fKeywords.Add(h, name, Key);
+    keywords_.Add(h, name, Key);
   }
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &Run<&THTMLHighlighter::WordProc>;
@@ -237,27 +234,10 @@ THTMLHighlighter::THTMLHighlighter() : fKeywords(kSlotCount, UndefKey) {
         if (c <= 32) p = &Run<&THTMLHighlighter::SpaceProc>;
         break;
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
-  fState = InText;
+  state_ = InText;
   SetDefaultFilter("HTML Document (*.htm,*.html)|*.htm;*.html");
-}
-
-THighlighterAttributes* THTMLHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;  // no string role: values are not strings to bracket matching
-  }
 }
 
 const TCharSet& THTMLHighlighter::IdentifierChars() const {
@@ -272,33 +252,33 @@ bool THTMLHighlighter::IsLanguageKeyword(std::string_view word) const {
   int len = 0;
   int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
   if (len != static_cast<int>(word.size()) || h >= kSlotCount) return false;
-  return fKeywords.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
+  return keywords_.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
          nullptr;
 }
 
 THighlighterAttributes* THTMLHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Ampersand:
-      return fAndAttri;
+      return andAttri_;
     case Asp:
-      return fASPAttri;
+      return aspAttri_;
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
     case Value:
-      return fValueAttri;
+      return valueAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     case Text:
-      return fTextAttri;
+      return textAttri_;
     case UndefKey:
-      return fUndefKeyAttri;
+      return undefKeyAttri_;
     default:
       return nullptr;
   }
@@ -307,26 +287,23 @@ THighlighterAttributes* THTMLHighlighter::TokenAttribute() const {
 // A matched entity belongs to the line it was found on: it is dropped with every new line or
 // state, so that a caller that stops scanning early never leaves one behind for another line.
 void THTMLHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  fMatchedEntity = -1;
-  NextToken();
+  matchedEntity_ = -1;
+  TLanguageHighlighter::StartLine(line, lineIndex);
 }
 
 void THTMLHighlighter::RestoreState(uint32_t state) {
-  fState = static_cast<uint8_t>(state & 0xFF);
-  fMatchedEntity = -1;
+  state_ = static_cast<uint8_t>(state & 0xFF);
+  matchedEntity_ = -1;
 }
 
 void THTMLHighlighter::ResetState() {
-  fState = InText;
-  fMatchedEntity = -1;
+  state_ = InText;
+  matchedEntity_ = -1;
 }
 
 void THTMLHighlighter::NextToken() {
-  fTokenPos = fRun;
-  switch (fState) {
+  tokenPos_ = run_;
+  switch (state_) {
     case InText:
       TextProc();
       break;
@@ -343,27 +320,27 @@ void THTMLHighlighter::NextToken() {
 }
 
 int THTMLHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
-  int32_t h = KeywordHash(fLine.data() + wordStart, LineLength() - wordStart, fStringLen);
+  toIdent_ = wordStart;
+  int32_t h = KeywordHash(line_.data() + wordStart, LineLength() - wordStart, stringLen_);
   if (h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
+  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
                                           TKeywordCompare::Value, gTables.LetterValues.data());
-  return e ? e->kind : fKeywords.DefaultKind();
+  return e ? e->kind : keywords_.DefaultKind();
 }
 
 // The first entity that the characters at `pos` spell out (ASCII letters in either case).
 int THTMLHighlighter::MatchEntity(int pos) const {
   const int avail = LineLength() - pos;
-  const unsigned char* at = reinterpret_cast<const unsigned char*>(fLine.data() + pos);
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(line_.data() + pos);
   if (avail < 2) return -1;
-  const unsigned char g = LowerAscii(at[1]);
+  const unsigned char g = AsciiLower(at[1]);
   for (int n = gTables.GroupStart[g]; n < gTables.GroupStart[g + 1]; ++n) {
     const int i = gTables.Grouped[n];
     const int len = gTables.EntityLength[i];
     if (len > avail) continue;
     const unsigned char* e = reinterpret_cast<const unsigned char*>(kEntities[i]);
     int k = 1;  // both begin with "&"
-    while (k < len && LowerAscii(at[k]) == LowerAscii(e[k])) ++k;
+    while (k < len && AsciiLower(at[k]) == AsciiLower(e[k])) ++k;
     if (k == len) return i;
   }
   return -1;
@@ -372,46 +349,46 @@ int THTMLHighlighter::MatchEntity(int pos) const {
 // ---- character dispatch ------------------------------------------------------------------
 
 void THTMLHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is a control character like the others, which HTML treats as
   // white space; it stands alone, as it never continues a run.
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void THTMLHighlighter::LineFeedProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void THTMLHighlighter::CarriageReturnProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void THTMLHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsSpaceFollower(CharAt(fRun))) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsSpaceFollower(CharAt(run_))) ++run_;
 }
 
 void THTMLHighlighter::StringProc() {
-  if (fState == InAttributeValue) {
-    fTokenID = Value;
-    fState = InTagBody;
+  if (state_ == InAttributeValue) {
+    tokenID_ = Value;
+    state_ = InTagBody;
   } else {
-    fTokenID = String;
+    tokenID_ = String;
   }
-  ++fRun;
+  ++run_;
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == 10 || c == 13) return;  // a string never spans lines
-    ++fRun;
+    ++run_;
     if (c == '"') return;
   }
 }
@@ -419,77 +396,77 @@ void THTMLHighlighter::StringProc() {
 // An "&" inside a tag, or the entity the text rule stopped on. Anything but an entity or a
 // numeric reference ends the tag without consuming a character: the "&" is then text.
 void THTMLHighlighter::AmpersandProc() {
-  const int matched = fMatchedEntity;
-  fMatchedEntity = -1;
-  fState = InText;
+  const int matched = matchedEntity_;
+  matchedEntity_ = -1;
+  state_ = InText;
   if (matched >= 0) {
-    fTokenID = Ampersand;
-    fRun += gTables.EntityLength[matched];
+    tokenID_ = Ampersand;
+    run_ += gTables.EntityLength[matched];
     return;
   }
-  if (CharAt(fRun + 1) == '#') {
-    fRun += 2;
-    while (IsDigit(CharAt(fRun))) ++fRun;
-    if (CharAt(fRun) == ';') {
-      ++fRun;
-      fTokenID = Ampersand;
+  if (CharAt(run_ + 1) == '#') {
+    run_ += 2;
+    while (IsDigit(CharAt(run_))) ++run_;
+    if (CharAt(run_) == ';') {
+      ++run_;
+      tokenID_ = Ampersand;
     } else {
-      fTokenID = Text;
+      tokenID_ = Text;
     }
     return;
   }
   // Nothing consumed; the state change lets the text rule take the "&" next.
-  fTokenID = Text;
+  tokenID_ = Text;
 }
 
 void THTMLHighlighter::TagOpenProc() {
-  ++fRun;
-  if (CharAt(fRun) == '!' && CharAt(fRun + 1) == '-' && CharAt(fRun + 2) == '-') {
-    fRun += 3;
-    fTokenID = Comment;
-    fState = InComment;
-  } else if (CharAt(fRun) == '%') {
-    ++fRun;
-    fTokenID = Asp;
-    fState = InAsp;
+  ++run_;
+  if (CharAt(run_) == '!' && CharAt(run_ + 1) == '-' && CharAt(run_ + 2) == '-') {
+    run_ += 3;
+    tokenID_ = Comment;
+    state_ = InComment;
+  } else if (CharAt(run_) == '%') {
+    ++run_;
+    tokenID_ = Asp;
+    state_ = InAsp;
   } else {
-    fTokenID = Symbol;
-    fState = InTagName;
+    tokenID_ = Symbol;
+    state_ = InTagName;
   }
 }
 
 void THTMLHighlighter::EqualsProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  fState = InAttributeValue;
+  tokenID_ = Symbol;
+  ++run_;
+  state_ = InAttributeValue;
 }
 
 void THTMLHighlighter::TagCloseProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  fState = InText;
+  tokenID_ = Symbol;
+  ++run_;
+  state_ = InText;
 }
 
 void THTMLHighlighter::WordProc() {
-  switch (fState) {
+  switch (state_) {
     case InTagName:
       // Exactly the tag name, which may be empty: the state change still moves the scan on.
-      fState = InTagBody;
-      fTokenID = KeywordKind(fRun);
-      fRun += fStringLen;
+      state_ = InTagBody;
+      tokenID_ = KeywordKind(run_);
+      run_ += stringLen_;
       return;
     case InAttributeValue:
-      fState = InTagBody;
-      fTokenID = Value;
-      ++fRun;
-      for (unsigned char c = CharAt(fRun); c > 32 && c != '>'; c = CharAt(fRun)) ++fRun;
+      state_ = InTagBody;
+      tokenID_ = Value;
+      ++run_;
+      for (unsigned char c = CharAt(run_); c > 32 && c != '>'; c = CharAt(run_)) ++run_;
       return;
     default:
-      fTokenID = Identifier;
-      ++fRun;
-      for (unsigned char c = CharAt(fRun); c > 32 && c != '"' && c != '=' && c != '>';
-           c = CharAt(fRun))
-        ++fRun;
+      tokenID_ = Identifier;
+      ++run_;
+      for (unsigned char c = CharAt(run_); c > 32 && c != '"' && c != '=' && c != '>';
+           c = CharAt(run_))
+        ++run_;
       return;
   }
 }
@@ -497,56 +474,56 @@ void THTMLHighlighter::WordProc() {
 // ---- state routines ----------------------------------------------------------------------
 
 void THTMLHighlighter::TextProc() {
-  unsigned char c = CharAt(fRun);
+  unsigned char c = CharAt(run_);
   if (c < 32 || c == '<') {
     Dispatch();
     return;
   }
-  fTokenID = Text;
+  tokenID_ = Text;
   for (;;) {
-    while (!gTables.TextStop[c = CharAt(fRun)]) ++fRun;
+    while (!gTables.TextStop[c = CharAt(run_)]) ++run_;
     if (c != '&') return;  // a control character, "<" or the line end
-    if (CharAt(fRun + 1) == '#') {
-      int p = fRun + 2;
+    if (CharAt(run_ + 1) == '#') {
+      int p = run_ + 2;
       while (IsDigit(CharAt(p))) ++p;
       if (CharAt(p) == ';') {
-        fState = InAmpersand;  // a numeric reference: it becomes a token of its own
+        state_ = InAmpersand;  // a numeric reference: it becomes a token of its own
       } else {
-        fRun = p;  // "&#" and the digits stay text, and the token ends after them
+        run_ = p;  // "&#" and the digits stay text, and the token ends after them
       }
       return;
     }
-    const int matched = MatchEntity(fRun);
+    const int matched = MatchEntity(run_);
     if (matched >= 0) {
-      fMatchedEntity = matched;
-      fState = InAmpersand;
+      matchedEntity_ = matched;
+      state_ = InAmpersand;
       return;
     }
-    ++fRun;  // a lone "&" is text
+    ++run_;  // a lone "&" is text
   }
 }
 
 void THTMLHighlighter::SectionProc(int kind, char mark, int markCount) {
-  unsigned char c = CharAt(fRun);
-  if (AtEnd(fRun) || c == 10 || c == 13) {
+  unsigned char c = CharAt(run_);
+  if (AtEnd(run_) || c == 10 || c == 13) {
     Dispatch();
     return;
   }
-  fTokenID = kind;
+  tokenID_ = kind;
   const int len = LineLength();
-  const char* data = fLine.data();
-  while (fRun < len) {
-    const void* gt = std::memchr(data + fRun, '>', static_cast<size_t>(len - fRun));
+  const char* data = line_.data();
+  while (run_ < len) {
+    const void* gt = std::memchr(data + run_, '>', static_cast<size_t>(len - run_));
     if (!gt) {
-      fRun = len;
+      run_ = len;
       return;
     }
     const int at = static_cast<int>(static_cast<const char*>(gt) - data);
     bool closes = at >= markCount;
     for (int k = 1; closes && k <= markCount; ++k) closes = data[at - k] == mark;
-    fRun = at + 1;
+    run_ = at + 1;
     if (closes) {
-      fState = InText;
+      state_ = InText;
       return;
     }
   }

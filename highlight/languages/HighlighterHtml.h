@@ -8,10 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class THTMLHighlighter : public TCustomHighlighter {
+class THTMLHighlighter : public TLanguageHighlighter<THTMLHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Ampersand = 0,
@@ -39,17 +40,16 @@ class THTMLHighlighter : public TCustomHighlighter {
 
   THTMLHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "HTML document"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  uint32_t LineEndState() const override { return fState; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
+  uint32_t LineEndState() const override { return state_; }
   // The entity the text rule stopped on, for the token that follows.
-  uint32_t ScanExtra() const override { return static_cast<uint32_t>(fMatchedEntity + 1); }
-  void RestoreScanExtra(uint32_t extra) override { fMatchedEntity = static_cast<int>(extra) - 1; }
+  uint32_t ScanExtra() const override { return static_cast<uint32_t>(matchedEntity_ + 1); }
+  void RestoreScanExtra(uint32_t extra) override { matchedEntity_ = static_cast<int>(extra) - 1; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
   void StartLine(std::string_view line, int lineIndex) override;
@@ -57,16 +57,16 @@ class THTMLHighlighter : public TCustomHighlighter {
   void ResetState() override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* ASPAttri() const { return fASPAttri; }
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
-  THighlighterAttributes* TextAttri() const { return fTextAttri; }
-  THighlighterAttributes* UndefKeyAttri() const { return fUndefKeyAttri; }
-  THighlighterAttributes* ValueAttri() const { return fValueAttri; }
-  THighlighterAttributes* AndAttri() const { return fAndAttri; }
+  THighlighterAttributes* ASPAttri() const { return aspAttri_; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+  THighlighterAttributes* TextAttri() const { return textAttri_; }
+  THighlighterAttributes* UndefKeyAttri() const { return undefKeyAttri_; }
+  THighlighterAttributes* ValueAttri() const { return valueAttri_; }
+  THighlighterAttributes* AndAttri() const { return andAttri_; }
 
   // The known tag names (opening, closing, and "!DOCTYPE"), as the keyword table holds them.
   static std::span<const char* const> TagNames();
@@ -88,7 +88,7 @@ class THTMLHighlighter : public TCustomHighlighter {
 
   int KeywordKind(int wordStart);
   int MatchEntity(int pos) const;
-  void Dispatch() { fProcTable[CharAt(fRun)](*this); }
+  void Dispatch() { procTable_[CharAt(run_)](*this); }
 
   // Character dispatch routines.
   void NullProc();
@@ -110,26 +110,26 @@ class THTMLHighlighter : public TCustomHighlighter {
   // the line are all `mark` (the end of a comment or an ASP section).
   void SectionProc(int kind, char mark, int markCount);
 
-  THighlighterAttributes* fASPAttri;
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fSymbolAttri;
-  THighlighterAttributes* fTextAttri;
-  THighlighterAttributes* fUndefKeyAttri;
-  THighlighterAttributes* fValueAttri;
-  THighlighterAttributes* fAndAttri;
+  THighlighterAttributes* aspAttri_;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* symbolAttri_;
+  THighlighterAttributes* textAttri_;
+  THighlighterAttributes* undefKeyAttri_;
+  THighlighterAttributes* valueAttri_;
+  THighlighterAttributes* andAttri_;
 
-  int fTokenID = Null;
-  uint8_t fState = InText;
+  int tokenID_ = Null;
+  uint8_t state_ = InText;
   // The entity the text rule found at the "&" it stopped on; used up by the next step.
-  int fMatchedEntity = -1;
+  int matchedEntity_ = -1;
   // Start and length of the tag name under test.
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
 };
 
 }  // namespace quill

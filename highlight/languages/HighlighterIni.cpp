@@ -31,30 +31,30 @@ const std::array<bool, 256> gPlainText = [] {
   return t;
 }();
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TIniHighlighter>();
-}
-
-const THighlighterClass kClass = {"TIniHighlighter", &TIniHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TIniHighlighter>("TIniHighlighter");
 
 }  // namespace
 
 TIniHighlighter::TIniHighlighter() {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetForeground(clGreen);
-  fCommentAttri->SetStyle(fsItalic);
-  fTextAttri = AddAttribute("Text");
-  fSectionAttri = AddAttribute("Section");
-  fSectionAttri->SetStyle(fsBold);
-  fKeyAttri = AddAttribute("Key");
-  fNumberAttri = AddAttribute("Number");
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetForeground(clGreen);
+  commentAttri_->SetStyle(fsItalic);
+  textAttri_ = AddAttribute("Text");
+  sectionAttri_ = AddAttribute("Section");
+  sectionAttri_->SetStyle(fsBold);
+  keyAttri_ = AddAttribute("Key");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   BindAttributes();
+  // no identifier role: INI files have no words of their own
+  SetAttributeRoles({.comment = commentAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TIniHighlighter::TextProc;
@@ -76,26 +76,9 @@ TIniHighlighter::TIniHighlighter() {
       p = &TIniHighlighter::EqualProc;
     else if (c == '"' || c == '\'')
       p = &TIniHighlighter::StringProc;
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
   SetDefaultFilter(kFilter);
-}
-
-THighlighterAttributes* TIniHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;  // no identifier role: INI files have no words of their own
-  }
 }
 
 const TCharSet& TIniHighlighter::IdentifierChars() const {
@@ -114,128 +97,112 @@ std::string_view TIniHighlighter::TokenKindName(int kind) const {
 }
 
 THighlighterAttributes* TIniHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Text:
     case Unknown:
-      return fTextAttri;
+      return textAttri_;
     case Section:
-      return fSectionAttri;
+      return sectionAttri_;
     case KeyName:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     default:
       return nullptr;
   }
 }
 
-void TIniHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TIniHighlighter::NextToken() {
-  fTokenPos = fRun;
+  tokenPos_ = run_;
   // The line's terminator is a readable NUL, so the byte at the scan position can be read
   // directly. Most tokens after the first column are one-character texts: take them without
   // the dispatch call.
-  const unsigned char c = static_cast<unsigned char>(fLine.data()[fRun]);
-  if (fRun != 0 && gPlainText[c]) {
-    fTokenID = Text;
-    ++fRun;
+  const unsigned char c = static_cast<unsigned char>(line_.data()[run_]);
+  if (run_ != 0 && gPlainText[c]) {
+    tokenID_ = Text;
+    ++run_;
     return;
   }
-  (this->*fProcTable[c])();
-}
-
-void TIniHighlighter::SkipToLineEnd() {
-  const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
-    if (c == 10 || c == 13) break;
-    ++fRun;
-  }
+  (this->*procTable_[c])();
 }
 
 void TIniHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is not its end; it is a character no rule claims.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TIniHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsRunSpace(CharAt(fRun))) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsRunSpace(CharAt(run_))) ++run_;
 }
 
 void TIniHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TIniHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TIniHighlighter::SectionOpenProc() {
-  if (fRun != 0) {
+  if (run_ != 0) {
     TextProc();
     return;
   }
-  fTokenID = Section;
-  ++fRun;
+  tokenID_ = Section;
+  ++run_;
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == 10 || c == 13) return;
-    ++fRun;
+    ++run_;
     if (c == ']') return;
   }
 }
 
 void TIniHighlighter::SemiColonProc() {
-  if (fRun != 0) {
+  if (run_ != 0) {
     TextProc();
     return;
   }
-  fTokenID = Comment;
-  ++fRun;
-  SkipToLineEnd();
+  tokenID_ = Comment;
+  ++run_;
+  run_ = LineBreakFrom(run_);
 }
 
 void TIniHighlighter::EqualProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TIniHighlighter::NumberProc() {
-  if (fRun == 0) {
+  if (run_ == 0) {
     KeyNameProc();
     return;
   }
-  fTokenID = Number;
-  ++fRun;
+  tokenID_ = Number;
+  ++run_;
   for (;;) {
-    unsigned char c = CharAt(fRun);
+    unsigned char c = CharAt(run_);
     if ((c >= '0' && c <= '9') || c == '.' || c == 'E' || c == 'e')
-      ++fRun;
+      ++run_;
     else
       break;
   }
@@ -244,39 +211,39 @@ void TIniHighlighter::NumberProc() {
 // A quoted value; the quote that opens it closes it, and a string opened by three quotes
 // runs to the first quote after them. It never leaves its line.
 void TIniHighlighter::StringProc() {
-  fTokenID = String;
-  const char q = fLine[fRun];
-  if (CharAt(fRun + 1) == static_cast<unsigned char>(q) &&
-      CharAt(fRun + 2) == static_cast<unsigned char>(q))
-    fRun += 2;
+  tokenID_ = String;
+  const char q = line_[run_];
+  if (CharAt(run_ + 1) == static_cast<unsigned char>(q) &&
+      CharAt(run_ + 2) == static_cast<unsigned char>(q))
+    run_ += 2;
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == 10 || c == 13) break;
-    ++fRun;
-    if (fRun < len && fLine[fRun] == q) break;
+    ++run_;
+    if (run_ < len && line_[run_] == q) break;
   }
-  if (fRun < len) ++fRun;
+  if (run_ < len) ++run_;
 }
 
 void TIniHighlighter::KeyNameProc() {
-  fTokenID = KeyName;
-  ++fRun;
+  tokenID_ = KeyName;
+  ++run_;
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == '=' || c == 10 || c == 13) break;
-    ++fRun;
+    ++run_;
   }
 }
 
 void TIniHighlighter::TextProc() {
-  if (fRun == 0) {
+  if (run_ == 0) {
     KeyNameProc();
     return;
   }
-  fTokenID = Text;
-  ++fRun;
+  tokenID_ = Text;
+  ++run_;
 }
 
 // ---- the main window's INI highlighter ---------------------------------------------------

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "highlight/EditHighlighter.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TIniHighlighter : public TCustomHighlighter {
+class TIniHighlighter : public TLanguageHighlighter<TIniHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -24,26 +25,24 @@ class TIniHighlighter : public TCustomHighlighter {
 
   TIniHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string SampleText() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "INI file"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* TextAttri() const { return fTextAttri; }
-  THighlighterAttributes* SectionAttri() const { return fSectionAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* TextAttri() const { return textAttri_; }
+  THighlighterAttributes* SectionAttri() const { return sectionAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
  private:
   using Proc = void (TIniHighlighter::*)();
@@ -61,20 +60,18 @@ class TIniHighlighter : public TCustomHighlighter {
   void TextProc();         // everything else
 
   void KeyNameProc();
-  // Moves the scan position to the first byte 10 or 13 or the end of the line.
-  void SkipToLineEnd();
 
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fTextAttri;
-  THighlighterAttributes* fSectionAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* textAttri_;
+  THighlighterAttributes* sectionAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
 
-  int fTokenID = Null;
-  Proc fProcTable[256];
+  int tokenID_ = Null;
+  Proc procTable_[256];
 };
 
 }  // namespace quill

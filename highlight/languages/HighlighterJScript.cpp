@@ -101,13 +101,7 @@ bool IsBlank(unsigned char c) {
   return c >= 1 && c <= 32 && c != 10 && c != 13;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TJScriptHighlighter>();
-}
-
-const THighlighterClass kClass = {"TJScriptHighlighter", &TJScriptHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TJScriptHighlighter>("TJScriptHighlighter");
 
 }  // namespace
 
@@ -130,31 +124,37 @@ std::span<const char* const> TJScriptHighlighter::EventWords() {
   return kEventWords;
 }
 
-TJScriptHighlighter::TJScriptHighlighter() : fKeywords(kSlotCount, Identifier) {
+TJScriptHighlighter::TJScriptHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNonReservedKeyAttri = AddAttribute("Non-reserved keyword");
-  fEventAttri = AddAttribute("Event");
-  fNumberAttri = AddAttribute("Number");
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  nonReservedKeyAttri_ = AddAttribute("Non-reserved keyword");
+  eventAttri_ = AddAttribute("Event");
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   auto add = [this](std::span<const char* const> words, int kind) {
     for (const char* k : words) {
       int len = 0;
-      fKeywords.Add(KeywordHash(k, len), k, kind);
+      keywords_.Add(KeywordHash(k, len), k, kind);
     }
   };
   add(kKeyWords, Key);
   add(kNonReservedKeyWords, NonReservedKey);
   add(kEventWords, Event);
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TJScriptHighlighter::UnknownProc;  // # $ @ \ ^ ` 127..255
@@ -219,29 +219,10 @@ TJScriptHighlighter::TJScriptHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
   SetDefaultFilter("Javascript Files (*.js)|*.js");
-  fState = InCode;
-}
-
-THighlighterAttributes* TJScriptHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
+  state_ = InCode;
 }
 
 const TCharSet& TJScriptHighlighter::IdentifierChars() const {
@@ -253,40 +234,33 @@ std::string_view TJScriptHighlighter::TokenKindName(int kind) const {
 }
 
 THighlighterAttributes* TJScriptHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     case NonReservedKey:
-      return fNonReservedKeyAttri;
+      return nonReservedKeyAttri_;
     case Event:
-      return fEventAttri;
+      return eventAttri_;
     default:
       return nullptr;  // the line end, and unknown characters in the editor's own colours
   }
 }
 
-void TJScriptHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TJScriptHighlighter::NextToken() {
-  fTokenPos = fRun;
-  if (fState == InComment)
+  tokenPos_ = run_;
+  if (state_ == InComment)
     CommentContinueProc();
   else
     Dispatch();
@@ -295,83 +269,76 @@ void TJScriptHighlighter::NextToken() {
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
 inline void TJScriptHighlighter::Dispatch() {
-  Proc p = fProcTable[RunChar()];
-  if (p == &TJScriptHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TJScriptHighlighter::SingleSymbolProc)
-    SingleSymbolProc();
-  else if (p == &TJScriptHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&TJScriptHighlighter::IdentProc, &TJScriptHighlighter::SingleSymbolProc,
+          &TJScriptHighlighter::SpaceProc>(procTable_[RunChar()]);
 }
 
 int TJScriptHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
+  toIdent_ = wordStart;
   // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(fLine.data() + wordStart, gWordValues, fStringLen);
+  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
   if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
+  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
                                           TKeywordCompare::Exact, gTables.LetterValues.data());
-  return e ? e->kind : fKeywords.DefaultKind();
+  return e ? e->kind : keywords_.DefaultKind();
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
 void TJScriptHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end but a character without a rule.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TJScriptHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TJScriptHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TJScriptHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsBlank(RunChar())) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsBlank(RunChar())) ++run_;
 }
 
 void TJScriptHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
-  while (gTables.IdentifierTable[RunChar()]) ++fRun;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
+  while (gTables.IdentifierTable[RunChar()]) ++run_;
 }
 
 // Decimal digits and dots, or "0x" and hexadecimal digits; no exponents and no suffixes, so
 // "1e5" is a number and a word. ".." ends a number.
 void TJScriptHighlighter::NumberProc() {
-  fTokenID = Number;
-  const int start = fRun;
-  ++fRun;
+  tokenID_ = Number;
+  const int start = run_;
+  ++run_;
   bool hex = false;
   for (;;) {
-    unsigned char c = CharAt(fRun);
+    unsigned char c = CharAt(run_);
     if (IsDigit(c)) {
-      ++fRun;
+      ++run_;
     } else if (c == '.') {
-      if (CharAt(fRun + 1) == '.') return;
-      ++fRun;
+      if (CharAt(run_ + 1) == '.') return;
+      ++run_;
     } else if ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')) {
       if (!hex) return;
-      ++fRun;
+      ++run_;
     } else if (c == 'X' || c == 'x') {
-      if (fRun != start + 1 || fLine[start] != '0' || !IsHexDigit(CharAt(fRun + 1))) return;
+      if (run_ != start + 1 || line_[start] != '0' || !IsHexDigit(CharAt(run_ + 1))) return;
       hex = true;
-      ++fRun;
+      ++run_;
     } else {
       return;
     }
@@ -381,50 +348,50 @@ void TJScriptHighlighter::NumberProc() {
 // A string ends at its closing quote or at the line break; a backslash escapes the character
 // after it. An opening of three quotes is taken as one quote.
 void TJScriptHighlighter::StringProc() {
-  fTokenID = String;
-  const unsigned char quote = static_cast<unsigned char>(fLine[fRun]);
-  if (CharAt(fRun + 1) == quote && CharAt(fRun + 2) == quote) fRun += 2;
+  tokenID_ = String;
+  const unsigned char quote = static_cast<unsigned char>(line_[run_]);
+  if (CharAt(run_ + 1) == quote && CharAt(run_ + 2) == quote) run_ += 2;
   for (;;) {
-    if (AtEnd(fRun)) break;
-    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+    if (AtEnd(run_)) break;
+    unsigned char c = static_cast<unsigned char>(line_[run_]);
     if (c == 10 || c == 13) break;
-    if (c == '\\') ++fRun;
-    if (!AtEnd(fRun)) ++fRun;
-    if (CharAt(fRun) == quote) break;
+    if (c == '\\') ++run_;
+    if (!AtEnd(run_)) ++run_;
+    if (CharAt(run_) == quote) break;
   }
-  if (!AtEnd(fRun)) ++fRun;
+  if (!AtEnd(run_)) ++run_;
 }
 
 void TJScriptHighlighter::ScanCommentBody() {
-  if (SkipBlockCommentBody()) fState = InCode;
+  if (SkipBlockCommentBody()) state_ = InCode;
 }
 
 void TJScriptHighlighter::SlashProc() {
-  ++fRun;
-  unsigned char next = CharAt(fRun);
+  ++run_;
+  unsigned char next = CharAt(run_);
   if (next == '*') {
     // The search for "*/" starts after "/*", so "/*/" stays open.
-    fTokenID = Comment;
-    fState = InComment;
-    ++fRun;
+    tokenID_ = Comment;
+    state_ = InComment;
+    ++run_;
     ScanCommentBody();
   } else if (next == '/') {
-    fTokenID = Comment;
-    fRun = LineBreakFrom(fRun + 1);
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_ + 1);
   } else if (next == '=') {
-    fTokenID = Symbol;
-    ++fRun;
+    tokenID_ = Symbol;
+    ++run_;
   } else {
-    fTokenID = Symbol;
+    tokenID_ = Symbol;
   }
 }
 
 void TJScriptHighlighter::CommentContinueProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+  unsigned char c = static_cast<unsigned char>(line_[run_]);
   if (c == 10 || c == 13) {
     // A line break inside the comment is white space; the comment goes on after it. (Taking
     // it as an empty comment token would never get past it.)
@@ -434,15 +401,15 @@ void TJScriptHighlighter::CommentContinueProc() {
       CRProc();
     return;
   }
-  fTokenID = Comment;
+  tokenID_ = Comment;
   ScanCommentBody();
 }
 
 void TJScriptHighlighter::SymbolWithSecond(std::string_view seconds) {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
 }
 
 void TJScriptHighlighter::AndProc() {
@@ -463,19 +430,19 @@ void TJScriptHighlighter::SymbolEqualProc() {
 
 // "..." is one token; a single or a double dot is one token per dot.
 void TJScriptHighlighter::PointProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '.' && CharAt(fRun + 1) == '.') fRun += 2;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '.' && CharAt(run_ + 1) == '.') run_ += 2;
 }
 
 void TJScriptHighlighter::SingleSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TJScriptHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 // ---- the main window's JavaScript highlighter --------------------------------------------

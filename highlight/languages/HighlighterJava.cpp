@@ -74,13 +74,7 @@ bool IsBlank(unsigned char c) {
   return c >= 1 && c <= 32 && c != 10 && c != 13;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TJavaHighlighter>();
-}
-
-const THighlighterClass kClass = {"TJavaHighlighter", &TJavaHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TJavaHighlighter>("TJavaHighlighter");
 
 }  // namespace
 
@@ -97,29 +91,35 @@ std::span<const char* const> TJavaHighlighter::Keywords() {
   return kKeywords;
 }
 
-TJavaHighlighter::TJavaHighlighter() : fKeywords(kSlotCount, Identifier) {
+TJavaHighlighter::TJavaHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fDocumentAttri = AddAttribute("Documentation");
-  fDocumentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fInvalidAttri = AddAttribute("Invalid symbol");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fSpaceAttri = AddAttribute("Space");
-  fSpaceAttri->SetForeground(clWindow);
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
-  fState = InCode;
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  documentAttri_ = AddAttribute("Documentation");
+  documentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidAttri_ = AddAttribute("Invalid symbol");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  spaceAttri_->SetForeground(clWindow);
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  state_ = InCode;
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (const char* k : kKeywords) {
     int len = 0;
-    fKeywords.Add(KeywordHash(k, len), k, Key);
+    keywords_.Add(KeywordHash(k, len), k, Key);
   }
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TJavaHighlighter::UnknownProc;  // \ ` 127..191 215 247
@@ -195,28 +195,9 @@ TJavaHighlighter::TJavaHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
   SetDefaultFilter("Java Files (*.java)|*.java");
-}
-
-THighlighterAttributes* TJavaHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TJavaHighlighter::IdentifierChars() const {
@@ -228,130 +209,117 @@ std::string_view TJavaHighlighter::TokenKindName(int kind) const {
 }
 
 THighlighterAttributes* TJavaHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Documentation:
-      return fDocumentAttri;
+      return documentAttri_;
     case Identifier:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Invalid:
     case Unknown:
-      return fInvalidAttri;
+      return invalidAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     default:
       return nullptr;
   }
 }
 
-void TJavaHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TJavaHighlighter::NextToken() {
-  fTokenPos = fRun;
-  if (fState == InComment || fState == InDocComment) {
+  tokenPos_ = run_;
+  if (state_ == InComment || state_ == InDocComment) {
     CommentContinueProc();
     return;
   }
-  fState = InCode;
+  state_ = InCode;
   Dispatch();
 }
 
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
 inline void TJavaHighlighter::Dispatch() {
-  Proc p = fProcTable[RunChar()];
-  if (p == &TJavaHighlighter::IdentProc)
-    IdentProc();
-  else if (p == &TJavaHighlighter::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&TJavaHighlighter::IdentProc, &TJavaHighlighter::SpaceProc>(procTable_[RunChar()]);
 }
 
 int TJavaHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
+  toIdent_ = wordStart;
   // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(fLine.data() + wordStart, gWordValues, fStringLen);
+  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
   if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
+  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
                                           TKeywordCompare::Exact, gTables.LetterValues.data());
-  return e ? e->kind : fKeywords.DefaultKind();
+  return e ? e->kind : keywords_.DefaultKind();
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
 void TJavaHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end but a character Java has no use for.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TJavaHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TJavaHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TJavaHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsBlank(RunChar())) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsBlank(RunChar())) ++run_;
 }
 
 void TJavaHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
-  while (gTables.IdentifierTable[RunChar()]) ++fRun;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
+  while (gTables.IdentifierTable[RunChar()]) ++run_;
 }
 
 void TJavaHighlighter::NumberProc() {
-  fTokenID = Number;
-  ++fRun;
+  tokenID_ = Number;
+  ++run_;
   ScanNumberTail();
 }
 
 void TJavaHighlighter::PointProc() {
-  if (IsDigit(CharAt(fRun + 1))) {
-    fTokenID = Number;
-    fRun += 2;
+  if (IsDigit(CharAt(run_ + 1))) {
+    tokenID_ = Number;
+    run_ += 2;
     ScanNumberTail();
     return;
   }
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 // Hexadecimal digits, suffixes, exponents and even a minus run on; a ".." (a range in other
 // languages, never part of a Java number) ends the number.
 void TJavaHighlighter::ScanNumberTail() {
   for (;;) {
-    unsigned char c = CharAt(fRun);
+    unsigned char c = CharAt(run_);
     if (!gNumberChars[c]) return;
-    if (c == '.' && CharAt(fRun + 1) == '.') return;
-    ++fRun;
+    if (c == '.' && CharAt(run_ + 1) == '.') return;
+    ++run_;
   }
 }
 
@@ -366,52 +334,52 @@ void TJavaHighlighter::CharProc() {
 // A literal ends at its closing quote or at the line break; a backslash escapes the character
 // after it. An opening of three double quotes is taken as one quote.
 void TJavaHighlighter::ScanLiteral(unsigned char quote, bool tripleOpens) {
-  fTokenID = String;
-  if (tripleOpens && CharAt(fRun + 1) == quote && CharAt(fRun + 2) == quote) fRun += 2;
+  tokenID_ = String;
+  if (tripleOpens && CharAt(run_ + 1) == quote && CharAt(run_ + 2) == quote) run_ += 2;
   for (;;) {
-    if (AtEnd(fRun)) break;
-    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+    if (AtEnd(run_)) break;
+    unsigned char c = static_cast<unsigned char>(line_[run_]);
     if (c == 10 || c == 13) break;
-    if (c == '\\') ++fRun;
-    if (!AtEnd(fRun)) ++fRun;
-    if (CharAt(fRun) == quote) break;
+    if (c == '\\') ++run_;
+    if (!AtEnd(run_)) ++run_;
+    if (CharAt(run_) == quote) break;
   }
-  if (!AtEnd(fRun)) ++fRun;
+  if (!AtEnd(run_)) ++run_;
 }
 
 void TJavaHighlighter::ScanCommentBody() {
-  if (SkipBlockCommentBody()) fState = InCode;
+  if (SkipBlockCommentBody()) state_ = InCode;
 }
 
 void TJavaHighlighter::SlashProc() {
-  unsigned char next = CharAt(fRun + 1);
+  unsigned char next = CharAt(run_ + 1);
   if (next == '*') {
     // "/**" opens a documentation comment; its second "*" may already close it ("/**/").
-    if (CharAt(fRun + 2) == '*') {
-      fTokenID = Documentation;
-      fState = InDocComment;
+    if (CharAt(run_ + 2) == '*') {
+      tokenID_ = Documentation;
+      state_ = InDocComment;
     } else {
-      fTokenID = Comment;
-      fState = InComment;
+      tokenID_ = Comment;
+      state_ = InComment;
     }
-    fRun += 2;
+    run_ += 2;
     ScanCommentBody();
     return;
   }
   if (next == '/') {
-    fTokenID = Comment;
-    fRun = LineBreakFrom(fRun + 2);
+    tokenID_ = Comment;
+    run_ = LineBreakFrom(run_ + 2);
     return;
   }
   SymbolWithSecond("=");
 }
 
 void TJavaHighlighter::CommentContinueProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+  unsigned char c = static_cast<unsigned char>(line_[run_]);
   if (c == 10 || c == 13) {
     // A line break inside the comment is white space; the comment goes on after it.
     if (c == 10)
@@ -420,15 +388,15 @@ void TJavaHighlighter::CommentContinueProc() {
       CRProc();
     return;
   }
-  fTokenID = fState == InComment ? Comment : Documentation;
+  tokenID_ = state_ == InComment ? Comment : Documentation;
   ScanCommentBody();
 }
 
 void TJavaHighlighter::SymbolWithSecond(std::string_view seconds) {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
 }
 
 void TJavaHighlighter::SymbolEqualProc() {
@@ -448,42 +416,42 @@ void TJavaHighlighter::MinusProc() {
 }
 
 void TJavaHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  if (CharAt(fRun + 1) == '<' && CharAt(fRun + 2) == '=')
-    fRun += 3;
-  else if (CharAt(fRun + 1) == '<' || CharAt(fRun + 1) == '=')
-    fRun += 2;
+  tokenID_ = Symbol;
+  if (CharAt(run_ + 1) == '<' && CharAt(run_ + 2) == '=')
+    run_ += 3;
+  else if (CharAt(run_ + 1) == '<' || CharAt(run_ + 1) == '=')
+    run_ += 2;
   else
-    ++fRun;
+    ++run_;
 }
 
 void TJavaHighlighter::GreaterProc() {
-  fTokenID = Symbol;
-  unsigned char c1 = CharAt(fRun + 1);
-  unsigned char c2 = CharAt(fRun + 2);
-  if (c1 == '>' && c2 == '>' && CharAt(fRun + 3) == '=')
-    fRun += 4;
+  tokenID_ = Symbol;
+  unsigned char c1 = CharAt(run_ + 1);
+  unsigned char c2 = CharAt(run_ + 2);
+  if (c1 == '>' && c2 == '>' && CharAt(run_ + 3) == '=')
+    run_ += 4;
   else if (c1 == '>' && (c2 == '>' || c2 == '='))
-    fRun += 3;
+    run_ += 3;
   else if (c1 == '>' || c1 == '=')
-    fRun += 2;
+    run_ += 2;
   else
-    ++fRun;
+    ++run_;
 }
 
 void TJavaHighlighter::SingleSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TJavaHighlighter::InvalidProc() {
-  fTokenID = Invalid;
-  ++fRun;
+  tokenID_ = Invalid;
+  ++run_;
 }
 
 void TJavaHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 // ---- the main window's Java highlighter --------------------------------------------------

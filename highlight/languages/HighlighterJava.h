@@ -7,10 +7,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TJavaHighlighter : public TCustomHighlighter {
+class TJavaHighlighter : public TLanguageHighlighter<TJavaHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -34,29 +35,27 @@ class TJavaHighlighter : public TCustomHighlighter {
 
   TJavaHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Java"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  uint32_t LineEndState() const override { return fState; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
+  uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
-  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
-  void ResetState() override { fState = InCode; }
+  void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { state_ = InCode; }
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* DocumentAttri() const { return fDocumentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* InvalidAttri() const { return fInvalidAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* DocumentAttri() const { return documentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* InvalidAttri() const { return invalidAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The per-source letter tables of the keyword scheme.
   static const TLetterTables& Tables();
@@ -70,9 +69,6 @@ class TJavaHighlighter : public TCustomHighlighter {
   void Dispatch();
 
   int KeywordKind(int wordStart);
-  // The character at the scan position without a bounds check: the position never passes
-  // the line's end, and the byte there is the line's NUL terminator.
-  unsigned char RunChar() const { return static_cast<unsigned char>(fLine.data()[fRun]); }
 
   // Character dispatch routines.
   void NullProc();
@@ -106,22 +102,22 @@ class TJavaHighlighter : public TCustomHighlighter {
   // Consumes the current character plus one following character out of `seconds`.
   void SymbolWithSecond(std::string_view seconds);
 
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fDocumentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fInvalidAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* documentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* invalidAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
 
-  int fTokenID = Null;
-  uint8_t fState = InCode;
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  int tokenID_ = Null;
+  uint8_t state_ = InCode;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
 };
 
 }  // namespace quill

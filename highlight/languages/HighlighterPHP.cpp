@@ -50,13 +50,7 @@ bool IsBlank(unsigned char c) {
   return c >= 1 && c <= 32 && c != 10 && c != 13;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPHPHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPHPHighlighter", &TPHPHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPHPHighlighter>("TPHPHighlighter");
 
 }  // namespace
 
@@ -73,26 +67,32 @@ std::span<const char* const> TPHPHighlighter::Keywords() {
   return kKeywords;
 }
 
-TPHPHighlighter::TPHPHighlighter() : fKeywords(kSlotCount, Identifier) {
+TPHPHighlighter::TPHPHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fInvalidSymbolAttri = AddAttribute("Invalid symbol");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
-  fVariableAttri = AddAttribute("Variable");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidSymbolAttri_ = AddAttribute("Invalid symbol");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  variableAttri_ = AddAttribute("Variable");
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (const char* k : kKeywords) {
     int len = 0;
-    fKeywords.Add(KeywordHash(k, len), k, Key);
+    keywords_.Add(KeywordHash(k, len), k, Key);
   }
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TPHPHighlighter::UnknownProc;  // \ ` 127..255
@@ -173,29 +173,10 @@ TPHPHighlighter::TPHPHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
-  fState = InCode;
+  state_ = InCode;
   SetDefaultFilter("PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
-}
-
-THighlighterAttributes* TPHPHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TPHPHighlighter::IdentifierChars() const {
@@ -207,41 +188,34 @@ std::string_view TPHPHighlighter::TokenKindName(int kind) const {
 }
 
 THighlighterAttributes* TPHPHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
     case Unknown:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case InvalidSymbol:
-      return fInvalidSymbolAttri;
+      return invalidSymbolAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     case Variable:
-      return fVariableAttri;
+      return variableAttri_;
     default:
       return nullptr;
   }
 }
 
-void TPHPHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TPHPHighlighter::NextToken() {
-  fTokenPos = fRun;
-  switch (fState) {
+  tokenPos_ = run_;
+  switch (state_) {
     case InSingleQuotedString:
       StringContinueProc('\'');
       break;
@@ -252,76 +226,76 @@ void TPHPHighlighter::NextToken() {
       CommentContinueProc();
       break;
     default:
-      fState = InCode;
-      (this->*fProcTable[RunChar()])();
+      state_ = InCode;
+      (this->*procTable_[RunChar()])();
       break;
   }
 }
 
 int TPHPHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
+  toIdent_ = wordStart;
   // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(fLine.data() + wordStart, gWordValues, fStringLen);
+  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
   if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = fKeywords.Find(h, fLine.data() + wordStart, fStringLen,
+  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
                                           TKeywordCompare::Value, gTables.LetterValues.data());
-  return e ? e->kind : fKeywords.DefaultKind();
+  return e ? e->kind : keywords_.DefaultKind();
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
 void TPHPHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end but a character without a rule.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TPHPHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TPHPHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TPHPHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsBlank(RunChar())) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsBlank(RunChar())) ++run_;
 }
 
 void TPHPHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
-  while (gTables.IdentifierTable[RunChar()]) ++fRun;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
+  while (gTables.IdentifierTable[RunChar()]) ++run_;
 }
 
 // Digits, dots, hexadecimal letters, "L", "x" and even a minus run on, so "3-2" and "12abc"
 // are one number each; ".." ends a number.
 void TPHPHighlighter::NumberProc() {
-  fTokenID = Number;
-  ++fRun;
+  tokenID_ = Number;
+  ++run_;
   for (;;) {
     unsigned char c = RunChar();
     if (!gNumberChars[c]) return;
-    if (c == '.' && CharAt(fRun + 1) == '.') return;
-    ++fRun;
+    if (c == '.' && CharAt(run_ + 1) == '.') return;
+    ++run_;
   }
 }
 
 // "$" and the name after it; a "$" without a name is a variable on its own ("$$a" is "$" and
 // "$a").
 void TPHPHighlighter::VariableProc() {
-  fTokenID = Variable;
-  ++fRun;
-  while (gTables.IdentifierTable[RunChar()]) ++fRun;
+  tokenID_ = Variable;
+  ++run_;
+  while (gTables.IdentifierTable[RunChar()]) ++run_;
 }
 
 void TPHPHighlighter::SingleQuoteProc() {
@@ -335,31 +309,31 @@ void TPHPHighlighter::DoubleQuoteProc() {
 // A string runs to its closing quote, over any number of lines; "\" before the quote or
 // before another "\" makes a pair that does not end it.
 void TPHPHighlighter::ScanString(unsigned char quote, uint8_t state) {
-  fTokenID = String;
-  fState = state;
+  tokenID_ = String;
+  state_ = state;
   for (;;) {
-    if (AtEnd(fRun)) break;
-    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+    if (AtEnd(run_)) break;
+    unsigned char c = static_cast<unsigned char>(line_[run_]);
     if (c == 10 || c == 13) break;
-    unsigned char next = CharAt(fRun + 1);
+    unsigned char next = CharAt(run_ + 1);
     if (c == '\\' && (next == quote || next == '\\'))
-      fRun += 2;
+      run_ += 2;
     else
-      ++fRun;
-    if (CharAt(fRun) == quote) break;
+      ++run_;
+    if (CharAt(run_) == quote) break;
   }
-  if (!AtEnd(fRun) && static_cast<unsigned char>(fLine[fRun]) == quote) {
-    fState = InCode;
-    ++fRun;
+  if (!AtEnd(run_) && static_cast<unsigned char>(line_[run_]) == quote) {
+    state_ = InCode;
+    ++run_;
   }
 }
 
 void TPHPHighlighter::StringContinueProc(unsigned char quote) {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+  unsigned char c = static_cast<unsigned char>(line_[run_]);
   if (c == 10 || c == 13) {
     // A line break inside the string is white space; the string goes on after it.
     if (c == 10)
@@ -368,50 +342,50 @@ void TPHPHighlighter::StringContinueProc(unsigned char quote) {
       CRProc();
     return;
   }
-  fTokenID = String;
-  while (!AtEnd(fRun)) {
-    c = static_cast<unsigned char>(fLine[fRun]);
+  tokenID_ = String;
+  while (!AtEnd(run_)) {
+    c = static_cast<unsigned char>(line_[run_]);
     if (c == 10 || c == 13) return;
     if (c == '\\') {
-      unsigned char next = CharAt(fRun + 1);
+      unsigned char next = CharAt(run_ + 1);
       if (next == quote || next == '\\') {
-        fRun += 2;
+        run_ += 2;
         continue;
       }
     }
-    ++fRun;
+    ++run_;
     if (c == quote) {
-      fState = InCode;
+      state_ = InCode;
       return;
     }
   }
 }
 
 void TPHPHighlighter::ScanToLineBreak() {
-  fRun = LineBreakFrom(fRun);
+  run_ = LineBreakFrom(run_);
 }
 
 void TPHPHighlighter::HashCommentProc() {
-  fTokenID = Comment;
-  ++fRun;
+  tokenID_ = Comment;
+  ++run_;
   ScanToLineBreak();
 }
 
 void TPHPHighlighter::ScanCommentBody() {
-  if (SkipBlockCommentBody()) fState = InCode;
+  if (SkipBlockCommentBody()) state_ = InCode;
 }
 
 void TPHPHighlighter::SlashProc() {
-  unsigned char next = CharAt(fRun + 1);
+  unsigned char next = CharAt(run_ + 1);
   if (next == '*') {
     // The search for "*/" starts after "/*", so "/*/" stays open.
-    fTokenID = Comment;
-    fState = InComment;
-    fRun += 2;
+    tokenID_ = Comment;
+    state_ = InComment;
+    run_ += 2;
     ScanCommentBody();
   } else if (next == '/') {
-    fTokenID = Comment;
-    fRun += 2;
+    tokenID_ = Comment;
+    run_ += 2;
     ScanToLineBreak();
   } else {
     SymbolWithSecond("=");
@@ -419,11 +393,11 @@ void TPHPHighlighter::SlashProc() {
 }
 
 void TPHPHighlighter::CommentContinueProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+  unsigned char c = static_cast<unsigned char>(line_[run_]);
   if (c == 10 || c == 13) {
     // A line break inside the comment is white space; the comment goes on after it.
     if (c == 10)
@@ -432,25 +406,25 @@ void TPHPHighlighter::CommentContinueProc() {
       CRProc();
     return;
   }
-  fTokenID = Comment;
+  tokenID_ = Comment;
   ScanCommentBody();
 }
 
 void TPHPHighlighter::InvalidSymbolProc() {
-  fTokenID = InvalidSymbol;
-  ++fRun;
+  tokenID_ = InvalidSymbol;
+  ++run_;
 }
 
 void TPHPHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TPHPHighlighter::SymbolWithSecond(std::string_view seconds) {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
 }
 
 void TPHPHighlighter::SymbolEqualProc() {
@@ -476,18 +450,18 @@ void TPHPHighlighter::GreaterProc() {
 }
 
 void TPHPHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  if (CharAt(fRun + 1) == '<' && CharAt(fRun + 2) == '=')
-    fRun += 3;
-  else if (CharAt(fRun + 1) == '<' || CharAt(fRun + 1) == '=')
-    fRun += 2;
+  tokenID_ = Symbol;
+  if (CharAt(run_ + 1) == '<' && CharAt(run_ + 2) == '=')
+    run_ += 3;
+  else if (CharAt(run_ + 1) == '<' || CharAt(run_ + 1) == '=')
+    run_ += 2;
   else
-    ++fRun;
+    ++run_;
 }
 
 void TPHPHighlighter::SingleSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 // ---- the main window's PHP highlighter ---------------------------------------------------

@@ -180,25 +180,7 @@ constexpr std::string_view kKindNames[] = {"Asm",    "Comment", "Identifier", "K
 constexpr std::string_view kVersionNames[] = {"dvDelphi1", "dvDelphi2", "dvDelphi3",
                                               "dvDelphi4", "dvDelphi5", "dvDelphi6"};
 
-bool ParseBool(std::string_view value, bool& out) {
-  if (value == "true" || value == "True" || value == "1") {
-    out = true;
-    return true;
-  }
-  if (value == "false" || value == "False" || value == "0") {
-    out = false;
-    return true;
-  }
-  return false;
-}
-
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPasHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPasHighlighter", &TPasHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPasHighlighter>("TPasHighlighter");
 
 }  // namespace
 
@@ -223,36 +205,42 @@ int32_t TPasHighlighter::KeywordHash(const char* word, int length, int& compared
   return hash;
 }
 
-TPasHighlighter::TPasHighlighter() : fKeywords(kSlotCount, Identifier) {
+TPasHighlighter::TPasHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fD4syntax = true;
-  fDelphiVersion = TDelphiVersion::dvDelphi6;
-  fPackageSource = true;
+  d4syntax_ = true;
+  delphiVersion_ = TDelphiVersion::dvDelphi6;
+  packageSource_ = true;
 
-  fAsmAttri = AddAttribute("Assembler");
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fDirectiveAttri = AddAttribute("Preprocessor");
-  fDirectiveAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fFloatAttri = AddAttribute("Float");
-  fHexAttri = AddAttribute("Hexadecimal");
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fCharAttri = AddAttribute("Character");
-  fSymbolAttri = AddAttribute("Symbol");
+  asmAttri_ = AddAttribute("Assembler");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  directiveAttri_ = AddAttribute("Preprocessor");
+  directiveAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  floatAttri_ = AddAttribute("Float");
+  hexAttri_ = AddAttribute("Hexadecimal");
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  charAttri_ = AddAttribute("Character");
+  symbolAttri_ = AddAttribute("Symbol");
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (const KeywordDef& k : kKeywords) {
     std::string_view w(k.word);
     int len = 0;
     int32_t h = KeywordHash(k.word, static_cast<int>(w.size()), len);
-    fKeywords.Add(h, w, Key, k.tag);
+    keywords_.Add(h, w, Key, k.tag);
   }
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TPasHighlighter::UnknownProc;  // | and 127..255
@@ -328,26 +316,26 @@ TPasHighlighter::TPasHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
-  fState = InCode;
-  fAsmStart = false;
+  state_ = InCode;
+  asmStart_ = false;
   SetDefaultFilter("Pascal Files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc");
 }
 
 // ---- dialect properties ------------------------------------------------------------------
 
 void TPasHighlighter::SetDelphiVersion(TDelphiVersion version) {
-  fDelphiVersion = version;
-  fD4syntax = version >= TDelphiVersion::dvDelphi4;
-  if (version < TDelphiVersion::dvDelphi3) fPackageSource = false;
+  delphiVersion_ = version;
+  d4syntax_ = version >= TDelphiVersion::dvDelphi4;
+  if (version < TDelphiVersion::dvDelphi3) packageSource_ = false;
 }
 
 void TPasHighlighter::SetPackageSource(bool value) {
-  fPackageSource = value;
+  packageSource_ = value;
   // Packages came with Delphi 3; D4syntax keeps what the dialect last recorded.
-  if (value && fDelphiVersion < TDelphiVersion::dvDelphi3)
-    fDelphiVersion = TDelphiVersion::dvDelphi3;
+  if (value && delphiVersion_ < TDelphiVersion::dvDelphi3)
+    delphiVersion_ = TDelphiVersion::dvDelphi3;
 }
 
 std::vector<std::string> TPasHighlighter::PropertyNames() const {
@@ -357,9 +345,9 @@ std::vector<std::string> TPasHighlighter::PropertyNames() const {
 }
 
 std::string TPasHighlighter::PropertyValue(std::string_view name) const {
-  if (name == "DelphiVersion") return std::string(kVersionNames[static_cast<int>(fDelphiVersion)]);
-  if (name == "PackageSource") return fPackageSource ? "true" : "false";
-  if (name == "D4syntax") return fD4syntax ? "true" : "false";
+  if (name == "DelphiVersion") return std::string(kVersionNames[static_cast<int>(delphiVersion_)]);
+  if (name == "PackageSource") return packageSource_ ? "true" : "false";
+  if (name == "D4syntax") return d4syntax_ ? "true" : "false";
   return TCustomHighlighter::PropertyValue(name);
 }
 
@@ -375,8 +363,7 @@ std::string TPasHighlighter::SetProperty(std::string_view name, std::string_view
   }
   if (name == "PackageSource" || name == "D4syntax") {
     bool b = false;
-    if (!ParseBool(value, b))
-      return std::string(name) + " takes true or false, not \"" + std::string(value) + "\"";
+    if (std::string error = ParseBooleanProperty(name, value, b); !error.empty()) return error;
     if (name == "PackageSource")
       SetPackageSource(b);
     else
@@ -387,25 +374,6 @@ std::string TPasHighlighter::SetProperty(std::string_view name, std::string_view
 }
 
 // ---- base operations ---------------------------------------------------------------------
-
-THighlighterAttributes* TPasHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
 
 const TCharSet& TPasHighlighter::IdentifierChars() const {
   return PasIdentifierChars();
@@ -432,54 +400,47 @@ bool TPasHighlighter::IsLanguageKeyword(std::string_view word) const {
 int TPasHighlighter::TokenKind() const {
   // Inside an assembler block every token but comments, blanks and the line end is drawn
   // as assembler; the keyword "asm" that opens the block is not.
-  if (!fAsmStart && fState == InAsm && fTokenID != Comment && fTokenID != Null && fTokenID != Space)
+  if (!asmStart_ && state_ == InAsm && tokenID_ != Comment && tokenID_ != Null && tokenID_ != Space)
     return Asm;
-  return fTokenID;
+  return tokenID_;
 }
 
 THighlighterAttributes* TPasHighlighter::TokenAttribute() const {
   switch (TokenKind()) {
     case Asm:
-      return fAsmAttri;
+      return asmAttri_;
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
     case Unknown:
-      return fSymbolAttri;
+      return symbolAttri_;
     case Float:
-      return fFloatAttri;
+      return floatAttri_;
     case Hex:
-      return fHexAttri;
+      return hexAttri_;
     case Directive:
-      return fDirectiveAttri;
+      return directiveAttri_;
     case Char:
-      return fCharAttri;
+      return charAttri_;
     default:
       return nullptr;
   }
 }
 
-void TPasHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TPasHighlighter::NextToken() {
-  fAsmStart = false;
-  fTokenPos = fRun;
-  switch (fState) {
+  asmStart_ = false;
+  tokenPos_ = run_;
+  switch (state_) {
     case InParenComment:
     case InParenCommentAsm:
       ParenCommentProc();
@@ -489,7 +450,7 @@ void TPasHighlighter::NextToken() {
       BraceCommentProc();
       break;
     default:
-      (this->*fProcTable[CharAt(fRun)])();
+      (this->*procTable_[CharAt(run_)])();
       break;
   }
 }
@@ -500,120 +461,120 @@ bool TPasHighlighter::ConditionHolds(int condition) const {
   using enum TDelphiVersion;
   switch (condition) {
     case kIfDelphi2:
-      return fDelphiVersion >= dvDelphi2;
+      return delphiVersion_ >= dvDelphi2;
     case kIfDelphi3:
-      return fDelphiVersion >= dvDelphi3;
+      return delphiVersion_ >= dvDelphi3;
     case kIfDelphi4:
-      return fDelphiVersion >= dvDelphi4;
+      return delphiVersion_ >= dvDelphi4;
     case kIfDelphi6:
-      return fDelphiVersion == dvDelphi6;
+      return delphiVersion_ == dvDelphi6;
     case kIfPackage:
-      return fPackageSource;
+      return packageSource_;
     case kIfProperty:
-      return fState == InProperty;
+      return state_ == InProperty;
     case kIfPropertyDelphi3:
-      return fState == InProperty && fDelphiVersion >= dvDelphi3;
+      return state_ == InProperty && delphiVersion_ >= dvDelphi3;
     case kIfPropertyDelphi4:
-      return fState == InProperty && fDelphiVersion >= dvDelphi4;
+      return state_ == InProperty && delphiVersion_ >= dvDelphi4;
     case kIfPropertyOrExports:
-      return fState == InProperty || fState == InExports;
+      return state_ == InProperty || state_ == InExports;
     case kIfExports:
-      return fState == InExports;
+      return state_ == InExports;
     default:
       return true;  // no condition
   }
 }
 
 int TPasHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
-  const char* word = fLine.data() + wordStart;
-  int32_t h = KeywordHash(word, LineLength() - wordStart, fStringLen);
+  toIdent_ = wordStart;
+  const char* word = line_.data() + wordStart;
+  int32_t h = KeywordHash(word, LineLength() - wordStart, stringLen_);
   if (h < 0 || h >= kSlotCount) return Identifier;
-  for (const TKeywordEntry& e : fKeywords.Slot(h)) {
-    if (e.length != fStringLen || !ConditionHolds(e.tag)) continue;
-    if (!TKeywordTable::Matches(e, word, fStringLen, TKeywordCompare::Value,
+  for (const TKeywordEntry& e : keywords_.Slot(h)) {
+    if (e.length != stringLen_ || !ConditionHolds(e.tag)) continue;
+    if (!TKeywordTable::Matches(e, word, stringLen_, TKeywordCompare::Value,
                                 gTables.LetterValues.data()))
       continue;
     switch (e.tag) {
       case kSetsCode:
-        fState = InCode;
+        state_ = InCode;
         break;
       case kSetsAsm:
-        fState = InAsm;
-        fAsmStart = true;
+        state_ = InAsm;
+        asmStart_ = true;
         break;
       case kSetsExports:
-        fState = InExports;
+        state_ = InExports;
         break;
       case kSetsProperty:
-        fState = InProperty;
+        state_ = InProperty;
         break;
       default:
         break;
     }
     return e.kind;
   }
-  return fKeywords.DefaultKind();
+  return keywords_.DefaultKind();
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
 void TPasHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end: it is a character without a rule.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TPasHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
   const int len = LineLength();
-  while (fRun < len) {
-    unsigned char c = static_cast<unsigned char>(fLine[fRun]);
+  while (run_ < len) {
+    unsigned char c = static_cast<unsigned char>(line_[run_]);
     if (c == 0 || c == 10 || c == 13 || c > 32) break;
-    ++fRun;
+    ++run_;
   }
 }
 
 void TPasHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TPasHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TPasHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
-  while (gTables.IdentifierTable[CharAt(fRun)]) ++fRun;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
+  while (gTables.IdentifierTable[CharAt(run_)]) ++run_;
 }
 
 void TPasHighlighter::NumberProc() {
-  fTokenID = Number;
-  ++fRun;
+  tokenID_ = Number;
+  ++run_;
   for (;;) {
-    unsigned char c = CharAt(fRun);
+    unsigned char c = CharAt(run_);
     if (IsDigit(c)) {
-      ++fRun;
+      ++run_;
     } else if (c == '.') {
-      if (CharAt(fRun + 1) == '.') break;  // a range: "1..5"
-      fTokenID = Float;
-      ++fRun;
+      if (CharAt(run_ + 1) == '.') break;  // a range: "1..5"
+      tokenID_ = Float;
+      ++run_;
     } else if (c == 'E' || c == 'e') {
-      fTokenID = Float;
-      ++fRun;
+      tokenID_ = Float;
+      ++run_;
     } else if (c == '+' || c == '-') {
-      unsigned char prev = CharAt(fRun - 1);
-      if (fTokenID != Float || (prev != 'E' && prev != 'e')) break;
-      ++fRun;
+      unsigned char prev = CharAt(run_ - 1);
+      if (tokenID_ != Float || (prev != 'E' && prev != 'e')) break;
+      ++run_;
     } else {
       break;
     }
@@ -621,150 +582,150 @@ void TPasHighlighter::NumberProc() {
 }
 
 void TPasHighlighter::HexProc() {
-  fTokenID = Hex;
-  ++fRun;
-  while (IsHexDigit(CharAt(fRun))) ++fRun;
+  tokenID_ = Hex;
+  ++run_;
+  while (IsHexDigit(CharAt(run_))) ++run_;
 }
 
 void TPasHighlighter::CharCodeProc() {
-  fTokenID = Char;
-  ++fRun;
+  tokenID_ = Char;
+  ++run_;
   for (;;) {
-    unsigned char c = CharAt(fRun);
+    unsigned char c = CharAt(run_);
     if (c != '$' && !IsHexDigit(c)) break;
-    ++fRun;
+    ++run_;
   }
 }
 
 void TPasHighlighter::StringProc() {
-  fTokenID = String;
-  ++fRun;
+  tokenID_ = String;
+  ++run_;
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == 10 || c == 13) return;  // an unterminated string ends with its line
-    ++fRun;
+    ++run_;
     if (c == '\'') {
-      if (CharAt(fRun) != '\'') return;
-      ++fRun;  // a doubled quote stands inside the string
+      if (CharAt(run_) != '\'') return;
+      ++run_;  // a doubled quote stands inside the string
     }
   }
 }
 
 void TPasHighlighter::BraceOpenProc() {
-  fState = fState == InAsm ? InBraceCommentAsm : InBraceComment;
+  state_ = state_ == InAsm ? InBraceCommentAsm : InBraceComment;
   BraceCommentProc();
 }
 
 void TPasHighlighter::BraceCommentProc() {
   if (AtBreak()) {
-    (this->*fProcTable[CharAt(fRun)])();
+    (this->*procTable_[CharAt(run_)])();
     return;
   }
-  fTokenID = CharAt(fTokenPos + 1) == '$' ? Directive : Comment;
+  tokenID_ = CharAt(tokenPos_ + 1) == '$' ? Directive : Comment;
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == 10 || c == 13) return;  // the comment goes on on the next line
-    ++fRun;
+    ++run_;
     if (c == '}') {
-      fState = fState == InBraceCommentAsm ? InAsm : InCode;
+      state_ = state_ == InBraceCommentAsm ? InAsm : InCode;
       return;
     }
   }
 }
 
 void TPasHighlighter::RoundOpenProc() {
-  ++fRun;
-  unsigned char c = CharAt(fRun);
+  ++run_;
+  unsigned char c = CharAt(run_);
   if (c == '*') {
-    ++fRun;
-    fState = fState == InAsm ? InParenCommentAsm : InParenComment;
-    fTokenID = Comment;
+    ++run_;
+    state_ = state_ == InAsm ? InParenCommentAsm : InParenComment;
+    tokenID_ = Comment;
     if (AtBreak()) return;
     ParenCommentBody();
   } else if (c == '.') {
-    ++fRun;
-    fTokenID = Symbol;
+    ++run_;
+    tokenID_ = Symbol;
   } else {
-    fTokenID = Symbol;
+    tokenID_ = Symbol;
   }
 }
 
 void TPasHighlighter::ParenCommentProc() {
   if (AtBreak()) {
-    (this->*fProcTable[CharAt(fRun)])();
+    (this->*procTable_[CharAt(run_)])();
     return;
   }
-  fTokenID = Comment;
+  tokenID_ = Comment;
   ParenCommentBody();
 }
 
 void TPasHighlighter::ParenCommentBody() {
   const int len = LineLength();
-  while (fRun < len) {
-    char c = fLine[fRun];
+  while (run_ < len) {
+    char c = line_[run_];
     if (c == 10 || c == 13) return;
-    if (c == '*' && CharAt(fRun + 1) == ')') {
-      fRun += 2;
-      fState = fState == InParenCommentAsm ? InAsm : InCode;
+    if (c == '*' && CharAt(run_ + 1) == ')') {
+      run_ += 2;
+      state_ = state_ == InParenCommentAsm ? InAsm : InCode;
       return;
     }
-    ++fRun;
+    ++run_;
   }
 }
 
 void TPasHighlighter::SlashProc() {
-  ++fRun;
-  if (CharAt(fRun) == '/' && fDelphiVersion >= TDelphiVersion::dvDelphi2) {
-    fTokenID = Comment;
+  ++run_;
+  if (CharAt(run_) == '/' && delphiVersion_ >= TDelphiVersion::dvDelphi2) {
+    tokenID_ = Comment;
     const int len = LineLength();
-    while (fRun < len && fLine[fRun] != 10 && fLine[fRun] != 13) ++fRun;
+    while (run_ < len && line_[run_] != 10 && line_[run_] != 13) ++run_;
     return;
   }
-  fTokenID = Symbol;
+  tokenID_ = Symbol;
 }
 
 void TPasHighlighter::PointProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == ')' || c == '.') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == ')' || c == '.') ++run_;
 }
 
 void TPasHighlighter::EqualFollowsProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '=') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '=') ++run_;
 }
 
 void TPasHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == '=' || c == '>') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == '=' || c == '>') ++run_;
 }
 
 void TPasHighlighter::AddressOpProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '@') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '@') ++run_;
 }
 
 void TPasHighlighter::SemicolonProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (fState == InProperty || fState == InExports) fState = InCode;
+  tokenID_ = Symbol;
+  ++run_;
+  if (state_ == InProperty || state_ == InExports) state_ = InCode;
 }
 
 void TPasHighlighter::SymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TPasHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 // ---- the main window's Pascal highlighter ------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
@@ -21,7 +22,7 @@ enum class TDelphiVersion : uint8_t {
   dvDelphi6,
 };
 
-class TPasHighlighter : public TCustomHighlighter {
+class TPasHighlighter : public TLanguageHighlighter<TPasHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Asm = 0,
@@ -53,19 +54,17 @@ class TPasHighlighter : public TCustomHighlighter {
 
   TPasHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "ObjectPascal"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  uint32_t LineEndState() const override { return fState; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
+  uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
   int TokenKind() const override;
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
-  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
-  void ResetState() override { fState = InCode; }
+  void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { state_ = InCode; }
   std::string_view TokenKindName(int kind) const override;
   std::vector<std::string> PropertyNames() const override;
   std::string PropertyValue(std::string_view name) const override;
@@ -74,29 +73,29 @@ class TPasHighlighter : public TCustomHighlighter {
   // Which dialect-dependent keywords are recognised and whether "//" opens a comment (from
   // dvDelphi2 on). Also maintains D4syntax, and switches package keywords off below
   // dvDelphi3, where packages do not exist.
-  TDelphiVersion DelphiVersion() const { return fDelphiVersion; }
+  TDelphiVersion DelphiVersion() const { return delphiVersion_; }
   void SetDelphiVersion(TDelphiVersion version);
   // While true, "package", "contains" and "requires" are keywords. Asking for them below
   // dvDelphi3 raises the dialect to dvDelphi3.
-  bool PackageSource() const { return fPackageSource; }
+  bool PackageSource() const { return packageSource_; }
   void SetPackageSource(bool value);
   // Whether the dialect is dvDelphi4 or later, as SetDelphiVersion last recorded it. Writing
   // it changes nothing; it plays no part in scanning.
-  bool D4syntax() const { return fD4syntax; }
+  bool D4syntax() const { return d4syntax_; }
   void SetD4syntax(bool) {}
 
-  THighlighterAttributes* AsmAttri() const { return fAsmAttri; }
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* DirectiveAttri() const { return fDirectiveAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* FloatAttri() const { return fFloatAttri; }
-  THighlighterAttributes* HexAttri() const { return fHexAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* CharAttri() const { return fCharAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
+  THighlighterAttributes* AsmAttri() const { return asmAttri_; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* DirectiveAttri() const { return directiveAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* FloatAttri() const { return floatAttri_; }
+  THighlighterAttributes* HexAttri() const { return hexAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* CharAttri() const { return charAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The per-source letter tables of the keyword scheme.
   static const TLetterTables& Tables();
@@ -138,33 +137,33 @@ class TPasHighlighter : public TCustomHighlighter {
   // True when the scan position is at the line end or at a line-break byte, which a comment
   // leaves to the character dispatch.
   bool AtBreak() const {
-    unsigned char c = CharAt(fRun);
-    return AtEnd(fRun) || c == 10 || c == 13;
+    unsigned char c = CharAt(run_);
+    return AtEnd(run_) || c == 10 || c == 13;
   }
 
-  THighlighterAttributes* fAsmAttri;
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fDirectiveAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fFloatAttri;
-  THighlighterAttributes* fHexAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fCharAttri;
-  THighlighterAttributes* fSymbolAttri;
+  THighlighterAttributes* asmAttri_;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* directiveAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* floatAttri_;
+  THighlighterAttributes* hexAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* charAttri_;
+  THighlighterAttributes* symbolAttri_;
 
-  int fTokenID = Null;
-  uint8_t fState = InCode;
-  bool fAsmStart = false;
-  bool fD4syntax = true;
-  TDelphiVersion fDelphiVersion = TDelphiVersion::dvDelphi6;
-  bool fPackageSource = true;
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  int tokenID_ = Null;
+  uint8_t state_ = InCode;
+  bool asmStart_ = false;
+  bool d4syntax_ = true;
+  TDelphiVersion delphiVersion_ = TDelphiVersion::dvDelphi6;
+  bool packageSource_ = true;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
 };
 
 }  // namespace quill

@@ -341,13 +341,7 @@ const TCharSet& PerlIdentifierChars() {
   return set;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPerlHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPerlHighlighter", &TPerlHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPerlHighlighter>("TPerlHighlighter");
 
 }  // namespace
 
@@ -378,35 +372,41 @@ int32_t TPerlHighlighter::LineWordHash(const char* word, int& comparedLength) {
   return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
 }
 
-TPerlHighlighter::TPerlHighlighter() : fKeywords(kSlotCount, Identifier) {
+TPerlHighlighter::TPerlHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fInvalidAttri = AddAttribute("Illegal char");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fOperatorAttri = AddAttribute("Operator");
-  fPragmaAttri = AddAttribute("Pragma");
-  fPragmaAttri->SetStyle(fsBold);
-  fSpaceAttri = AddAttribute("Space");
-  fSpaceAttri->SetForeground(clWindow);
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
-  fVariableAttri = AddAttribute("Variable");
-  fVariableAttri->SetStyle(fsBold);
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  invalidAttri_ = AddAttribute("Illegal char");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  operatorAttri_ = AddAttribute("Operator");
+  pragmaAttri_ = AddAttribute("Pragma");
+  pragmaAttri_->SetStyle(fsBold);
+  spaceAttri_ = AddAttribute("Space");
+  spaceAttri_->SetForeground(clWindow);
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  variableAttri_ = AddAttribute("Variable");
+  variableAttri_->SetStyle(fsBold);
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (const KeywordList& list : kLists) {
     for (int i = 0; i < list.count; ++i) {
       std::string_view w(list.words[i]);
       int len = 0;
       int32_t h = KeywordHash(w.data(), static_cast<int>(w.size()), len);
-      fKeywords.Add(h, w, list.kind);
+      keywords_.Add(h, w, list.kind);
     }
   }
-  fKeywords.Finish();
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &P::UnknownProc;  // backquote, 127..255
@@ -487,28 +487,9 @@ TPerlHighlighter::TPerlHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
   SetDefaultFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
-}
-
-THighlighterAttributes* TPerlHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TPerlHighlighter::IdentifierChars() const {
@@ -523,118 +504,105 @@ bool TPerlHighlighter::IsLanguageKeyword(std::string_view word) const {
   int len = 0;
   int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
   if (len != static_cast<int>(word.size())) return false;
-  return fKeywords.Find(h, word.data(), len, TKeywordCompare::Exact, nullptr) != nullptr;
+  return keywords_.Find(h, word.data(), len, TKeywordCompare::Exact, nullptr) != nullptr;
 }
 
 THighlighterAttributes* TPerlHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Operator:
-      return fOperatorAttri;
+      return operatorAttri_;
     case Pragma:
-      return fPragmaAttri;
+      return pragmaAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     case Unknown:
-      return fInvalidAttri;
+      return invalidAttri_;
     case Variable:
-      return fVariableAttri;
+      return variableAttri_;
     default:
       return nullptr;
   }
 }
 
-void TPerlHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TPerlHighlighter::NextToken() {
-  fTokenPos = fRun;
-  Proc p = fProcTable[CharAt(fRun)];
+  tokenPos_ = run_;
   // The most frequent routines are called directly, so that they are inlined here.
-  if (p == &P::WordProc)
-    WordProc();
-  else if (p == &P::SpaceProc)
-    SpaceProc();
-  else
-    (this->*p)();
+  RunProc<&P::WordProc, &P::SpaceProc>(procTable_[CharAt(run_)]);
 }
 
 int TPerlHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
-  int32_t h = LineWordHash(fLine.data() + wordStart, fStringLen);
+  toIdent_ = wordStart;
+  int32_t h = LineWordHash(line_.data() + wordStart, stringLen_);
   const TKeywordEntry* e =
-      fKeywords.Find(h, fLine.data() + wordStart, fStringLen, TKeywordCompare::Exact, nullptr);
+      keywords_.Find(h, line_.data() + wordStart, stringLen_, TKeywordCompare::Exact, nullptr);
   return e ? e->kind : Identifier;
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
 void TPerlHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end: it is an illegal character like any other.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TPerlHighlighter::LineFeedProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TPerlHighlighter::CarriageReturnProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TPerlHighlighter::SpaceProc() {
-  fTokenID = Space;
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Space;
+  const unsigned char* p = At(run_ + 1);
   while (gTables.Blank[*p]) ++p;  // the line's final NUL is no blank
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 void TPerlHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TPerlHighlighter::SingleSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TPerlHighlighter::SymbolWithSecond(std::string_view seconds) {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
 }
 
 void TPerlHighlighter::DoubledSymbol() {
-  fTokenID = Symbol;
-  const char first = fLine[fRun];
-  ++fRun;
-  if (CharAt(fRun) == static_cast<unsigned char>(first)) ++fRun;
-  if (CharAt(fRun) == '=') ++fRun;
+  tokenID_ = Symbol;
+  const char first = line_[run_];
+  ++run_;
+  if (CharAt(run_) == static_cast<unsigned char>(first)) ++run_;
+  if (CharAt(run_) == '=') ++run_;
 }
 
 void TPerlHighlighter::NotProc() {
@@ -672,107 +640,107 @@ void TPerlHighlighter::GreaterProc() {
 }
 
 void TPerlHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
   if (c == '<') {
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;  // <<=
+    ++run_;
+    if (CharAt(run_) == '=') ++run_;  // <<=
   } else if (c == '=') {
-    ++fRun;
-    if (CharAt(fRun) == '>') ++fRun;  // <=>
+    ++run_;
+    if (CharAt(run_) == '>') ++run_;  // <=>
   }
 }
 
 void TPerlHighlighter::CommentProc() {
-  fTokenID = Comment;
-  fRun = LineBreakFrom(fRun + 1);
+  tokenID_ = Comment;
+  run_ = LineBreakFrom(run_ + 1);
 }
 
 void TPerlHighlighter::StringInterpProc() {
-  fTokenID = String;
+  tokenID_ = String;
   // A string that opens with three quotes is scanned from the third of them, so that """"
   // is one token.
-  if (CharAt(fRun + 1) == '"' && CharAt(fRun + 2) == '"') fRun += 2;
+  if (CharAt(run_ + 1) == '"' && CharAt(run_ + 2) == '"') run_ += 2;
   for (;;) {
-    if (AtLineBreak(fRun)) return;  // not closed on its line
-    if (fLine[fRun] == '\\' && CharAt(fRun + 1) == '"') ++fRun;
-    ++fRun;
-    if (CharAt(fRun) == '"') {
-      ++fRun;
+    if (AtLineBreak(run_)) return;  // not closed on its line
+    if (line_[run_] == '\\' && CharAt(run_ + 1) == '"') ++run_;
+    ++run_;
+    if (CharAt(run_) == '"') {
+      ++run_;
       return;
     }
   }
 }
 
 void TPerlHighlighter::StringLiteralProc() {
-  fTokenID = String;
-  ++fRun;
-  while (!AtLineBreak(fRun)) {
-    if (fLine[fRun++] == '\'') return;
+  tokenID_ = String;
+  ++run_;
+  while (!AtLineBreak(run_)) {
+    if (line_[run_++] == '\'') return;
   }
 }
 
 void TPerlHighlighter::WordProc() {
-  const unsigned char* p = At(fRun);
+  const unsigned char* p = At(run_);
   const unsigned char c = p[0];
   const unsigned char next = p[1];  // a word character is never the final NUL
   if (c == '$') {
     if (gTables.PunctuationVariable[next]) {
-      fTokenID = Variable;  // $_ $0 $$ $# $@ ...
-      fRun += 2;
+      tokenID_ = Variable;  // $_ $0 $$ $# $@ ...
+      run_ += 2;
       return;
     }
     if (next == '^') {
-      if (AtLineBreak(fRun + 2)) {
-        fTokenID = Variable;
-        fRun += 2;
+      if (AtLineBreak(run_ + 2)) {
+        tokenID_ = Variable;
+        run_ += 2;
         return;
       }
       if (gTables.ControlVariable[p[2]]) {
-        fTokenID = Variable;  // $^W
-        fRun += 3;
+        tokenID_ = Variable;  // $^W
+        run_ += 3;
         return;
       }
     }
   } else if (c == '%' || c == 'x') {
-    if (AtLineBreak(fRun + 1)) {
-      fTokenID = Symbol;
-      ++fRun;
+    if (AtLineBreak(run_ + 1)) {
+      tokenID_ = Symbol;
+      ++run_;
       return;
     }
     if (next == '=') {
-      fTokenID = Symbol;  // %= x=
-      fRun += 2;
+      tokenID_ = Symbol;  // %= x=
+      run_ += 2;
       return;
     }
   }
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
 }
 
 void TPerlHighlighter::NumberProc() {
-  if (fLine[fRun] == '.') {
-    const unsigned char next = CharAt(fRun + 1);
+  if (line_[run_] == '.') {
+    const unsigned char next = CharAt(run_ + 1);
     if (next == '.') {
-      fTokenID = Symbol;  // .. ...
-      fRun += 2;
-      if (CharAt(fRun) == '.') ++fRun;
+      tokenID_ = Symbol;  // .. ...
+      run_ += 2;
+      if (CharAt(run_) == '.') ++run_;
       return;
     }
     if (next == '=') {
-      fTokenID = Symbol;  // .=
-      fRun += 2;
+      tokenID_ = Symbol;  // .=
+      run_ += 2;
       return;
     }
     if (IsLetter(next) || next == '_') {
-      fTokenID = Symbol;  // concatenation before a bareword
-      ++fRun;
+      tokenID_ = Symbol;  // concatenation before a bareword
+      ++run_;
       return;
     }
   }
-  fTokenID = Number;
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Number;
+  const unsigned char* p = At(run_ + 1);
   for (;;) {
     const unsigned char d = *p;
     if (!gTables.NumberChars[d]) break;                   // also the line's final NUL
@@ -780,7 +748,7 @@ void TPerlHighlighter::NumberProc() {
     if (d == '-' && p[-1] != 'e' && p[-1] != 'E') break;  // 10-5
     ++p;
   }
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 // ---- the main window's Perl highlighter --------------------------------------------------

@@ -9,10 +9,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TPerlHighlighter : public TCustomHighlighter {
+class TPerlHighlighter : public TLanguageHighlighter<TPerlHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -34,29 +35,27 @@ class TPerlHighlighter : public TCustomHighlighter {
 
   TPerlHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Perl"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* InvalidAttri() const { return fInvalidAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* OperatorAttri() const { return fOperatorAttri; }
-  THighlighterAttributes* PragmaAttri() const { return fPragmaAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
-  THighlighterAttributes* VariableAttri() const { return fVariableAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* InvalidAttri() const { return invalidAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* OperatorAttri() const { return operatorAttri_; }
+  THighlighterAttributes* PragmaAttri() const { return pragmaAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+  THighlighterAttributes* VariableAttri() const { return variableAttri_; }
 
   // The sum of the character codes of the word at `word` (at most `limit` characters), and
   // the word's length. Sums past the last slot are reported as kSlotCount.
@@ -109,33 +108,33 @@ class TPerlHighlighter : public TCustomHighlighter {
   // The line's bytes from `pos`; the line is followed by a NUL byte, which the scanning
   // loops stop at.
   const unsigned char* At(int pos) const {
-    return reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
+    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
   }
   int PosOf(const unsigned char* p) const {
-    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(fLine.data()));
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
   }
   bool AtLineBreak(int pos) const {
     unsigned char c = CharAt(pos);
     return c == 10 || c == 13 || AtEnd(pos);
   }
 
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fInvalidAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fOperatorAttri;
-  THighlighterAttributes* fPragmaAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
-  THighlighterAttributes* fVariableAttri;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* invalidAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* operatorAttri_;
+  THighlighterAttributes* pragmaAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
+  THighlighterAttributes* variableAttri_;
 
-  int fTokenID = Null;
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  int tokenID_ = Null;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
 };
 
 }  // namespace quill

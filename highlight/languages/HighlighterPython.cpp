@@ -49,13 +49,7 @@ const TCharSet& PythonIdentifierChars() {
   return set;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TPythonHighlighter>();
-}
-
-const THighlighterClass kClass = {"TPythonHighlighter", &TPythonHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TPythonHighlighter>("TPythonHighlighter");
 
 }  // namespace
 
@@ -78,24 +72,29 @@ int32_t TPythonHighlighter::KeywordHash(const char* word, int limit, int& compar
   return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
 }
 
-TPythonHighlighter::TPythonHighlighter() : fKeywords(kSlotCount, Identifier) {
+TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetForeground(clTeal);
-  fCommentAttri->SetStyle(fsItalic);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fNumberAttri->SetForeground(clBlue);
-  fSpaceAttri = AddAttribute("Space");
-  fStringAttri = AddAttribute("String");
-  fStringAttri->SetForeground(clBlue);
-  fSymbolAttri = AddAttribute("Symbol");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetForeground(clTeal);
+  commentAttri_->SetStyle(fsItalic);
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  numberAttri_->SetForeground(clBlue);
+  spaceAttri_ = AddAttribute("Space");
+  stringAttri_ = AddAttribute("String");
+  stringAttri_->SetForeground(clBlue);
+  symbolAttri_ = AddAttribute("Symbol");
   BindAttributes();
+  // Python gives no attribute for the identifier and string roles.
+  SetAttributeRoles({.comment = commentAttri_,
+                     .keyword = keyAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
-  for (const SlotKeyword& k : kKeywords) fKeywords.Add(k.slot, k.word, Key);
-  fKeywords.Finish();
+  for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
+  keywords_.Finish();
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &Y::UnknownProc;  // ! % ? \ ` | ~ 127..255
@@ -157,26 +156,10 @@ TPythonHighlighter::TPythonHighlighter() : fKeywords(kSlotCount, Identifier) {
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
-  fState = InCode;
+  state_ = InCode;
   SetDefaultFilter("Python Files (*.py)|*.py");
-}
-
-THighlighterAttributes* TPythonHighlighter::DefaultAttribute(int role) const {
-  // Python gives no attribute for the identifier and string roles.
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TPythonHighlighter::IdentifierChars() const {
@@ -191,42 +174,35 @@ bool TPythonHighlighter::IsLanguageKeyword(std::string_view word) const {
   int len = 0;
   int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
   if (len != static_cast<int>(word.size())) return false;
-  return fKeywords.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
+  return keywords_.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
          nullptr;
 }
 
 THighlighterAttributes* TPythonHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case Identifier:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
     case Unknown:
-      return fSymbolAttri;
+      return symbolAttri_;
     default:
       return nullptr;
   }
 }
 
-void TPythonHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TPythonHighlighter::NextToken() {
-  fTokenPos = fRun;
-  switch (fState) {
+  tokenPos_ = run_;
+  switch (state_) {
     case InTripleSingleQuoted:
       TripleStringEndProc('\'');
       break;
@@ -234,32 +210,24 @@ void TPythonHighlighter::NextToken() {
       TripleStringEndProc('"');
       break;
     default: {
-      Proc p = fProcTable[CharAt(fRun)];
       // The most frequent routines are called directly, so that they are inlined here.
-      if (p == &Y::IdentProc)
-        IdentProc();
-      else if (p == &Y::SpaceProc)
-        SpaceProc();
-      else if (p == &Y::SingleSymbolProc)
-        SingleSymbolProc();
-      else
-        (this->*p)();
+      RunProc<&Y::IdentProc, &Y::SpaceProc, &Y::SingleSymbolProc>(procTable_[CharAt(run_)]);
       break;
     }
   }
 }
 
 int TPythonHighlighter::KeywordKind(int wordStart) {
-  fToIdent = wordStart;
+  toIdent_ = wordStart;
   // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
   const unsigned char* p = At(wordStart);
   const unsigned char* q = p;
   int64_t hash = 0;
   while (gTables.IdentifierTable[*q]) hash += gTables.LetterValues[*q++];
-  fStringLen = static_cast<int>(q - p);
+  stringLen_ = static_cast<int>(q - p);
   if (hash >= kSlotCount) return Identifier;
   const TKeywordEntry* e =
-      fKeywords.Find(static_cast<int>(hash), fLine.data() + wordStart, fStringLen,
+      keywords_.Find(static_cast<int>(hash), line_.data() + wordStart, stringLen_,
                      TKeywordCompare::Value, gTables.LetterValues.data());
   return e ? e->kind : Identifier;
 }
@@ -267,87 +235,87 @@ int TPythonHighlighter::KeywordKind(int wordStart) {
 // ---- character dispatch ------------------------------------------------------------------
 
 void TPythonHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is no line end: it is an unknown character like any other.
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TPythonHighlighter::LineFeedProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TPythonHighlighter::CarriageReturnProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TPythonHighlighter::SpaceProc() {
-  fTokenID = Space;
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Space;
+  const unsigned char* p = At(run_ + 1);
   while (gClasses.Blank[*p]) ++p;  // the line's final NUL is no blank
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 void TPythonHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TPythonHighlighter::SingleSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TPythonHighlighter::IdentProc() {
-  fTokenID = KeywordKind(fRun);
-  fRun += fStringLen;
-  while (gTables.IdentifierTable[CharAt(fRun)]) ++fRun;
+  tokenID_ = KeywordKind(run_);
+  run_ += stringLen_;
+  while (gTables.IdentifierTable[CharAt(run_)]) ++run_;
 }
 
 void TPythonHighlighter::NumberProc() {
-  fTokenID = Number;
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Number;
+  const unsigned char* p = At(run_ + 1);
   // Digits, exponent letters and every "." that does not start "..": 1..2 is a range.
   while (gClasses.NumberTail[*p] && !(p[0] == '.' && p[1] == '.')) ++p;
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 void TPythonHighlighter::HexProc() {
-  fTokenID = Number;
-  const unsigned char* p = At(fRun + 1);
+  tokenID_ = Number;
+  const unsigned char* p = At(run_ + 1);
   while (gClasses.HexDigit[*p]) ++p;
-  fRun = PosOf(p);
+  run_ = PosOf(p);
 }
 
 void TPythonHighlighter::CommentProc() {
-  fTokenID = Comment;
-  fRun = LineBreakFrom(fRun + 1);
+  tokenID_ = Comment;
+  run_ = LineBreakFrom(run_ + 1);
 }
 
 void TPythonHighlighter::PointProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == ')' || c == '.') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == ')' || c == '.') ++run_;
 }
 
 void TPythonHighlighter::LowerProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == '=' || c == '>') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == '=' || c == '>') ++run_;
 }
 
 void TPythonHighlighter::GreaterProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '=') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '=') ++run_;
 }
 
 void TPythonHighlighter::DoubleQuoteProc() {
@@ -359,41 +327,41 @@ void TPythonHighlighter::SingleQuoteProc() {
 }
 
 void TPythonHighlighter::StringProc(unsigned char quote) {
-  fTokenID = String;
-  if (CharAt(fRun + 1) == quote && CharAt(fRun + 2) == quote) {
-    fRun += 3;
-    fState = quote == '"' ? InTripleDoubleQuoted : InTripleSingleQuoted;
+  tokenID_ = String;
+  if (CharAt(run_ + 1) == quote && CharAt(run_ + 2) == quote) {
+    run_ += 3;
+    state_ = quote == '"' ? InTripleDoubleQuoted : InTripleSingleQuoted;
     for (;;) {
-      if (AtLineBreak(fRun)) return;  // continues on the next line
-      if (TripleAt(fRun, quote)) {
-        fRun += 3;
-        fState = InCode;
+      if (AtLineBreak(run_)) return;  // continues on the next line
+      if (TripleAt(run_, quote)) {
+        run_ += 3;
+        state_ = InCode;
         return;
       }
-      ++fRun;
+      ++run_;
     }
   }
   // An ordinary string: no escapes, and it ends with its line.
-  ++fRun;
-  while (!AtLineBreak(fRun) && CharAt(fRun) != quote) ++fRun;
-  if (!AtEnd(fRun)) ++fRun;  // the closing quote, or the LF or CR that ended the string
+  ++run_;
+  while (!AtLineBreak(run_) && CharAt(run_) != quote) ++run_;
+  if (!AtEnd(run_)) ++run_;  // the closing quote, or the LF or CR that ended the string
 }
 
 void TPythonHighlighter::TripleStringEndProc(unsigned char quote) {
-  if (AtLineBreak(fRun)) {
+  if (AtLineBreak(run_)) {
     // The line end, or a line break: the token the dispatch gives; the string goes on.
-    (this->*fProcTable[CharAt(fRun)])();
+    (this->*procTable_[CharAt(run_)])();
     return;
   }
-  fTokenID = String;
+  tokenID_ = String;
   for (;;) {
-    if (TripleAt(fRun, quote)) {
-      fRun += 3;
-      fState = InCode;
+    if (TripleAt(run_, quote)) {
+      run_ += 3;
+      state_ = InCode;
       return;
     }
-    ++fRun;
-    if (AtLineBreak(fRun)) return;
+    ++run_;
+    if (AtLineBreak(run_)) return;
   }
 }
 

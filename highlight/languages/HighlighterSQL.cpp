@@ -1,5 +1,6 @@
 #include "highlight/languages/HighlighterSQL.h"
 
+#include "highlight/AsciiCase.h"
 #include "highlight/languages/Languages.h"
 #include "highlight/languages/SqlDialectKeywords.h"
 
@@ -88,61 +89,49 @@ constexpr std::string_view kDialectNames[] = {"sqlStandard", "sqlInterbase6", "s
                                               "sqlMySQL",    "sqlOracle",     "sqlSybase",
                                               "sqlIngres",   "sqlMSSQL2K"};
 
-unsigned char Upper(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c;
-}
-
-bool SameUpperCased(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(static_cast<unsigned char>(a[i])) != Upper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TSQLHighlighter>();
-}
-
-const THighlighterClass kClass = {"TSQLHighlighter", &TSQLHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TSQLHighlighter>("TSQLHighlighter");
 
 }  // namespace
 
 TSQLHighlighter::TSQLHighlighter()
-    : fIdentifiersTable(&gIdentPlain), fHashTable(&gHashPlain), fWordTable(&gWordPlain) {
+    : identifiersTable_(&gIdentPlain), hashTable_(&gHashPlain), wordTable_(&gWordPlain) {
   (void)gRegistered;
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetStyle(fsItalic);
-  fDataTypeAttri = AddAttribute("Data type");
-  fDataTypeAttri->SetStyle(fsBold);
-  fDefaultPackageAttri = AddAttribute("Default packages");
-  fDefaultPackageAttri->SetStyle(fsBold);
-  fExceptionAttri = AddAttribute("Exception");
-  fExceptionAttri->SetStyle(fsItalic);
-  fFunctionAttri = AddAttribute("Function");
-  fFunctionAttri->SetStyle(fsBold);
-  fIdentifierAttri = AddAttribute("Identifier");
-  fKeyAttri = AddAttribute("Reserved word");
-  fKeyAttri->SetStyle(fsBold);
-  fNumberAttri = AddAttribute("Number");
-  fPLSQLAttri = AddAttribute("Reserved word (PL/SQL)");
-  fPLSQLAttri->SetStyle(fsBold);
-  fSpaceAttri = AddAttribute("Space");
-  fSQLPlusAttri = AddAttribute("SQL*Plus command");
-  fSQLPlusAttri->SetStyle(fsBold);
-  fStringAttri = AddAttribute("String");
-  fSymbolAttri = AddAttribute("Symbol");
-  fTableNameAttri = AddAttribute("Table name");
-  fVariableAttri = AddAttribute("Variable");
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetStyle(fsItalic);
+  dataTypeAttri_ = AddAttribute("Data type");
+  dataTypeAttri_->SetStyle(fsBold);
+  defaultPackageAttri_ = AddAttribute("Default packages");
+  defaultPackageAttri_->SetStyle(fsBold);
+  exceptionAttri_ = AddAttribute("Exception");
+  exceptionAttri_->SetStyle(fsItalic);
+  functionAttri_ = AddAttribute("Function");
+  functionAttri_->SetStyle(fsBold);
+  identifierAttri_ = AddAttribute("Identifier");
+  keyAttri_ = AddAttribute("Reserved word");
+  keyAttri_->SetStyle(fsBold);
+  numberAttri_ = AddAttribute("Number");
+  plsqlAttri_ = AddAttribute("Reserved word (PL/SQL)");
+  plsqlAttri_->SetStyle(fsBold);
+  spaceAttri_ = AddAttribute("Space");
+  sqlPlusAttri_ = AddAttribute("SQL*Plus command");
+  sqlPlusAttri_->SetStyle(fsBold);
+  stringAttri_ = AddAttribute("String");
+  symbolAttri_ = AddAttribute("Symbol");
+  tableNameAttri_ = AddAttribute("Table name");
+  variableAttri_ = AddAttribute("Variable");
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = identifierAttri_,
+                     .keyword = keyAttri_,
+                     .string = stringAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &TSQLHighlighter::UnknownProc;  // \ ` 127..255
@@ -218,11 +207,11 @@ TSQLHighlighter::TSQLHighlighter()
           break;
       }
     }
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
   SetDefaultFilter("SQL Files (*.sql)|*.sql");
-  fState = InCode;
-  fDialect = TSQLDialect::sqlStandard;
+  state_ = InCode;
+  dialect_ = TSQLDialect::sqlStandard;
   SetSQLDialect(TSQLDialect::sqlSybase);
 }
 
@@ -236,14 +225,14 @@ void TSQLHighlighter::Assign(const TCustomHighlighter& source) {
 // ---- published properties ----------------------------------------------------------------
 
 void TSQLHighlighter::SetSQLDialect(TSQLDialect dialect) {
-  if (dialect == fDialect) return;
-  fDialect = dialect;
+  if (dialect == dialect_) return;
+  dialect_ = dialect;
   RebuildKeywords();
 }
 
 void TSQLHighlighter::SetTableNames(const std::vector<std::string>& names) {
-  if (names == fTableNames) return;
-  fTableNames = names;
+  if (names == tableNames_) return;
+  tableNames_ = names;
   RebuildKeywords();
 }
 
@@ -270,12 +259,12 @@ std::vector<std::string> TSQLHighlighter::PropertyNames() const {
 }
 
 std::string TSQLHighlighter::PropertyValue(std::string_view name) const {
-  if (name == "SQLDialect") return std::string(DialectName(fDialect));
+  if (name == "SQLDialect") return std::string(DialectName(dialect_));
   if (name == "TableNames") {
     std::string text;
-    for (size_t i = 0; i < fTableNames.size(); ++i) {
+    for (size_t i = 0; i < tableNames_.size(); ++i) {
       if (i) text += ',';
-      text += fTableNames[i];
+      text += tableNames_[i];
     }
     return text;
   }
@@ -315,8 +304,8 @@ std::string TSQLHighlighter::SetProperty(std::string_view name, std::string_view
 // ---- keyword table -----------------------------------------------------------------------
 
 int32_t TSQLHighlighter::KeywordHash(std::string_view word, int& length) const {
-  const IdentTable& ident = *fIdentifiersTable;
-  const HashTable& values = *fHashTable;
+  const IdentTable& ident = *identifiersTable_;
+  const HashTable& values = *hashTable_;
   uint32_t h = 0;
   size_t i = 0;
   while (i < word.size() && ident[static_cast<unsigned char>(word[i])]) {
@@ -328,51 +317,51 @@ int32_t TSQLHighlighter::KeywordHash(std::string_view word, int& length) const {
 }
 
 void TSQLHighlighter::RebuildKeywords() {
-  fKeywords.Clear();
-  const bool at = UsesAtSign(fDialect);
-  fIdentifiersTable = at ? &gIdentAt : &gIdentPlain;
-  fHashTable = at ? &gHashAt : &gHashPlain;
-  fWordTable = at ? &gWordAt : &gWordPlain;
-  fMySQL = fDialect == TSQLDialect::sqlMySQL;
-  fAtAtIdentifier = at;
-  fAtIsSymbol = fDialect == TSQLDialect::sqlMySQL || fDialect == TSQLDialect::sqlOracle;
-  fColonVariable = fDialect == TSQLDialect::sqlOracle || fDialect == TSQLDialect::sqlIngres;
+  keywords_.Clear();
+  const bool at = UsesAtSign(dialect_);
+  identifiersTable_ = at ? &gIdentAt : &gIdentPlain;
+  hashTable_ = at ? &gHashAt : &gHashPlain;
+  wordTable_ = at ? &gWordAt : &gWordPlain;
+  mySQL_ = dialect_ == TSQLDialect::sqlMySQL;
+  atAtIdentifier_ = at;
+  atIsSymbol_ = dialect_ == TSQLDialect::sqlMySQL || dialect_ == TSQLDialect::sqlOracle;
+  colonVariable_ = dialect_ == TSQLDialect::sqlOracle || dialect_ == TSQLDialect::sqlIngres;
 
   auto add = [this](std::string_view word, int kind) {
     int len = 0;
     int32_t h = KeywordHash(word, len);
-    fKeywords.Put(h, std::make_unique<THashEntry>(std::string(word), kind));
+    keywords_.Put(h, std::make_unique<THashEntry>(std::string(word), kind));
   };
-  for (const TSqlKeywordList& list : SqlDialectKeywordLists(fDialect))
+  for (const TSqlKeywordList& list : SqlDialectKeywordLists(dialect_))
     THashEntryList::ForEachKeyword(list.kind, list.words, IdentifierChars(), add);
 
-  for (const std::string& name : fTableNames) {
+  for (const std::string& name : tableNames_) {
     int len = 0;
     int32_t h = KeywordHash(name, len);
     bool known = false;
-    for (const THashEntry* e = fKeywords.BucketAt(h); e && !known; e = e->Next())
-      known = SameUpperCased(e->Keyword(), name);
-    if (!known) fKeywords.Put(h, std::make_unique<THashEntry>(name, TableName));
+    for (const THashEntry* e = keywords_.BucketAt(h); e && !known; e = e->Next())
+      known = SameIgnoringCase(e->Keyword(), name);
+    if (!known) keywords_.Put(h, std::make_unique<THashEntry>(name, TableName));
   }
 
-  fFlat.clear();
-  fFolded.clear();
+  flat_.clear();
+  folded_.clear();
   for (int b = 0; b < 256; ++b) {
-    fFlatStart[static_cast<size_t>(b)] = static_cast<uint32_t>(fFlat.size());
-    for (const THashEntry* e = fKeywords.BucketAt(b); e; e = e->Next()) {
-      fFlat.push_back({e->Length(), e->Kind(), static_cast<uint32_t>(fFolded.size())});
-      for (unsigned char c : e->Keyword()) fFolded += static_cast<char>(gHashPlain[c]);
+    flatStart_[static_cast<size_t>(b)] = static_cast<uint32_t>(flat_.size());
+    for (const THashEntry* e = keywords_.BucketAt(b); e; e = e->Next()) {
+      flat_.push_back({e->Length(), e->Kind(), static_cast<uint32_t>(folded_.size())});
+      for (unsigned char c : e->Keyword()) folded_ += static_cast<char>(gHashPlain[c]);
     }
   }
-  fFlatStart[256] = static_cast<uint32_t>(fFlat.size());
+  flatStart_[256] = static_cast<uint32_t>(flat_.size());
   AttributesChanged();
 }
 
 int TSQLHighlighter::IdentifierKind(int pos, int& length) const {
   // The NUL byte after the line is no identifier character, so the walk ends at the line end
   // at the latest.
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data()) + pos;
-  const int16_t* word = fWordTable->data();
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data()) + pos;
+  const int16_t* word = wordTable_->data();
   uint32_t h = 0;
   int n = 0;
   for (int v; (v = word[p[n]]) >= 0; ++n) h = (2 * h + static_cast<uint32_t>(v)) & 0xFF;
@@ -382,11 +371,11 @@ int TSQLHighlighter::IdentifierKind(int pos, int& length) const {
 
 int TSQLHighlighter::LookupKind(uint32_t hash, const unsigned char* word, int length) const {
   // Entries are ordered by length: the first longer one ends the walk.
-  const FlatKeyword* e = fFlat.data() + fFlatStart[hash];
-  const FlatKeyword* end = fFlat.data() + fFlatStart[hash + 1];
+  const FlatKeyword* e = flat_.data() + flatStart_[hash];
+  const FlatKeyword* end = flat_.data() + flatStart_[hash + 1];
   for (; e != end && e->length <= length; ++e) {
     if (e->length != length) continue;
-    const unsigned char* k = reinterpret_cast<const unsigned char*>(fFolded.data()) + e->offset;
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(folded_.data()) + e->offset;
     int i = 0;
     while (i < length && gHashPlain[word[i]] == k[i]) ++i;
     if (i == length) return e->kind;
@@ -415,33 +404,14 @@ bool TSQLHighlighter::IsLanguageKeyword(std::string_view word) const {
 
 // ---- base operations ---------------------------------------------------------------------
 
-THighlighterAttributes* TSQLHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fIdentifierAttri;
-    case kRoleKeyword:
-      return fKeyAttri;
-    case kRoleString:
-      return fStringAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
-}
-
 const TCharSet& TSQLHighlighter::IdentifierChars() const {
-  if (UsesAtSign(fDialect)) return AtIdentifierChars();
-  if (fDialect == TSQLDialect::sqlOracle) return OracleIdentifierChars();
+  if (UsesAtSign(dialect_)) return AtIdentifierChars();
+  if (dialect_ == TSQLDialect::sqlOracle) return OracleIdentifierChars();
   return BaseIdentifierChars();
 }
 
 std::string TSQLHighlighter::SampleText() const {
-  if (fDialect == TSQLDialect::sqlOracle)
+  if (dialect_ == TSQLDialect::sqlOracle)
     return "REM Totals per region\n"
            "SELECT region, SUM(amount) FROM sales WHERE day > :since GROUP BY region;\n"
            "BEGIN DBMS_OUTPUT.PUT_LINE('done'); END;\n";
@@ -455,53 +425,46 @@ std::string_view TSQLHighlighter::TokenKindName(int kind) const {
 }
 
 THighlighterAttributes* TSQLHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case DataType:
-      return fDataTypeAttri;
+      return dataTypeAttri_;
     case DefaultPackage:
-      return fDefaultPackageAttri;
+      return defaultPackageAttri_;
     case ExceptionName:
-      return fExceptionAttri;
+      return exceptionAttri_;
     case FunctionName:
-      return fFunctionAttri;
+      return functionAttri_;
     case Identifier:
     case Unknown:
-      return fIdentifierAttri;
+      return identifierAttri_;
     case Key:
-      return fKeyAttri;
+      return keyAttri_;
     case Number:
-      return fNumberAttri;
+      return numberAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case PlSqlWord:
-      return fPLSQLAttri;
+      return plsqlAttri_;
     case SqlPlusCommand:
-      return fSQLPlusAttri;
+      return sqlPlusAttri_;
     case String:
-      return fStringAttri;
+      return stringAttri_;
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     case TableName:
-      return fTableNameAttri;
+      return tableNameAttri_;
     case Variable:
-      return fVariableAttri;
+      return variableAttri_;
     default:
       return nullptr;
   }
 }
 
-void TSQLHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fRun = 0;
-  fLineIndex = lineIndex;
-  NextToken();
-}
-
 void TSQLHighlighter::NextToken() {
-  fTokenPos = fRun;
-  switch (fState) {
+  tokenPos_ = run_;
+  switch (state_) {
     case InComment:
       CommentContinuation();
       break;
@@ -509,7 +472,7 @@ void TSQLHighlighter::NextToken() {
       AsciiCharProc();
       break;
     default:
-      (this->*fProcTable[CharAt(fRun)])();
+      (this->*procTable_[CharAt(run_)])();
       break;
   }
 }
@@ -519,220 +482,220 @@ void TSQLHighlighter::NextToken() {
 void TSQLHighlighter::NullProc() {
   // Only the end of the line ends it; a NUL byte inside the line is a character no rule
   // claims.
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TSQLHighlighter::SpaceProc() {
-  fTokenID = Space;
+  tokenID_ = Space;
   // The NUL byte after the line is not blank, so the run stops at the line end.
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(fLine.data());
-  ++fRun;
-  while (kBlank[p[fRun]]) ++fRun;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data());
+  ++run_;
+  while (kBlank[p[run_]]) ++run_;
 }
 
 void TSQLHighlighter::LFProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TSQLHighlighter::CRProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TSQLHighlighter::IdentProc() {
   int len = 0;
-  fTokenID = IdentifierKind(fRun, len);
-  fRun += len;
+  tokenID_ = IdentifierKind(run_, len);
+  run_ += len;
   // Oracle's remark words make the rest of the line a comment.
-  if (fTokenID == Comment) ToLineStop();
+  if (tokenID_ == Comment) ToLineStop();
 }
 
 void TSQLHighlighter::NumberProc() {
-  fTokenID = Number;
-  ++fRun;
+  tokenID_ = Number;
+  ++run_;
   for (;;) {
-    unsigned char c = CharAt(fRun);
+    unsigned char c = CharAt(run_);
     if (c == '.') {
-      if (CharAt(fRun + 1) == '.') break;
+      if (CharAt(run_ + 1) == '.') break;
     } else if (!((c >= '0' && c <= '9') || c == '-')) {
       break;
     }
-    ++fRun;
+    ++run_;
   }
 }
 
 void TSQLHighlighter::AsciiCharProc() {
   // Reached for an opening quote and, in state InString, for a string continued from the
   // line before. A continued string whose line starts with a quote closes at once.
-  if (AtEnd(fRun)) {
-    fTokenID = Null;
+  if (AtEnd(run_)) {
+    tokenID_ = Null;
     return;
   }
-  fTokenID = String;
-  const bool closesAtOnce = fRun == 0 && fState == InString && fLine[0] == '\'';
-  if (!fMySQL) {
+  tokenID_ = String;
+  const bool closesAtOnce = run_ == 0 && state_ == InString && line_[0] == '\'';
+  if (!mySQL_) {
     // No escape: a doubled quote closes the string and opens a new one.
     if (!closesAtOnce) {
-      fState = InString;
-      do ++fRun;
-      while (!IsLineStop(fRun) && fLine[fRun] != '\'');
+      state_ = InString;
+      do ++run_;
+      while (!IsLineStop(run_) && line_[run_] != '\'');
     }
-    if (CharAt(fRun) == '\'') {
-      ++fRun;
-      fState = InCode;
+    if (CharAt(run_) == '\'') {
+      ++run_;
+      state_ = InCode;
     }
     return;
   }
   // MySQL: a quote after a backslash belongs to the string.
   if (!closesAtOnce) {
-    fState = InString;
+    state_ = InString;
     for (;;) {
-      if (fLine[fRun] != '\\' && CharAt(fRun + 1) == '\'') {
-        ++fRun;
+      if (line_[run_] != '\\' && CharAt(run_ + 1) == '\'') {
+        ++run_;
         break;
       }
-      ++fRun;
-      if (IsLineStop(fRun)) break;
+      ++run_;
+      if (IsLineStop(run_)) break;
     }
   }
-  if (CharAt(fRun) == '\'' && (fRun == 0 || fLine[fRun - 1] != '\\')) {
-    ++fRun;
-    fState = InCode;
+  if (CharAt(run_) == '\'' && (run_ == 0 || line_[run_ - 1] != '\\')) {
+    ++run_;
+    state_ = InCode;
   }
 }
 
 void TSQLHighlighter::StringProc() {
   // A double-quoted string ends with its line and leaves no state.
-  fTokenID = String;
-  ++fRun;
-  while (!IsLineStop(fRun)) {
-    char c = fLine[fRun];
-    char next = static_cast<char>(CharAt(fRun + 1));
+  tokenID_ = String;
+  ++run_;
+  while (!IsLineStop(run_)) {
+    char c = line_[run_];
+    char next = static_cast<char>(CharAt(run_ + 1));
     if ((c == '\\' && next == '"') || (c == '"' && next == '"')) {
-      fRun += 2;
+      run_ += 2;
     } else {
-      ++fRun;
+      ++run_;
       if (c == '"') return;
     }
   }
 }
 
 void TSQLHighlighter::MinusProc() {
-  ++fRun;
-  if (CharAt(fRun) == '-') {
-    fTokenID = Comment;
+  ++run_;
+  if (CharAt(run_) == '-') {
+    tokenID_ = Comment;
     ToLineStop();
   } else {
-    fTokenID = Symbol;
+    tokenID_ = Symbol;
   }
 }
 
 void TSQLHighlighter::SlashProc() {
-  ++fRun;
-  unsigned char c = CharAt(fRun);
+  ++run_;
+  unsigned char c = CharAt(run_);
   if (c == '*') {
-    fTokenID = Comment;
-    fState = InComment;
-    ++fRun;
-    while (!IsLineStop(fRun)) {
-      if (fLine[fRun] == '*' && CharAt(fRun + 1) == '/') {
-        fRun += 2;
-        fState = InCode;
+    tokenID_ = Comment;
+    state_ = InComment;
+    ++run_;
+    while (!IsLineStop(run_)) {
+      if (line_[run_] == '*' && CharAt(run_ + 1) == '/') {
+        run_ += 2;
+        state_ = InCode;
         return;
       }
-      ++fRun;
+      ++run_;
     }
     return;
   }
-  fTokenID = Symbol;
-  if (c == '=') ++fRun;
+  tokenID_ = Symbol;
+  if (c == '=') ++run_;
 }
 
 void TSQLHighlighter::VariableProc() {
-  const char c = fLine[fRun];
-  if (c == '@' && fAtAtIdentifier && CharAt(fRun + 1) == '@') {
+  const char c = line_[run_];
+  if (c == '@' && atAtIdentifier_ && CharAt(run_ + 1) == '@') {
     IdentProc();
     return;
   }
-  if ((c == '@' && fAtIsSymbol) || (c == ':' && !fColonVariable)) {
-    fTokenID = Symbol;
-    ++fRun;
+  if ((c == '@' && atIsSymbol_) || (c == ':' && !colonVariable_)) {
+    tokenID_ = Symbol;
+    ++run_;
     return;
   }
-  fTokenID = Variable;
-  ++fRun;
-  const IdentTable& ident = *fIdentifiersTable;
-  while (ident[CharAt(fRun)]) ++fRun;
+  tokenID_ = Variable;
+  ++run_;
+  const IdentTable& ident = *identifiersTable_;
+  while (ident[CharAt(run_)]) ++run_;
 }
 
 void TSQLHighlighter::SymbolAssignProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '=') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '=') ++run_;
 }
 
 void TSQLHighlighter::AndSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == '&' || c == '=') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == '&' || c == '=') ++run_;
 }
 
 void TSQLHighlighter::PlusProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == '+' || c == '=') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == '+' || c == '=') ++run_;
 }
 
 void TSQLHighlighter::OrSymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == '|' || c == '=') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == '|' || c == '=') ++run_;
 }
 
 void TSQLHighlighter::LowerProc() {
   // "<>" is two tokens: only "<<", "<<=" and "<=" are taken together.
-  fTokenID = Symbol;
-  ++fRun;
-  if (CharAt(fRun) == '<') {
-    ++fRun;
-    if (CharAt(fRun) == '=') ++fRun;
-  } else if (CharAt(fRun) == '=') {
-    ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  if (CharAt(run_) == '<') {
+    ++run_;
+    if (CharAt(run_) == '=') ++run_;
+  } else if (CharAt(run_) == '=') {
+    ++run_;
   }
 }
 
 void TSQLHighlighter::EqualGreaterProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  unsigned char c = CharAt(fRun);
-  if (c == '=' || c == '>') ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
+  unsigned char c = CharAt(run_);
+  if (c == '=' || c == '>') ++run_;
 }
 
 void TSQLHighlighter::SymbolProc() {
-  fTokenID = Symbol;
-  ++fRun;
+  tokenID_ = Symbol;
+  ++run_;
 }
 
 void TSQLHighlighter::UnknownProc() {
-  fTokenID = Unknown;
-  ++fRun;
+  tokenID_ = Unknown;
+  ++run_;
 }
 
 void TSQLHighlighter::HashProc() {
   // In MySQL a "#" that starts the line starts a comment to the end of the line, taken as
   // one token; everywhere else it is a character no rule claims.
-  if (fMySQL && fRun == 0) {
-    fTokenID = Comment;
+  if (mySQL_ && run_ == 0) {
+    tokenID_ = Comment;
     ToLineStop();
     return;
   }
@@ -740,24 +703,24 @@ void TSQLHighlighter::HashProc() {
 }
 
 void TSQLHighlighter::CommentContinuation() {
-  if (IsLineStop(fRun)) {
-    (this->*fProcTable[CharAt(fRun)])();
+  if (IsLineStop(run_)) {
+    (this->*procTable_[CharAt(run_)])();
     return;
   }
-  fTokenID = Comment;
-  if (fMySQL && fLine[fRun] == '#') {
+  tokenID_ = Comment;
+  if (mySQL_ && line_[run_] == '#') {
     ToLineStop();
-    fState = InCode;
+    state_ = InCode;
     return;
   }
   for (;;) {
-    if (fLine[fRun] == '*' && CharAt(fRun + 1) == '/') {
-      fRun += 2;
-      fState = InCode;
+    if (line_[run_] == '*' && CharAt(run_ + 1) == '/') {
+      run_ += 2;
+      state_ = InCode;
       return;
     }
-    ++fRun;
-    if (IsLineStop(fRun)) return;
+    ++run_;
+    if (IsLineStop(run_)) return;
   }
 }
 

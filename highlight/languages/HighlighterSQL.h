@@ -12,6 +12,7 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/HighlighterHashEntries.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
@@ -26,7 +27,7 @@ enum class TSQLDialect : uint8_t {
   sqlMSSQL2K,
 };
 
-class TSQLHighlighter : public TCustomHighlighter {
+class TSQLHighlighter : public TLanguageHighlighter<TSQLHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -60,29 +61,27 @@ class TSQLHighlighter : public TCustomHighlighter {
   // names are not copied).
   void Assign(const TCustomHighlighter& source);
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string SampleText() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "SQL"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  uint32_t LineEndState() const override { return fState; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
+  uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
-  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
-  void ResetState() override { fState = InCode; }
+  void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { state_ = InCode; }
   std::string_view TokenKindName(int kind) const override;
   std::vector<std::string> PropertyNames() const override;
   std::string PropertyValue(std::string_view name) const override;
   std::string SetProperty(std::string_view name, std::string_view value) override;
 
-  TSQLDialect SQLDialect() const { return fDialect; }
+  TSQLDialect SQLDialect() const { return dialect_; }
   // A different dialect rebuilds the keyword table; the current one changes nothing.
   void SetSQLDialect(TSQLDialect dialect);
-  const std::vector<std::string>& TableNames() const { return fTableNames; }
+  const std::vector<std::string>& TableNames() const { return tableNames_; }
   // Copies the names; a list that differs from the current one rebuilds the keyword table.
   void SetTableNames(const std::vector<std::string>& names);
 
@@ -90,24 +89,24 @@ class TSQLHighlighter : public TCustomHighlighter {
   static std::string_view DialectName(TSQLDialect dialect);
   static bool DialectFromName(std::string_view name, TSQLDialect& dialect);
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* DataTypeAttri() const { return fDataTypeAttri; }
-  THighlighterAttributes* DefaultPackageAttri() const { return fDefaultPackageAttri; }
-  THighlighterAttributes* ExceptionAttri() const { return fExceptionAttri; }
-  THighlighterAttributes* FunctionAttri() const { return fFunctionAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* PLSQLAttri() const { return fPLSQLAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* SQLPlusAttri() const { return fSQLPlusAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
-  THighlighterAttributes* TableNameAttri() const { return fTableNameAttri; }
-  THighlighterAttributes* VariableAttri() const { return fVariableAttri; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* DataTypeAttri() const { return dataTypeAttri_; }
+  THighlighterAttributes* DefaultPackageAttri() const { return defaultPackageAttri_; }
+  THighlighterAttributes* ExceptionAttri() const { return exceptionAttri_; }
+  THighlighterAttributes* FunctionAttri() const { return functionAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* PLSQLAttri() const { return plsqlAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* SQLPlusAttri() const { return sqlPlusAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+  THighlighterAttributes* TableNameAttri() const { return tableNameAttri_; }
+  THighlighterAttributes* VariableAttri() const { return variableAttri_; }
 
   // The keyword table of the current dialect (and table names), for inspection.
-  const THashEntryList& Keywords() const { return fKeywords; }
+  const THashEntryList& Keywords() const { return keywords_; }
   // A word's hash as the current dialect computes it; `length` gets the number of characters
   // of `word` that belong to the identifier.
   int32_t KeywordHash(std::string_view word, int& length) const;
@@ -122,11 +121,11 @@ class TSQLHighlighter : public TCustomHighlighter {
   int LookupKind(uint32_t hash, const unsigned char* word, int length) const;
   bool IsLineStop(int pos) const {
     if (AtEnd(pos)) return true;
-    char c = fLine[pos];
+    char c = line_[pos];
     return c == 10 || c == 13;
   }
   void ToLineStop() {
-    while (!IsLineStop(fRun)) ++fRun;
+    while (!IsLineStop(run_)) ++run_;
   }
 
   // Character dispatch routines.
@@ -154,48 +153,48 @@ class TSQLHighlighter : public TCustomHighlighter {
   // State routine.
   void CommentContinuation();
 
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fDataTypeAttri;
-  THighlighterAttributes* fDefaultPackageAttri;
-  THighlighterAttributes* fExceptionAttri;
-  THighlighterAttributes* fFunctionAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fPLSQLAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fSQLPlusAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
-  THighlighterAttributes* fTableNameAttri;
-  THighlighterAttributes* fVariableAttri;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* dataTypeAttri_;
+  THighlighterAttributes* defaultPackageAttri_;
+  THighlighterAttributes* exceptionAttri_;
+  THighlighterAttributes* functionAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* plsqlAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* sqlPlusAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
+  THighlighterAttributes* tableNameAttri_;
+  THighlighterAttributes* variableAttri_;
 
-  int fTokenID = Null;
-  uint8_t fState = InCode;
-  TSQLDialect fDialect = TSQLDialect::sqlStandard;
-  std::vector<std::string> fTableNames;
-  THashEntryList fKeywords;
+  int tokenID_ = Null;
+  uint8_t state_ = InCode;
+  TSQLDialect dialect_ = TSQLDialect::sqlStandard;
+  std::vector<std::string> tableNames_;
+  THashEntryList keywords_;
   // The same buckets laid out flat for the scanner, rebuilt with the list: bucket h holds
-  // fFlat[fFlatStart[h]] up to fFlat[fFlatStart[h + 1]], in chain order; each keyword is kept
+  // flat_[flatStart_[h]] up to flat_[flatStart_[h + 1]], in chain order; each keyword is kept
   // as the plain hash values of its characters (so comparing ignores case as the list does).
   struct FlatKeyword {
     int32_t length;
     int32_t kind;
-    uint32_t offset;  // into fFolded
+    uint32_t offset;  // into folded_
   };
-  std::vector<FlatKeyword> fFlat;
-  std::array<uint32_t, 257> fFlatStart{};
-  std::string fFolded;
+  std::vector<FlatKeyword> flat_;
+  std::array<uint32_t, 257> flatStart_{};
+  std::string folded_;
   // The identifier and hash-value tables of the dialect, chosen on every rebuild.
-  const std::array<bool, 256>* fIdentifiersTable;
-  const std::array<int32_t, 256>* fHashTable;
-  const std::array<int16_t, 256>* fWordTable;  // both at once, for the scanner
+  const std::array<bool, 256>* identifiersTable_;
+  const std::array<int32_t, 256>* hashTable_;
+  const std::array<int16_t, 256>* wordTable_;  // both at once, for the scanner
   // Dialect rules, fixed on every rebuild.
-  bool fMySQL = false;           // "#" comments, backslash escapes in strings
-  bool fAtAtIdentifier = false;  // "@@NAME" is looked up as a word
-  bool fAtIsSymbol = false;      // "@" is a plain symbol
-  bool fColonVariable = false;   // ":name" is a variable
-  Proc fProcTable[256];
+  bool mySQL_ = false;           // "#" comments, backslash escapes in strings
+  bool atAtIdentifier_ = false;  // "@@NAME" is looked up as a word
+  bool atIsSymbol_ = false;      // "@" is a plain symbol
+  bool colonVariable_ = false;   // ":name" is a variable
+  Proc procTable_[256];
 };
 
 }  // namespace quill

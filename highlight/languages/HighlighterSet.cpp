@@ -2,7 +2,9 @@
 
 #include <typeinfo>
 
+#include "highlight/AsciiCase.h"
 #include "highlight/languages/Languages.h"
+#include "text/PathName.h"
 
 namespace quill {
 
@@ -36,15 +38,11 @@ constexpr SetRow kRows[] = {
     {"foxpro", "FoxPro", "FOX", CreateFOX},
 };
 
-unsigned char Lower(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? c + 32 : c;
-}
-
 bool Match(std::string_view s, std::string_view p) {
   // Iterative wildcard match with backtracking over the last "*".
   size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
   while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || Lower(p[pi]) == Lower(s[si]))) {
+    if (pi < p.size() && (p[pi] == '?' || AsciiLower(p[pi]) == AsciiLower(s[si]))) {
       ++si;
       ++pi;
     } else if (pi < p.size() && p[pi] == '*') {
@@ -140,13 +138,8 @@ std::string FilterText(bool forSaveDialog) {
   return text;
 }
 
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  return Match(name, pattern);
-}
-
 std::string LanguageKeyForFileName(std::string_view fileName) {
-  size_t slash = fileName.find_last_of('/');
-  std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  const std::string_view base = BaseName(fileName);
   for (const auto& f : FileFilters()) {
     if (!f.key) continue;
     std::string_view pats = f.patterns;

@@ -48,7 +48,4 @@ std::string FilterText(bool forSaveDialog);
 // ignored; empty when no language entry matches.
 std::string LanguageKeyForFileName(std::string_view fileName);
 
-// Whether `name` matches a "*.ext"-style pattern ("*" and "?" wildcards), case ignored.
-bool MatchesPattern(std::string_view name, std::string_view pattern);
-
 }  // namespace quill

@@ -3,88 +3,31 @@
 // line, so no state is carried from one line to the next.
 #pragma once
 
-#include <cstdint>
+#include <span>
 
-#include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/languages/BasicHighlighter.h"
 
 namespace quill {
 
-class TVBHighlighter : public TCustomHighlighter {
+class TVBHighlighter final : public TBasicHighlighter<TVBHighlighter> {
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-    Unknown = 8,
-  };
+  static constexpr int Unknown = 8;  // a character without a rule
+  static constexpr int kSlotCount = 134;
+  static constexpr int kKindCount = 9;
+  static constexpr int kOtherKind = Unknown;
+  static constexpr bool kCommentKeywords = true;
 
   TVBHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
-  const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Visual Basic"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
-  bool IsLanguageKeyword(std::string_view word) const override;
-  void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
-  std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* IdentifierAttri() const { return fIdentifierAttri; }
-  THighlighterAttributes* KeyAttri() const { return fKeyAttri; }
-  THighlighterAttributes* NumberAttri() const { return fNumberAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* StringAttri() const { return fStringAttri; }
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
-
-  // The per-source letter tables of the keyword scheme.
+  // The per-source letter tables of the keyword scheme, and the values its letter sum adds.
   static const TLetterTables& Tables();
-  // The word's hash as keyword recognition computes it (and its compared length, the whole
-  // run of word characters).
-  static int32_t KeywordHash(const char* word, int length, int& comparedLength);
-
- private:
-  using Proc = void (TVBHighlighter::*)();
-
-  int KeywordKind(int wordStart);
-
-  // Character dispatch routines.
-  void NullProc();
-  void SpaceProc();
-  void LFProc();
-  void CRProc();
-  void IdentProc();       // A..Z _ a..z
-  void NumberProc();      // 0..9
-  void StringProc();      // "
-  void DateProc();        // #
-  void ApostropheProc();  // '
-  void LowerProc();       // <
-  void GreaterProc();     // >
-  void SymbolProc();
-  void UnknownProc();
-
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fIdentifierAttri;
-  THighlighterAttributes* fKeyAttri;
-  THighlighterAttributes* fNumberAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fStringAttri;
-  THighlighterAttributes* fSymbolAttri;
-
-  int fTokenID = Null;
-  int fToIdent = 0;
-  int fStringLen = 0;
-  Proc fProcTable[256];
-  TKeywordTable fKeywords;
+  static const TWordValues& WordSums();
+  // The keywords, each of which yields Key.
+  static std::span<const char* const> Keywords();
 };
 
 }  // namespace quill

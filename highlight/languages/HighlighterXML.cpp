@@ -64,53 +64,52 @@ constexpr std::string_view kKindNames[] = {"SingleQuotedValue",
                                            "NamespaceDoubleQuotedValueEntity",
                                            "DocType"};
 
-std::unique_ptr<TCustomHighlighter> CreateDefault() {
-  return std::make_unique<TXMLHighlighter>();
-}
-
-const THighlighterClass kClass = {"TXMLHighlighter", &TXMLHighlighter::ClassLanguageName,
-                                  &CreateDefault};
-const bool gRegistered = (RegisterHighlighter(&kClass), true);
+const bool gRegistered = RegisterLanguage<TXMLHighlighter>("TXMLHighlighter");
 
 }  // namespace
 
 TXMLHighlighter::TXMLHighlighter() {
   (void)gRegistered;
-  fSymbolAttri = AddAttribute("Symbol");
-  fSymbolAttri->SetForeground(clBlue);
-  fProcessingInstrAttri = AddAttribute("Processing Instruction");
-  fProcessingInstrAttri->SetForeground(clBlue);
-  fDocTypeAttri = AddAttribute("DOCTYPE Section");
-  fDocTypeAttri->SetForeground(clBlue);
-  fDocTypeAttri->SetStyle(fsItalic);
-  fCommentAttri = AddAttribute("Comment");
-  fCommentAttri->SetForeground(clGray);
-  fCommentAttri->SetBackground(clSilver);
-  fCommentAttri->SetStyle(fsBold | fsItalic);
-  fElementAttri = AddAttribute("Element Name");
-  fElementAttri->SetForeground(clMaroon);
-  fElementAttri->SetStyle(fsBold);
-  fAttributeAttri = AddAttribute("Attribute Name");
-  fAttributeAttri->SetForeground(clMaroon);
-  fNamespaceAttributeAttri = AddAttribute("Namespace Attribute Name");
-  fNamespaceAttributeAttri->SetForeground(clRed);
-  fAttributeValueAttri = AddAttribute("Attribute Value");
-  fAttributeValueAttri->SetForeground(clNavy);
-  fAttributeValueAttri->SetStyle(fsBold);
-  fNamespaceAttributeValueAttri = AddAttribute("Namespace Attribute Value");
-  fNamespaceAttributeValueAttri->SetForeground(clRed);
-  fNamespaceAttributeValueAttri->SetStyle(fsBold);
-  fEntityRefAttri = AddAttribute("Entity Reference");
-  fEntityRefAttri->SetForeground(clBlue);
-  fEntityRefAttri->SetStyle(fsBold);
-  fCDATAAttri = AddAttribute("CDATA Section");
-  fCDATAAttri->SetForeground(clOlive);
-  fCDATAAttri->SetStyle(fsItalic);
-  fSpaceAttri = AddAttribute("Whitespace");
-  fTextAttri = AddAttribute("Text");
-  fTextAttri->SetForeground(clBlack);
-  fTextAttri->SetStyle(fsBold);
+  symbolAttri_ = AddAttribute("Symbol");
+  symbolAttri_->SetForeground(clBlue);
+  processingInstrAttri_ = AddAttribute("Processing Instruction");
+  processingInstrAttri_->SetForeground(clBlue);
+  docTypeAttri_ = AddAttribute("DOCTYPE Section");
+  docTypeAttri_->SetForeground(clBlue);
+  docTypeAttri_->SetStyle(fsItalic);
+  commentAttri_ = AddAttribute("Comment");
+  commentAttri_->SetForeground(clGray);
+  commentAttri_->SetBackground(clSilver);
+  commentAttri_->SetStyle(fsBold | fsItalic);
+  elementAttri_ = AddAttribute("Element Name");
+  elementAttri_->SetForeground(clMaroon);
+  elementAttri_->SetStyle(fsBold);
+  attributeAttri_ = AddAttribute("Attribute Name");
+  attributeAttri_->SetForeground(clMaroon);
+  namespaceAttributeAttri_ = AddAttribute("Namespace Attribute Name");
+  namespaceAttributeAttri_->SetForeground(clRed);
+  attributeValueAttri_ = AddAttribute("Attribute Value");
+  attributeValueAttri_->SetForeground(clNavy);
+  attributeValueAttri_->SetStyle(fsBold);
+  namespaceAttributeValueAttri_ = AddAttribute("Namespace Attribute Value");
+  namespaceAttributeValueAttri_->SetForeground(clRed);
+  namespaceAttributeValueAttri_->SetStyle(fsBold);
+  entityRefAttri_ = AddAttribute("Entity Reference");
+  entityRefAttri_->SetForeground(clBlue);
+  entityRefAttri_->SetStyle(fsBold);
+  cdataAttri_ = AddAttribute("CDATA Section");
+  cdataAttri_->SetForeground(clOlive);
+  cdataAttri_->SetStyle(fsItalic);
+  spaceAttri_ = AddAttribute("Whitespace");
+  textAttri_ = AddAttribute("Text");
+  textAttri_->SetForeground(clBlack);
+  textAttri_->SetStyle(fsBold);
   BindAttributes();
+  SetAttributeRoles({.comment = commentAttri_,
+                     .identifier = attributeAttri_,
+                     .keyword = elementAttri_,
+                     .whitespace = spaceAttri_,
+                     .symbol = symbolAttri_});
 
   for (int c = 0; c < 256; ++c) {
     Proc p = &Run<&TXMLHighlighter::WordProc>;
@@ -126,27 +125,10 @@ TXMLHighlighter::TXMLHighlighter() {
       p = &Run<&TXMLHighlighter::TagOpenProc>;
     else if (c == '>')
       p = &Run<&TXMLHighlighter::TagCloseProc>;
-    fProcTable[c] = p;
+    procTable_[c] = p;
   }
-  fState = InText;
+  state_ = InText;
   SetDefaultFilter("XML Document (*.xml,*.xsd,*.xsl,*.xslt,*.dtd)|*.xml;*.xsd;*.xsl;*.xslt;*.dtd");
-}
-
-THighlighterAttributes* TXMLHighlighter::DefaultAttribute(int role) const {
-  switch (role) {
-    case kRoleComment:
-      return fCommentAttri;
-    case kRoleIdentifier:
-      return fAttributeAttri;
-    case kRoleKeyword:
-      return fElementAttri;
-    case kRoleWhitespace:
-      return fSpaceAttri;
-    case kRoleSymbol:
-      return fSymbolAttri;
-    default:
-      return nullptr;
-  }
 }
 
 const TCharSet& TXMLHighlighter::IdentifierChars() const {
@@ -164,73 +146,62 @@ std::vector<std::string> TXMLHighlighter::PropertyNames() const {
 }
 
 std::string TXMLHighlighter::PropertyValue(std::string_view name) const {
-  if (name == "WantBracesParsed") return fWantBracesParsed ? "true" : "false";
+  if (name == "WantBracesParsed") return wantBracesParsed_ ? "true" : "false";
   return TCustomHighlighter::PropertyValue(name);
 }
 
 std::string TXMLHighlighter::SetProperty(std::string_view name, std::string_view value) {
   if (name != "WantBracesParsed") return TCustomHighlighter::SetProperty(name, value);
-  if (value == "true" || value == "True" || value == "1") {
-    SetWantBracesParsed(true);
-  } else if (value == "false" || value == "False" || value == "0") {
-    SetWantBracesParsed(false);
-  } else {
-    return "WantBracesParsed takes true or false, not \"" + std::string(value) + "\"";
-  }
-  return {};
+  bool want = wantBracesParsed_;
+  std::string error = ParseBooleanProperty(name, value, want);
+  if (error.empty()) SetWantBracesParsed(want);
+  return error;
 }
 
 THighlighterAttributes* TXMLHighlighter::TokenAttribute() const {
-  switch (fTokenID) {
+  switch (tokenID_) {
     case SingleQuotedValue:
     case DoubleQuotedValue:
-      return fAttributeValueAttri;
+      return attributeValueAttri_;
     case SingleQuotedValueEntity:
     case DoubleQuotedValueEntity:
     case TextEntity:
     case NamespaceSingleQuotedValueEntity:
     case NamespaceDoubleQuotedValueEntity:
-      return fEntityRefAttri;
+      return entityRefAttri_;
     case AttributeName:
-      return fAttributeAttri;
+      return attributeAttri_;
     case CData:
-      return fCDATAAttri;
+      return cdataAttri_;
     case Comment:
-      return fCommentAttri;
+      return commentAttri_;
     case ElementName:
-      return fElementAttri;
+      return elementAttri_;
     case Equals:
     case NamespaceEquals:
     case Symbol:
-      return fSymbolAttri;
+      return symbolAttri_;
     case ProcessingInstruction:
-      return fProcessingInstrAttri;
+      return processingInstrAttri_;
     case Space:
-      return fSpaceAttri;
+      return spaceAttri_;
     case Text:
-      return fTextAttri;
+      return textAttri_;
     case NamespaceSingleQuotedValue:
     case NamespaceDoubleQuotedValue:
-      return fNamespaceAttributeValueAttri;
+      return namespaceAttributeValueAttri_;
     case NamespaceAttributeName:
-      return fNamespaceAttributeAttri;
+      return namespaceAttributeAttri_;
     case DocType:
-      return fDocTypeAttri;
+      return docTypeAttri_;
     default:
       return nullptr;
   }
 }
 
-void TXMLHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
-  NextToken();
-}
-
 void TXMLHighlighter::NextToken() {
-  fTokenPos = fRun;
-  switch (fState) {
+  tokenPos_ = run_;
+  switch (state_) {
     case InText:
       TextProc();
       break;
@@ -255,79 +226,79 @@ void TXMLHighlighter::NextToken() {
 
 bool TXMLHighlighter::Follows(int pos, std::string_view word) const {
   return LineLength() - pos >= static_cast<int>(word.size()) &&
-         std::memcmp(fLine.data() + pos, word.data(), word.size()) == 0;
+         std::memcmp(line_.data() + pos, word.data(), word.size()) == 0;
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
 void TXMLHighlighter::NullProc() {
-  if (AtEnd(fRun)) {
-    fTokenID = Null;  // the position stays
+  if (AtEnd(run_)) {
+    tokenID_ = Null;  // the position stays
     return;
   }
   // A NUL byte inside a line is a control character like the others, which the scanner
   // treats as white space; it stands alone, as it never continues a run.
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TXMLHighlighter::LineFeedProc() {
-  fTokenID = Space;
-  ++fRun;
+  tokenID_ = Space;
+  ++run_;
 }
 
 void TXMLHighlighter::CarriageReturnProc() {
-  fTokenID = Space;
-  ++fRun;
-  if (CharAt(fRun) == 10) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  if (CharAt(run_) == 10) ++run_;
 }
 
 void TXMLHighlighter::SpaceProc() {
-  fTokenID = Space;
-  ++fRun;
-  while (IsSpaceFollower(CharAt(fRun))) ++fRun;
+  tokenID_ = Space;
+  ++run_;
+  while (IsSpaceFollower(CharAt(run_))) ++run_;
 }
 
 void TXMLHighlighter::TagOpenProc() {
-  ++fRun;
-  if (CharAt(fRun) == '/') ++fRun;
-  const unsigned char c = CharAt(fRun);
+  ++run_;
+  if (CharAt(run_) == '/') ++run_;
+  const unsigned char c = CharAt(run_);
   if (c == '!') {
-    if (Follows(fRun + 1, "--")) {
-      fRun += 3;
-      fTokenID = Symbol;
-      fState = InComment;
-    } else if (Follows(fRun + 1, "DOCTYPE")) {
-      fRun += 8;
-      fTokenID = DocType;
-      fState = InDocType;
-    } else if (Follows(fRun + 1, "[CDATA[")) {
-      fRun += 8;
-      fTokenID = CData;
-      fState = InCData;
+    if (Follows(run_ + 1, "--")) {
+      run_ += 3;
+      tokenID_ = Symbol;
+      state_ = InComment;
+    } else if (Follows(run_ + 1, "DOCTYPE")) {
+      run_ += 8;
+      tokenID_ = DocType;
+      state_ = InDocType;
+    } else if (Follows(run_ + 1, "[CDATA[")) {
+      run_ += 8;
+      tokenID_ = CData;
+      state_ = InCData;
     } else {
-      ++fRun;
-      fTokenID = Symbol;
-      fState = InElementName;
+      ++run_;
+      tokenID_ = Symbol;
+      state_ = InElementName;
     }
   } else if (c == '?') {
-    ++fRun;
-    fTokenID = ProcessingInstruction;
-    fState = InProcessingInstruction;
+    ++run_;
+    tokenID_ = ProcessingInstruction;
+    state_ = InProcessingInstruction;
   } else {
-    fTokenID = Symbol;
-    fState = InElementName;
+    tokenID_ = Symbol;
+    state_ = InElementName;
   }
 }
 
 void TXMLHighlighter::TagCloseProc() {
-  fTokenID = Symbol;
-  ++fRun;
-  fState = InText;
+  tokenID_ = Symbol;
+  ++run_;
+  state_ = InText;
 }
 
 void TXMLHighlighter::WordProc() {
-  switch (fState) {
+  switch (state_) {
     case InElementName:
       ElementNameProc();
       break;
@@ -354,8 +325,8 @@ void TXMLHighlighter::WordProc() {
     default:
       // Only a state that no line can end in gets here (every state with a rule of its own
       // sends no word to the dispatch): take the character as text.
-      fTokenID = Text;
-      ++fRun;
+      tokenID_ = Text;
+      ++run_;
       break;
   }
 }
@@ -364,53 +335,53 @@ void TXMLHighlighter::WordProc() {
 
 // The name may be empty (a character that no name holds); the state change moves the scan on.
 void TXMLHighlighter::ElementNameProc() {
-  if (CharAt(fRun) == '/') ++fRun;
-  while (gNames.name[CharAt(fRun)]) ++fRun;
-  fTokenID = ElementName;
-  fState = InAttributeName;
+  if (CharAt(run_) == '/') ++run_;
+  while (gNames.name[CharAt(run_)]) ++run_;
+  tokenID_ = ElementName;
+  state_ = InAttributeName;
 }
 
 void TXMLHighlighter::AttributeNameProc() {
-  const unsigned char c = CharAt(fRun);
+  const unsigned char c = CharAt(run_);
   if (c == '"' || c == '\'') {
     // The closing quote of a value.
-    ++fRun;
-    fTokenID = Symbol;
+    ++run_;
+    tokenID_ = Symbol;
     return;
   }
-  const int start = fRun;
-  while (gNames.name[CharAt(fRun)]) ++fRun;
+  const int start = run_;
+  while (gNames.name[CharAt(run_)]) ++run_;
   const std::string_view name =
-      fLine.substr(static_cast<size_t>(start), static_cast<size_t>(fRun - start));
+      line_.substr(static_cast<size_t>(start), static_cast<size_t>(run_ - start));
   if (name.find("xmlns") != std::string_view::npos) {
-    fTokenID = NamespaceAttributeName;
-    fState = InNamespaceEquals;
+    tokenID_ = NamespaceAttributeName;
+    state_ = InNamespaceEquals;
   } else {
-    fTokenID = AttributeName;
-    fState = InEquals;
+    tokenID_ = AttributeName;
+    state_ = InEquals;
   }
 }
 
 // From the attribute name up to and including the opening quote of its value.
 void TXMLHighlighter::EqualsProc() {
-  const bool ns = fState == InNamespaceEquals;
-  fTokenID = ns ? NamespaceEquals : Equals;
+  const bool ns = state_ == InNamespaceEquals;
+  tokenID_ = ns ? NamespaceEquals : Equals;
   const int len = LineLength();
-  while (fRun < len) {
-    const char c = fLine[fRun];
+  while (run_ < len) {
+    const char c = line_[run_];
     if (IsLineBreak(static_cast<unsigned char>(c))) return;
-    ++fRun;
+    ++run_;
     if (c == '"') {
-      fState = ns ? InNamespaceDoubleQuotedValue : InDoubleQuotedValue;
+      state_ = ns ? InNamespaceDoubleQuotedValue : InDoubleQuotedValue;
       return;
     }
     if (c == '\'') {
-      fState = ns ? InNamespaceSingleQuotedValue : InSingleQuotedValue;
+      state_ = ns ? InNamespaceSingleQuotedValue : InSingleQuotedValue;
       return;
     }
     if (c == '/') {
-      fTokenID = Symbol;
-      fState = InElementName;
+      tokenID_ = Symbol;
+      state_ = InElementName;
       return;
     }
   }
@@ -420,152 +391,152 @@ void TXMLHighlighter::EqualsProc() {
 void TXMLHighlighter::ValueProc() {
   char quote = '"';
   uint8_t entityState = InDoubleQuotedValueEntity;
-  switch (fState) {
+  switch (state_) {
     case InDoubleQuotedValue:
-      fTokenID = DoubleQuotedValue;
+      tokenID_ = DoubleQuotedValue;
       break;
     case InNamespaceDoubleQuotedValue:
-      fTokenID = NamespaceDoubleQuotedValue;
+      tokenID_ = NamespaceDoubleQuotedValue;
       entityState = InNamespaceDoubleQuotedValueEntity;
       break;
     case InSingleQuotedValue:
-      fTokenID = SingleQuotedValue;
+      tokenID_ = SingleQuotedValue;
       quote = '\'';
       entityState = InSingleQuotedValueEntity;
       break;
     default:
-      fTokenID = NamespaceSingleQuotedValue;
+      tokenID_ = NamespaceSingleQuotedValue;
       quote = '\'';
       entityState = InNamespaceSingleQuotedValueEntity;
       break;
   }
   const int len = LineLength();
-  while (fRun < len) {
-    const char c = fLine[fRun];
+  while (run_ < len) {
+    const char c = line_[run_];
     if (IsLineBreak(static_cast<unsigned char>(c))) return;
     if (c == quote) {
-      fState = InAttributeName;
+      state_ = InAttributeName;
       return;
     }
     if (c == '&') {
-      fState = entityState;
+      state_ = entityState;
       return;
     }
-    ++fRun;
+    ++run_;
   }
 }
 
 void TXMLHighlighter::EntityRefProc() {
   uint8_t back = InText;
-  switch (fState) {
+  switch (state_) {
     case InTextEntity:
-      fTokenID = TextEntity;
+      tokenID_ = TextEntity;
       break;
     case InDoubleQuotedValueEntity:
-      fTokenID = DoubleQuotedValueEntity;
+      tokenID_ = DoubleQuotedValueEntity;
       back = InDoubleQuotedValue;
       break;
     case InNamespaceDoubleQuotedValueEntity:
-      fTokenID = NamespaceDoubleQuotedValueEntity;
+      tokenID_ = NamespaceDoubleQuotedValueEntity;
       back = InNamespaceDoubleQuotedValue;
       break;
     case InSingleQuotedValueEntity:
-      fTokenID = SingleQuotedValueEntity;
+      tokenID_ = SingleQuotedValueEntity;
       back = InSingleQuotedValue;
       break;
     default:
-      fTokenID = NamespaceSingleQuotedValueEntity;
+      tokenID_ = NamespaceSingleQuotedValueEntity;
       back = InNamespaceSingleQuotedValue;
       break;
   }
-  for (unsigned char c = CharAt(fRun); c > 32 && c != ';'; c = CharAt(fRun)) ++fRun;
-  if (CharAt(fRun) == ';') ++fRun;
-  fState = back;
+  for (unsigned char c = CharAt(run_); c > 32 && c != ';'; c = CharAt(run_)) ++run_;
+  if (CharAt(run_) == ';') ++run_;
+  state_ = back;
 }
 
 // ---- state routines ----------------------------------------------------------------------
 
 void TXMLHighlighter::TextProc() {
-  unsigned char c = CharAt(fRun);
+  unsigned char c = CharAt(run_);
   if (c < 32 || c == '<') {
     Dispatch();
     return;
   }
-  fTokenID = Text;
-  while (!gNames.textStop[c = CharAt(fRun)]) ++fRun;
-  if (c == '&' && !AtEnd(fRun)) fState = InTextEntity;
+  tokenID_ = Text;
+  while (!gNames.textStop[c = CharAt(run_)]) ++run_;
+  if (c == '&' && !AtEnd(run_)) state_ = InTextEntity;
 }
 
 void TXMLHighlighter::CommentProc() {
-  if (Follows(fRun, "-->")) {
-    fRun += 3;
-    fTokenID = Symbol;
-    fState = InText;
+  if (Follows(run_, "-->")) {
+    run_ += 3;
+    tokenID_ = Symbol;
+    state_ = InText;
     return;
   }
-  const unsigned char c = CharAt(fRun);
-  if (AtEnd(fRun) || IsLineBreak(c)) {
+  const unsigned char c = CharAt(run_);
+  if (AtEnd(run_) || IsLineBreak(c)) {
     Dispatch();
     return;
   }
-  fTokenID = Comment;
-  const size_t end = fLine.find("-->", static_cast<size_t>(fRun));
-  fRun = end == std::string_view::npos ? LineLength() : static_cast<int>(end);
+  tokenID_ = Comment;
+  const size_t end = line_.find("-->", static_cast<size_t>(run_));
+  run_ = end == std::string_view::npos ? LineLength() : static_cast<int>(end);
 }
 
 void TXMLHighlighter::SectionProc(int kind, char mark) {
-  const unsigned char c = CharAt(fRun);
-  if (AtEnd(fRun) || IsLineBreak(c)) {
+  const unsigned char c = CharAt(run_);
+  if (AtEnd(run_) || IsLineBreak(c)) {
     Dispatch();
     return;
   }
-  fTokenID = kind;
+  tokenID_ = kind;
   const int len = LineLength();
-  const char* data = fLine.data();
-  while (fRun < len) {
-    const void* gt = std::memchr(data + fRun, '>', static_cast<size_t>(len - fRun));
+  const char* data = line_.data();
+  while (run_ < len) {
+    const void* gt = std::memchr(data + run_, '>', static_cast<size_t>(len - run_));
     if (!gt) {
-      fRun = len;
+      run_ = len;
       return;
     }
     const int at = static_cast<int>(static_cast<const char*>(gt) - data);
-    fRun = at + 1;
+    run_ = at + 1;
     if (at > 0 && data[at - 1] == mark) {
-      fState = InText;
+      state_ = InText;
       return;
     }
   }
 }
 
 void TXMLHighlighter::DocTypeProc() {
-  const unsigned char c = CharAt(fRun);
-  if (AtEnd(fRun) || IsLineBreak(c)) {
+  const unsigned char c = CharAt(run_);
+  if (AtEnd(run_) || IsLineBreak(c)) {
     Dispatch();
     return;
   }
-  fTokenID = DocType;
+  tokenID_ = DocType;
   const int len = LineLength();
-  if (fState == InDocTypeBrackets) {
-    while (fRun < len) {
-      if (fLine[fRun++] == ']') {
-        fState = InDocType;
+  if (state_ == InDocTypeBrackets) {
+    while (run_ < len) {
+      if (line_[run_++] == ']') {
+        state_ = InDocType;
         return;
       }
     }
     return;
   }
-  while (fRun < len) {
-    const char ch = fLine[fRun++];
+  while (run_ < len) {
+    const char ch = line_[run_++];
     if (ch == '>') {
-      fState = InText;
+      state_ = InText;
       return;
     }
     if (ch == '[') {
       // The internal part: to its "]" on this line, or on into the lines that follow.
-      while (fRun < len) {
-        if (fLine[fRun++] == ']') return;
+      while (run_ < len) {
+        if (line_[run_++] == ']') return;
       }
-      fState = InDocTypeBrackets;
+      state_ = InDocTypeBrackets;
       return;
     }
   }

@@ -8,10 +8,11 @@
 #include <cstdint>
 
 #include "highlight/EditHighlighter.h"
+#include "highlight/LanguageHighlighter.h"
 
 namespace quill {
 
-class TXMLHighlighter : public TCustomHighlighter {
+class TXMLHighlighter : public TLanguageHighlighter<TXMLHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     SingleQuotedValue = 0,
@@ -61,42 +62,40 @@ class TXMLHighlighter : public TCustomHighlighter {
 
   TXMLHighlighter();
 
-  THighlighterAttributes* DefaultAttribute(int role) const override;
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "XML document"; }
-  bool AtLineEnd() const override { return fTokenID == Null; }
-  uint32_t LineEndState() const override { return fState; }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
+  uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return fTokenID; }
+  int TokenKind() const override { return tokenID_; }
   void NextToken() override;
-  void StartLine(std::string_view line, int lineIndex) override;
-  void RestoreState(uint32_t state) override { fState = static_cast<uint8_t>(state & 0xFF); }
-  void ResetState() override { fState = InText; }
+  void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { state_ = InText; }
   std::string_view TokenKindName(int kind) const override;
   std::vector<std::string> PropertyNames() const override;
   std::string PropertyValue(std::string_view name) const override;
   std::string SetProperty(std::string_view name, std::string_view value) override;
 
   // A setting kept for the main window's design; the scanner does not depend on it.
-  bool WantBracesParsed() const { return fWantBracesParsed; }
-  void SetWantBracesParsed(bool value) { fWantBracesParsed = value; }
+  bool WantBracesParsed() const { return wantBracesParsed_; }
+  void SetWantBracesParsed(bool value) { wantBracesParsed_ = value; }
 
-  THighlighterAttributes* SymbolAttri() const { return fSymbolAttri; }
-  THighlighterAttributes* ProcessingInstructionAttri() const { return fProcessingInstrAttri; }
-  THighlighterAttributes* DocTypeAttri() const { return fDocTypeAttri; }
-  THighlighterAttributes* CommentAttri() const { return fCommentAttri; }
-  THighlighterAttributes* ElementAttri() const { return fElementAttri; }
-  THighlighterAttributes* AttributeAttri() const { return fAttributeAttri; }
-  THighlighterAttributes* NamespaceAttributeAttri() const { return fNamespaceAttributeAttri; }
-  THighlighterAttributes* AttributeValueAttri() const { return fAttributeValueAttri; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+  THighlighterAttributes* ProcessingInstructionAttri() const { return processingInstrAttri_; }
+  THighlighterAttributes* DocTypeAttri() const { return docTypeAttri_; }
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* ElementAttri() const { return elementAttri_; }
+  THighlighterAttributes* AttributeAttri() const { return attributeAttri_; }
+  THighlighterAttributes* NamespaceAttributeAttri() const { return namespaceAttributeAttri_; }
+  THighlighterAttributes* AttributeValueAttri() const { return attributeValueAttri_; }
   THighlighterAttributes* NamespaceAttributeValueAttri() const {
-    return fNamespaceAttributeValueAttri;
+    return namespaceAttributeValueAttri_;
   }
-  THighlighterAttributes* EntityRefAttri() const { return fEntityRefAttri; }
-  THighlighterAttributes* CDATAAttri() const { return fCDATAAttri; }
-  THighlighterAttributes* SpaceAttri() const { return fSpaceAttri; }
-  THighlighterAttributes* TextAttri() const { return fTextAttri; }
+  THighlighterAttributes* EntityRefAttri() const { return entityRefAttri_; }
+  THighlighterAttributes* CDATAAttri() const { return cdataAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* TextAttri() const { return textAttri_; }
 
  private:
   // A dispatch entry is a plain function that runs one of the member routines below: the
@@ -107,7 +106,7 @@ class TXMLHighlighter : public TCustomHighlighter {
     (h.*Routine)();
   }
 
-  void Dispatch() { fProcTable[CharAt(fRun)](*this); }
+  void Dispatch() { procTable_[CharAt(run_)](*this); }
   // Whether `word` stands at `pos` on the line.
   bool Follows(int pos, std::string_view word) const;
 
@@ -135,24 +134,24 @@ class TXMLHighlighter : public TCustomHighlighter {
   // a processing instruction or a CDATA section).
   void SectionProc(int kind, char mark);
 
-  THighlighterAttributes* fSymbolAttri;
-  THighlighterAttributes* fProcessingInstrAttri;
-  THighlighterAttributes* fDocTypeAttri;
-  THighlighterAttributes* fCommentAttri;
-  THighlighterAttributes* fElementAttri;
-  THighlighterAttributes* fAttributeAttri;
-  THighlighterAttributes* fNamespaceAttributeAttri;
-  THighlighterAttributes* fAttributeValueAttri;
-  THighlighterAttributes* fNamespaceAttributeValueAttri;
-  THighlighterAttributes* fEntityRefAttri;
-  THighlighterAttributes* fCDATAAttri;
-  THighlighterAttributes* fSpaceAttri;
-  THighlighterAttributes* fTextAttri;
+  THighlighterAttributes* symbolAttri_;
+  THighlighterAttributes* processingInstrAttri_;
+  THighlighterAttributes* docTypeAttri_;
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* elementAttri_;
+  THighlighterAttributes* attributeAttri_;
+  THighlighterAttributes* namespaceAttributeAttri_;
+  THighlighterAttributes* attributeValueAttri_;
+  THighlighterAttributes* namespaceAttributeValueAttri_;
+  THighlighterAttributes* entityRefAttri_;
+  THighlighterAttributes* cdataAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* textAttri_;
 
-  int fTokenID = Null;
-  uint8_t fState = InText;
-  bool fWantBracesParsed = true;
-  Proc fProcTable[256];
+  int tokenID_ = Null;
+  uint8_t state_ = InText;
+  bool wantBracesParsed_ = true;
+  Proc procTable_[256];
 };
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #include "highlight/languages/LanguageDetection.h"
 
 #include "highlight/languages/HighlighterSet.h"
+#include "text/PathName.h"
 
 namespace quill {
 
@@ -40,11 +41,6 @@ std::string_view NextWord(std::string_view& s) {
   std::string_view word = s.substr(0, n);
   s.remove_prefix(n);
   return word;
-}
-
-std::string_view BaseName(std::string_view path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // "perl", "perl5.36", "python3", "python3.11", "php8.2": the name, then a version at most.

@@ -2,11 +2,13 @@
 // keyword schemes, colours and the highlighter set.
 #include <gtest/gtest.h>
 
+#include "highlight/AsciiCase.h"
 #include "highlight/Colors.h"
 #include "highlight/HighlighterHashEntries.h"
 #include "highlight/KeywordTable.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "support/PlainHighlighter.h"
+#include "text/PathName.h"
 
 namespace quill {
 namespace {
@@ -170,10 +172,83 @@ TEST(Colors, SystemColoursResolveAndNoneFallsBack) {
   EXPECT_EQ(ColorToRGB(clNavy), 0x800000u);
   EXPECT_EQ(ColorToRGB(clNone, 0x123456), 0x123456u);
   EXPECT_EQ(clNone, 536870911u);
-  EXPECT_EQ(ParseColor("clMenuHighlight"), clMenuHighlight);
-  EXPECT_EQ(ParseColor("$00FF0000"), clBlue);
-  EXPECT_FALSE(ParseColor("reddish").has_value());
-  EXPECT_EQ(ColorName(clPurple), "clPurple");
+}
+
+// Every boolean property of every language reads the same six spellings, and any other text
+// is refused with the property's name and leaves the value as it was.
+TEST(HighlighterBase, BooleanPropertiesShareOneParser) {
+  const struct {
+    const char* language;
+    const char* property;
+  } kProperties[] = {{"cpp", "Enabled"}, {"pascal", "PackageSource"}, {"xml", "WantBracesParsed"}};
+  for (const auto& p : kProperties) {
+    SCOPED_TRACE(std::string(p.language) + " " + p.property);
+    auto h = CreateHighlighterByKey(p.language);
+    ASSERT_TRUE(h);
+    for (const char* on : {"true", "True", "1"}) {
+      ASSERT_EQ(h->SetProperty(p.property, "false"), "");
+      EXPECT_EQ(h->SetProperty(p.property, on), "");
+      EXPECT_EQ(h->PropertyValue(p.property), "true");
+    }
+    for (const char* off : {"false", "False", "0"}) {
+      ASSERT_EQ(h->SetProperty(p.property, "true"), "");
+      EXPECT_EQ(h->SetProperty(p.property, off), "");
+      EXPECT_EQ(h->PropertyValue(p.property), "false");
+    }
+    for (const char* bad : {"yes", "", "TRUE", "true "}) {
+      EXPECT_EQ(h->SetProperty(p.property, bad),
+                std::string(p.property) + " takes true or false, not \"" + bad + "\"");
+      EXPECT_EQ(h->PropertyValue(p.property), "false");
+    }
+  }
+  // D4syntax follows DelphiVersion and ignores what it is given, but reads it the same way.
+  auto pas = CreateHighlighterByKey("pascal");
+  EXPECT_EQ(pas->SetProperty("D4syntax", "True"), "");
+  EXPECT_EQ(pas->SetProperty("D4syntax", "yes"), "D4syntax takes true or false, not \"yes\"");
+}
+
+// The editor view draws a token with the font of its style bits: bold 1, italic 2,
+// underline 4, strike-out 8.
+TEST(FlagSet, FontStylesKeepTheirBits) {
+  EXPECT_EQ(TFontStyles(fsBold).Bits(), 1);
+  EXPECT_EQ((fsItalic | fsUnderline).Bits(), 6);
+  EXPECT_EQ((fsBold | fsStrikeOut).Bits(), 9);
+  EXPECT_EQ(TFontStyles::FromBits(0xFF).Bits(), 15);  // no value beyond strike-out
+  TFontStyles s = fsBold | fsItalic;
+  s.Remove(fsBold);
+  EXPECT_EQ(s, TFontStyles(fsItalic));
+  EXPECT_FALSE(s.Contains(fsBold));
+  s |= fsStrikeOut;
+  EXPECT_TRUE(s.Contains(fsStrikeOut));
+  EXPECT_TRUE(TFontStyles().Empty());
+}
+
+TEST(AsciiCase, OnlyAsciiLettersHaveACase) {
+  EXPECT_TRUE(SameIgnoringCase("Reserved Word", "reserved word"));
+  EXPECT_FALSE(SameIgnoringCase("\xC9t\xE9", "\xE9T\xC9"));  // Latin-1 letters stand for themselves
+  EXPECT_FALSE(SameIgnoringCase("ab", "abc"));
+  EXPECT_FALSE(SameIgnoringCase("@", "`"));  // 0x40 and 0x60 are no letters
+  EXPECT_LT(CompareIgnoringCase("apple", "Banana"), 0);
+  EXPECT_GT(CompareIgnoringCase("Comment", "comm"), 0);
+  EXPECT_EQ(CompareIgnoringCase("SYMBOL", "symbol"), 0);
+  EXPECT_GT(CompareIgnoringCase("Z", "_"), 0);  // letters compare lower-cased: "z" after "_"
+}
+
+TEST(PathName, BaseAndDirectory) {
+  const struct {
+    const char* path;
+    const char* base;
+    const char* directory;
+  } kCases[] = {{"a/b.txt", "b.txt", "a"},
+                {"/b.txt", "b.txt", "/"},
+                {"b.txt", "b.txt", "."},
+                {"a/b/", "", "a/b"},
+                {"", "", "."},
+                {"/usr/bin/perl", "perl", "/usr/bin"}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(BaseName(c.path), c.base) << c.path;
+    EXPECT_EQ(DirectoryName(c.path), c.directory) << c.path;
+  }
 }
 
 TEST(HighlighterSet, EighteenInSelectorOrderWithTheirFilters) {

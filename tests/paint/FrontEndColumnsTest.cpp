@@ -10,8 +10,8 @@
 #include "highlight/languages/HighlighterSet.h"
 #include "paint/DisplayRule.h"
 #include "paint/ThreadedPainter.h"
-#include "platform/RecordingCanvas.h"
 #include "print/EditPrint.h"
+#include "support/RecordingCanvas.h"
 
 namespace quill {
 namespace {

@@ -1,10 +1,10 @@
 // Printer metrics, margins in every unit, header and footer blocks and their macros.
 #include <gtest/gtest.h>
 
-#include "platform/RecordingCanvas.h"
 #include "print/EditPrintHeaderFooter.h"
 #include "print/EditPrintMargins.h"
 #include "print/EditPrinterInfo.h"
+#include "support/RecordingCanvas.h"
 
 namespace quill {
 namespace {

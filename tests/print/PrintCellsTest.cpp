@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "highlight/languages/HighlighterSet.h"
-#include "platform/RecordingCanvas.h"
 #include "print/EditPrint.h"
+#include "support/RecordingCanvas.h"
 
 namespace quill {
 namespace {

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "highlight/languages/HighlighterSet.h"
-#include "platform/RecordingCanvas.h"
 #include "print/EditPrint.h"
 #include "print/PrintRequest.h"
+#include "support/RecordingCanvas.h"
 
 namespace quill {
 namespace {

@@ -58,22 +58,22 @@ inline THighlighterAttributes* TPlainHighlighter::TokenAttribute() const {
 }
 
 inline void TPlainHighlighter::StartLine(std::string_view line, int lineIndex) {
-  fLine = line;
-  fLineIndex = lineIndex;
-  fRun = 0;
+  line_ = line;
+  lineIndex_ = lineIndex;
+  run_ = 0;
   NextToken();
 }
 
 inline void TPlainHighlighter::NextToken() {
-  fTokenPos = fRun;
-  if (AtEnd(fRun)) {
+  tokenPos_ = run_;
+  if (AtEnd(run_)) {
     kind_ = Null;
     return;
   }
   auto blank = [](unsigned char c) { return c >= 1 && c <= 32; };
-  bool space = blank(CharAt(fRun));
+  bool space = blank(CharAt(run_));
   kind_ = space ? Space : Identifier;
-  while (!AtEnd(fRun) && blank(CharAt(fRun)) == space) ++fRun;
+  while (!AtEnd(run_) && blank(CharAt(run_)) == space) ++run_;
 }
 
 inline std::string_view TPlainHighlighter::TokenKindName(int kind) const {

@@ -1,4 +1,4 @@
-#include "platform/RecordingCanvas.h"
+#include "support/RecordingCanvas.h"
 
 namespace quill {
 
