@@ -37,8 +37,13 @@ namespace {
 }
 
 int RunPrint(std::vector<std::string>& args) {
-  ParsePrintOptions(args);
+  const PrintOptions o = ParsePrintOptions(args);
   if (QUILLPAD_PRINT_HELPER) HandOverToPrintHelper(args);
+  // Without the helper, bad usage and unreadable input are still told apart (status 2) from
+  // the printing that this build cannot do (status 1).
+  if (o.highlight || !o.lang.empty()) ResolveLanguage(o.lang, o.file);
+  TEditStringList lines;
+  LoadInput(lines, o.file);
   throw CliError{kExitFailure, "printing needs quillpad-cli built with Qt (QUILLPAD_GUI=ON)"};
 }
 
