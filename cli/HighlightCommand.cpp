@@ -21,6 +21,7 @@
 #include "highlight/languages/HighlighterSet.h"
 #include "paint/HtmlPages.h"
 #include "paint/ThreadedPainter.h"
+#include "text/PathName.h"
 
 namespace quill::cli {
 
@@ -34,11 +35,6 @@ struct HighlightSettings {
   std::string title;  // --title, when given
   bool titleGiven = false;
 };
-
-std::string BaseName(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  return slash == std::string::npos ? file : file.substr(slash + 1);
-}
 
 // Paints `file` (in the language `key`) into `sink`, the page titled `title`.
 void PaintFile(const HighlightSettings& s, const std::string& file, const std::string& key,
@@ -474,7 +470,7 @@ int RunHighlight(std::vector<std::string>& args) {
     PaintFile(s, file, key,
               s.titleGiven  ? s.title
               : file == "-" ? std::string("standard input")
-                            : BaseName(file),
+                            : std::string(BaseName(file)),
               s.jobs, write);
     // The document and the threads' buffers go back to the system with the process, at once,
     // instead of being taken apart piece by piece.
@@ -488,7 +484,7 @@ int RunHighlight(std::vector<std::string>& args) {
     bool writing = false;
     try {
       std::string key = ResolveLanguage(s.lang, file);
-      PaintFile(s, file, key, BaseName(file), s.jobs, write, [&] {
+      PaintFile(s, file, key, std::string(BaseName(file)), s.jobs, write, [&] {
         writing = true;
         std::string header = first ? "" : "\n";
         header += "\x1b[0;1m==> " +
