@@ -293,27 +293,6 @@ std::string QuotedFileName(const std::string& file) {
   return file == "-" ? std::string("standard input") : "\"" + VisibleText(file) + "\"";
 }
 
-void OutputStream::PutNumber(int64_t value) {
-  char digits[24];
-  auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-  Put(std::string_view(digits, static_cast<size_t>(end - digits)));
-}
-
-void OutputStream::PutJsonString(std::string_view bytes) {
-  // A byte becomes at most six ("\u00XX"): slices of a sixteenth of the limit keep the
-  // buffer within about kLimit * 1.4 however long the bytes are.
-  constexpr size_t kSlice = kLimit / 16;
-  for (size_t at = 0; at < bytes.size(); at += kSlice) {
-    AppendJsonString(buffer_, bytes.substr(at, kSlice));
-    if (buffer_.size() >= kLimit) Flush();
-  }
-}
-
-void OutputStream::Flush() {
-  WriteOut(buffer_);
-  buffer_.clear();
-}
-
 void EndProcess(int status) {
   std::_Exit(FlushedStatus(status));
 }

@@ -74,31 +74,6 @@ int FlushedStatus(int status);
 // Writes all of `data` to stdout; a failed write is a CliError(1).
 void WriteOut(std::string_view data);
 
-// Output to stdout through a buffer of bounded size: whatever a command writes, however long
-// one line or one token, memory for the output stays at about kLimit bytes.
-class OutputStream {
- public:
-  static constexpr size_t kLimit = size_t{1} << 20;
-  OutputStream() { buffer_.reserve(kLimit + 256); }
-  // Appends a short piece (a field, a number); writes out the buffer once it is full.
-  void Put(std::string_view piece) {
-    buffer_ += piece;
-    if (buffer_.size() >= kLimit) Flush();
-  }
-  void Put(char c) {
-    buffer_ += c;
-    if (buffer_.size() >= kLimit) Flush();
-  }
-  void PutNumber(int64_t value);
-  // JSON string contents, as AppendJsonString, written in slices however long the bytes.
-  void PutJsonString(std::string_view bytes);
-  // Writes what is buffered; a failed write is a CliError(1).
-  void Flush();
-
- private:
-  std::string buffer_;
-};
-
 // Asked for with -h or --help where an option is expected: main prints the command's usage.
 struct HelpRequested {};
 

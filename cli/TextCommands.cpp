@@ -40,11 +40,12 @@ int RunLanguages(std::vector<std::string>& args) {
   return kExitOk;
 }
 
-// The output of `tokens`, written through a pointer into a buffer of about a megabyte: a
+// The JSON output of `tokens` and `lines`, written through a pointer into a buffer of about a
+// megabyte, so that memory for the output stays bounded however long a line or a token is: a
 // token's fields cost a few stores and copies. A kind's ordinal and name are made into one
 // piece the first time the kind is seen; text that JSON needs to escape (rare in source
 // code) and very long tokens go through AppendJsonString in slices.
-class TokenWriter {
+class JsonWriter {
  public:
   static constexpr size_t kLimit = size_t{1} << 20;
   static constexpr size_t kSlice = size_t{64} << 10;
@@ -53,7 +54,7 @@ class TokenWriter {
   // start of the next and of a token, and one slice of text escaped.
   static constexpr size_t kSlack = kSlice * 6 + 1024;
 
-  TokenWriter() : buffer_(new char[kLimit + kSlack]), end_(buffer_.get()) {}
+  JsonWriter() : buffer_(new char[kLimit + kSlack]), end_(buffer_.get()) {}
   void Put(std::string_view piece) {
     std::memcpy(end_, piece.data(), piece.size());
     end_ += piece.size();
@@ -167,7 +168,7 @@ void TokensOfFile(const std::string& file, const std::string& lang,
 
   // One pass: the state at the start of each line is where the line before left the
   // scanner, as the editor stores it.
-  TokenWriter out;
+  JsonWriter out;
   if (named) {
     out.Put("{\"file\":\"");
     out.PutText(file);
@@ -219,14 +220,15 @@ int RunLines(std::vector<std::string>& args) {
   if (files.size() != 1) UsageError("usage: quillpad-cli lines FILE");
   TEditStringList lines;
   LoadInput(lines, files[0]);
-  OutputStream out;
+  JsonWriter out;
   out.Put("{\"format\":\"");
   out.Put(FormatName(lines.Format()));
   out.Put("\",\"lines\":[");
   for (int i = 0; i < lines.LineCount(); ++i) {
     out.Put(i ? ",\"" : "\"");
-    out.PutJsonString(lines.LineView(i));
-    out.Put('"');
+    out.PutText(lines.LineView(i));
+    out.Put("\"");
+    out.Check();
   }
   out.Put("]}\n");
   out.Flush();
