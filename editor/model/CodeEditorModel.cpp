@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "text/SystemResources.h"
+
 namespace quill {
 
 namespace {
@@ -243,8 +245,7 @@ void TCodeEditorModel::MeasureAppended() {
   };
   constexpr int kLinesPerPart = 20000;
   const int n = to - from;
-  int parts =
-      std::min<int>(static_cast<int>(std::thread::hardware_concurrency()), n / kLinesPerPart);
+  int parts = std::min<int>(AvailableProcessors(), n / kLinesPerPart);
   std::vector<TPart> ranges;
   parts = std::max(parts, 1);
   for (int k = 0; k < parts; ++k)

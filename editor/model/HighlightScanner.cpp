@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "paint/ParallelStateScan.h"
+#include "text/SystemResources.h"
 
 namespace quill {
 
@@ -86,8 +86,7 @@ void THighlightScanner::FullScan() {
 bool THighlightScanner::ScanAllOnThreads() {
   const int count = lines_.LineCount();
   if (!cloner_ || !highlighter_ || count < kParallelLines) return false;
-  int threads =
-      scanThreads_ > 0 ? scanThreads_ : static_cast<int>(std::thread::hardware_concurrency());
+  int threads = scanThreads_ > 0 ? scanThreads_ : AvailableProcessors();
   if (threads < 2) return false;
   const TCustomHighlighter& h = *highlighter_;
   if (!ScanLineStatesParallel(
