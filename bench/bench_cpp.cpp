@@ -6,7 +6,7 @@
 
 #include "highlight/languages/HighlighterSet.h"
 #include "support/ScanCorpus.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "highlight/languages/HighlighterSet.h"
 #include "print/EditPrint.h"
 #include "print/PrintRequest.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 #ifdef QUILLPAD_HAVE_QT
 #include <QtGui/QGuiApplication>

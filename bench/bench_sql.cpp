@@ -9,7 +9,7 @@
 #include "highlight/languages/HighlighterSQL.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "support/ScanCorpus.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <system_error>
 
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "highlight/EditHighlighter.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill::cli {
 

@@ -29,7 +29,7 @@
 #include "editor/model/HighlightScanner.h"
 #include "editor/model/LineWindow.h"
 #include "highlight/languages/HighlighterSet.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "editor/model/HighlightScanner.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "support/Protocol.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "highlight/LineStateScan.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "paint/ThreadedPainter.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "paint/DisplayRule.h"
 #include "print/EditPrint.h"
 #include "support/RecordingCanvas.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

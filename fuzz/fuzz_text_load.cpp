@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace {
 

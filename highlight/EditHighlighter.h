@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "highlight/Colors.h"
+#include "colors/Colors.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "highlight/EditHighlighter.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 

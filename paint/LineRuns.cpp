@@ -1,5 +1,7 @@
 #include "paint/LineRuns.h"
 
+#include "text/TabExpansion.h"
+
 namespace quill {
 
 TLineRunner::TLineRunner(TCustomHighlighter& h, const TPaintStyles& styles, TTextEncoding enc,

@@ -10,7 +10,7 @@
 #include "highlight/EditHighlighter.h"
 #include "paint/DisplayRule.h"
 #include "paint/PaintStyles.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "highlight/Colors.h"
+#include "colors/Colors.h"
 #include "highlight/EditHighlighter.h"
 
 namespace quill {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "highlight/EditHighlighter.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 

@@ -3,7 +3,7 @@
 // applied once to the paint styles a writer is given; nothing changes on the painting path.
 #pragma once
 
-#include "highlight/Colors.h"
+#include "colors/Colors.h"
 #include "paint/PaintStyles.h"
 
 namespace quill {

@@ -26,6 +26,7 @@
 #include "paint/PaintStyles.h"
 #include "paint/TextWriters.h"
 #include "text/SystemResources.h"
+#include "text/TabExpansion.h"
 
 namespace quill {
 

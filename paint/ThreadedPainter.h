@@ -12,7 +12,7 @@
 #include "highlight/EditHighlighter.h"
 #include "paint/TextWriters.h"
 #include "paint/Themes.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 #include "text/SystemResources.h"  // AvailableProcessors
 
 namespace quill {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "highlight/Colors.h"
+#include "colors/Colors.h"
 
 namespace quill {
 

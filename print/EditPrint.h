@@ -23,7 +23,7 @@
 #include "print/EditPrintMargins.h"
 #include "print/EditPrintTypes.h"
 #include "print/EditPrinterInfo.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 

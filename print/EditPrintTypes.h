@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "highlight/FlagSet.h"
+#include "colors/FlagSet.h"
 
 namespace quill {
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 
 namespace quill {
 
@@ -13,10 +15,20 @@ int AvailableProcessors();
 // The size of a huge page, and the alignment of every large block.
 inline constexpr size_t kHugePageSize = size_t{2} << 20;
 
+// Large blocks (a loaded file, the record array of a large document) are backed by huge pages
+// where the system offers them on request: a 100 MB file then costs a few dozen page faults
+// instead of some 25 000, which is most of the time a load would otherwise take.
+//
 // realloc for large blocks: a new block of two huge pages or more starts on a huge-page
 // boundary and fills whole huge pages, so none of it falls back to small pages (a fault per
 // 4 KB, both when it is first written and when it is given back). Raises std::bad_alloc when
 // the memory is short. free() releases the block as any other.
 void* ReallocateLarge(void* old, size_t size);
+
+// A block of bytes from malloc, realloc or ReallocateLarge, owned: free() releases it.
+struct FreeDeleter {
+  void operator()(char* p) const { std::free(p); }
+};
+using OwnedBlock = std::unique_ptr<char, FreeDeleter>;
 
 }  // namespace quill

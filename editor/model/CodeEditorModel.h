@@ -24,7 +24,7 @@
 #include "editor/model/HighlightScanner.h"
 #include "editor/model/LineCells.h"
 #include "highlight/EditHighlighter.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "highlight/EditHighlighter.h"
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 

@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-#include "highlight/Colors.h"
+#include "colors/Colors.h"
 
 namespace quill {
 

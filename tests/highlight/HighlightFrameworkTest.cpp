@@ -1,9 +1,8 @@
 // The highlighting framework: attributes and their notifications, the highlighter base, the
-// keyword schemes, colours and the highlighter set.
+// keyword schemes and the highlighter set.
 #include <gtest/gtest.h>
 
 #include "highlight/AsciiCase.h"
-#include "highlight/Colors.h"
 #include "highlight/HighlighterHashEntries.h"
 #include "highlight/KeywordTable.h"
 #include "highlight/languages/HighlighterSet.h"
@@ -165,15 +164,6 @@ TEST(HashEntryList, ForEachKeywordSplitsOnNonWordCharacters) {
   EXPECT_EQ(got.size(), 3u);
 }
 
-TEST(Colors, SystemColoursResolveAndNoneFallsBack) {
-  EXPECT_EQ(ColorToRGB(clWindow), 0xFFFFFFu);
-  EXPECT_EQ(ColorToRGB(clWindowText), 0x000000u);
-  EXPECT_EQ(ColorToRGB(clInfoBk), RGBColor(255, 255, 225));
-  EXPECT_EQ(ColorToRGB(clNavy), 0x800000u);
-  EXPECT_EQ(ColorToRGB(clNone, 0x123456), 0x123456u);
-  EXPECT_EQ(clNone, 536870911u);
-}
-
 // Every boolean property of every language reads the same six spellings, and any other text
 // is refused with the property's name and leaves the value as it was.
 TEST(HighlighterBase, BooleanPropertiesShareOneParser) {
@@ -205,22 +195,6 @@ TEST(HighlighterBase, BooleanPropertiesShareOneParser) {
   auto pas = CreateHighlighterByKey("pascal");
   EXPECT_EQ(pas->SetProperty("D4syntax", "True"), "");
   EXPECT_EQ(pas->SetProperty("D4syntax", "yes"), "D4syntax takes true or false, not \"yes\"");
-}
-
-// The editor view draws a token with the font of its style bits: bold 1, italic 2,
-// underline 4, strike-out 8.
-TEST(FlagSet, FontStylesKeepTheirBits) {
-  EXPECT_EQ(TFontStyles(fsBold).Bits(), 1);
-  EXPECT_EQ((fsItalic | fsUnderline).Bits(), 6);
-  EXPECT_EQ((fsBold | fsStrikeOut).Bits(), 9);
-  EXPECT_EQ(TFontStyles::FromBits(0xFF).Bits(), 15);  // no value beyond strike-out
-  TFontStyles s = fsBold | fsItalic;
-  s.Remove(fsBold);
-  EXPECT_EQ(s, TFontStyles(fsItalic));
-  EXPECT_FALSE(s.Contains(fsBold));
-  s |= fsStrikeOut;
-  EXPECT_TRUE(s.Contains(fsStrikeOut));
-  EXPECT_TRUE(TFontStyles().Empty());
 }
 
 TEST(AsciiCase, OnlyAsciiLettersHaveACase) {

@@ -1,6 +1,7 @@
 #include "support/Protocol.h"
 
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
+#include "text/TabExpansion.h"
 
 namespace quill::protocol {
 

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
+#include "text/TabExpansion.h"
 
 namespace quill {
 namespace {
@@ -69,6 +71,11 @@ struct NotifyCase {
   std::vector<std::string> after;
   std::vector<std::string> log;  // without the bracket, which every non-empty log gets
 };
+
+// Cases show as their names in test listings, not as the bytes of the structure.
+void PrintTo(const NotifyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const std::string kOpen = "changing depth=1 count=";
 
@@ -215,6 +222,10 @@ struct IndexCase {
   std::function<void(TEditStringList&)> op;
   int index;
 };
+
+void PrintTo(const IndexCase& c, std::ostream* os) {
+  *os << c.name << " (index " << c.index << ")";
+}
 
 class IndexErrors : public testing::TestWithParam<IndexCase> {};
 
@@ -466,6 +477,10 @@ struct TabCase {
   std::string expanded;
   uint8_t flags;
 };
+
+void PrintTo(const TabCase& c, std::ostream* os) {
+  *os << "width " << c.width << ": " << testing::PrintToString(c.text);
+}
 
 class TabExpansion : public testing::TestWithParam<TabCase> {};
 

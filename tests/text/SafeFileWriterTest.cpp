@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 #include "text/SafeFileWriter.h"
 
 namespace quill {

@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "text/EditTextBuffer.h"
+#include "text/EditStringList.h"
 
 namespace quill {
 namespace {
@@ -79,6 +79,10 @@ struct LoadCase {
   TLineBreakFormat format;
   std::string saved;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const LoadCase kLoadCases[] = {
     {"NoBreak", "abc", {"abc"}, TLineBreakFormat::CrLf, "abc\r\n"},

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "highlight/FlagSet.h"
+#include "colors/FlagSet.h"
 
 namespace quill {
 

@@ -15,6 +15,10 @@
 
 namespace quill {
 
+namespace detail {
+struct LoadPart;  // a part of a load cut on several threads (text/LineCutting.h)
+}  // namespace detail
+
 // Index errors of the store: "Invalid stringlist index %d".
 class EEditStringList : public std::out_of_range {
  public:
@@ -41,11 +45,6 @@ class TByteSink {
   virtual ~TByteSink() = default;
   virtual size_t Write(const char* data, size_t size) = 0;
 };
-
-// Appends `text` with its tabs expanded exactly as the store expands its lines: with a tab
-// width of 1 or less each tab becomes a space, otherwise the run of tab characters that
-// reaches the next multiple of the width.
-void AppendExpandedTabs(std::string_view text, int tabWidth, std::string& out);
 
 class TEditStringList : public TStrings {
  public:
@@ -152,13 +151,6 @@ class TEditStringList : public TStrings {
   void ReleaseText(LineRec& line);
   void ReleaseStorage();
   int AppendOwned(std::string_view text, void* object);
-  // One part of a load cut on several threads: its bytes, and what the count of it found.
-  struct LoadPart {
-    size_t begin = 0, end = 0;
-    int64_t lines = 0;
-    bool cr = false, lf = false, tooLong = false;
-  };
-  static void CutPart(char* data, LoadPart& part, LineRec* out);
   int64_t PlanLoadInParts(const char* data, size_t size);
   void ClearForLoad(const char* data, size_t size);
   void CutLoaded(char* data, size_t size, TLineBreakFormat& format);
@@ -180,9 +172,9 @@ class TEditStringList : public TStrings {
   int loadThreads_ = 0;
   TabExpander expander_;
   // The buffer of the last load: loaded lines point into it until they are changed.
-  std::string adoptedText_;          // handed over to LoadBuffer
-  char* loadBlock_ = nullptr;        // read by LoadFile / LoadStream
-  std::vector<LoadPart> loadParts_;  // the parts ClearForLoad counted, for CutLoadedInParts
+  std::string adoptedText_;                  // handed over to LoadBuffer
+  char* loadBlock_ = nullptr;                // read by LoadFile / LoadStream
+  std::vector<detail::LoadPart> loadParts_;  // what ClearForLoad counted, for CutLoadedInParts
 };
 
 }  // namespace quill

@@ -1,4 +1,4 @@
-#include "highlight/Colors.h"
+#include "colors/Colors.h"
 
 #include <array>
 
