@@ -104,6 +104,9 @@ TCodeEditorModel::~TCodeEditorModel() {
 }
 
 void TCodeEditorModel::WireLines() {
+  // A file opened is announced with one LineAdded for all its lines, so that the store cuts it
+  // on several threads and the lines are measured and scanned in bulk when the bracket closes.
+  lines_.SetAnnounceLoadAtOnce(true);
   lines_.LinesChanging = [this](TEditStringList&) { HandleLinesChanging(); };
   lines_.LinesChanged = [this](TEditStringList&) { HandleLinesChanged(); };
   lines_.LineAdded = [this](int i, std::string_view) {
@@ -271,7 +274,7 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
   const int n = std::max(0, count - knownCount_);
   knownCount_ = count;
   if (!applying_) externalChange_ = true;
-  // Loading appends one line at a time: keep that path free of extra work.
+  // Lines appended one at a time inside a bracket: keep that path free of extra work.
   const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), notUtf8_.size());
   if (at == notUtf8_.size())
     notUtf8_.resize(at + static_cast<size_t>(n));

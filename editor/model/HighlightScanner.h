@@ -78,7 +78,7 @@ class THighlightScanner {
 
   // While deferred, the reactions only note which lines need scanning; EndDeferred then runs
   // one rescan over all of them. The editor defers between LinesChanging and LinesChanged so
-  // that loading a file (one notification per line) scans every line once.
+  // that a change of many lines (lines appended one by one, a file opened) scans every line once.
   void BeginDeferred();
   TLineRange EndDeferred();
   bool Deferred() const { return deferred_; }

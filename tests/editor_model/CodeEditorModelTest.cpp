@@ -6,7 +6,9 @@
 #include <string>
 
 #include "editor/model/CodeEditorModel.h"
+#include "highlight/LineStateScan.h"
 #include "highlight/languages/HighlighterCpp.h"
+#include "highlight/languages/HighlighterSet.h"
 #include "paint/DisplayRule.h"
 
 namespace quill {
@@ -498,6 +500,63 @@ TEST(EditorModel, LoadingScansEveryLineOnceAndEmptiesTheHistory) {
   EXPECT_EQ(e.m.Scanner().LinesScanned(), 1);
 }
 
+TEST(EditorModel, OpeningALargeFileOnThreadsGivesTheStatesOfOneThread) {
+  // Comments open over thousands of lines and strings continued over the line end, so that
+  // the cuts of the store's load and of the scan's chunks fall inside them.
+  std::string text;
+  std::mt19937 rng(5);
+  while (text.size() < 3u << 20) {
+    switch (rng() % 5) {
+      case 0:
+        text += "x = 1; /* open\n";
+        for (unsigned k = rng() % 4000; k > 0; --k) text += "  \"inside\" a comment\n";
+        text += "close */ int y;\n";
+        break;
+      case 1:
+        text += "const char* s = \"a\\\n";
+        for (unsigned k = rng() % 2000; k > 0; --k) text += "/* still the string \\\n";
+        text += "b\";\n";
+        break;
+      default:
+        text += "int f(int a) { return a * 2; } // c\n";
+    }
+  }
+  TEditStringList plain;
+  plain.LoadBuffer(text);
+  auto cpp = CreateHighlighterByKey("cpp");
+  ScanLineStates(plain, *cpp);
+
+  TCodeEditorModel m;
+  m.Scanner().SetCloner([](const TCustomHighlighter& h) { return CloneHighlighter(h); });
+  m.Scanner().SetScanThreads(4);
+  m.SetHighlighter(cpp.get());
+  std::vector<TLineRange> repaints;
+  m.OnInvalidate = [&](TLineRange r) { repaints.push_back(r); };
+  m.Lines().LoadBuffer(text);
+  ASSERT_EQ(m.Lines().LineCount(), plain.LineCount());
+  ASSERT_GT(plain.LineCount(), THighlightScanner::kParallelLines);
+  EXPECT_EQ(m.Scanner().LinesScanned(), plain.LineCount());
+  int open = 0;
+  for (int i = 0; i < plain.LineCount(); ++i) {
+    ASSERT_EQ(m.Lines().GetLineState(i), plain.GetLineState(i)) << "line " << i;
+    open += plain.GetLineState(i) != plain.GetLineState(0);
+  }
+  ASSERT_GT(open, plain.LineCount() / 4);  // the fixture keeps constructs open across cuts
+  ASSERT_EQ(repaints.size(), 1u);
+  EXPECT_EQ(repaints[0].first, 0);
+  EXPECT_EQ(repaints[0].last, TLineRange::kToEnd);
+  // Typing after the open rescans from the stored states: a comment opened on the first line
+  // runs to the first close.
+  m.SetCaretPos({0, 0});
+  m.TypeText("/*");
+  TEditStringList typed;
+  typed.LoadBuffer(m.Lines().SaveToString());
+  ScanLineStates(typed, *CreateHighlighterByKey("cpp"));
+  for (int i = 0; i < typed.LineCount(); ++i)
+    ASSERT_EQ(m.Lines().GetLineState(i), typed.GetLineState(i)) << "line " << i;
+  m.SetHighlighter(nullptr);
+}
+
 TEST(EditorModel, ClearAllEmptiesEverything) {
   Editor e("abc");
   e.Type("x");
@@ -567,9 +626,10 @@ TEST(EditorModel, CellsFollowTheDisplayRule) {
 }
 
 TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
-  // Many lines (measured on several threads), one of them 8-bit, one the widest with a tab.
+  // Many lines (cut and measured on several threads), one of them 8-bit, one the widest with
+  // a tab.
   std::string text;
-  for (int i = 0; i < 70000; ++i) {
+  for (int i = 0; i < 120000; ++i) {
     if (i == 41234)
       text += "x\tcaf\xe9 and a longer line than the others\n";
     else
@@ -580,7 +640,7 @@ TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
     std::string doc = text;
     if (!bad) doc[doc.find('\xe9')] = 'e';
     Editor e(doc);
-    EXPECT_EQ(e.m.Lines().LineCount(), 70000);
+    EXPECT_EQ(e.m.Lines().LineCount(), 120000);
     EXPECT_EQ(e.m.IsUtf8(), !bad);
     EXPECT_EQ(e.m.MaxLineWidth(), 8 + 38);  // the tab to 8, then 38 characters
     // Edits after the load keep counting: the 8-bit line's byte goes, the document is UTF-8.
