@@ -500,6 +500,13 @@ TEST(EditorModel, LoadingScansEveryLineOnceAndEmptiesTheHistory) {
   EXPECT_EQ(e.m.Scanner().LinesScanned(), 1);
 }
 
+// Scans of every line of a large document on four threads, as the editor's window sets up.
+void ScanOnThreads(TCodeEditorModel& m, TCustomHighlighter& h) {
+  m.Scanner().SetCloner([](const TCustomHighlighter& c) { return CloneHighlighter(c); });
+  m.Scanner().SetScanThreads(4);
+  m.SetHighlighter(&h);
+}
+
 TEST(EditorModel, OpeningALargeFileOnThreadsGivesTheStatesOfOneThread) {
   // Comments open over thousands of lines and strings continued over the line end, so that
   // the cuts of the store's load and of the scan's chunks fall inside them.
@@ -527,9 +534,7 @@ TEST(EditorModel, OpeningALargeFileOnThreadsGivesTheStatesOfOneThread) {
   ScanLineStates(plain, *cpp);
 
   TCodeEditorModel m;
-  m.Scanner().SetCloner([](const TCustomHighlighter& h) { return CloneHighlighter(h); });
-  m.Scanner().SetScanThreads(4);
-  m.SetHighlighter(cpp.get());
+  ScanOnThreads(m, *cpp);
   std::vector<TLineRange> repaints;
   m.OnInvalidate = [&](TLineRange r) { repaints.push_back(r); };
   m.Lines().LoadBuffer(text);
@@ -627,7 +632,7 @@ TEST(EditorModel, CellsFollowTheDisplayRule) {
 
 TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
   // Many lines (cut and measured on several threads), one of them 8-bit, one the widest with
-  // a tab.
+  // a tab. Measured on their own, or by the threads that scan them.
   std::string text;
   for (int i = 0; i < 120000; ++i) {
     if (i == 41234)
@@ -635,21 +640,47 @@ TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
     else
       text += "int a = 1; /* \xc3\xa9 */\n";
   }
-  for (bool bad : {true, false}) {
-    SCOPED_TRACE(bad ? "one 8-bit line" : "all UTF-8");
-    std::string doc = text;
-    if (!bad) doc[doc.find('\xe9')] = 'e';
-    Editor e(doc);
-    EXPECT_EQ(e.m.Lines().LineCount(), 120000);
-    EXPECT_EQ(e.m.IsUtf8(), !bad);
-    EXPECT_EQ(e.m.MaxLineWidth(), 8 + 38);  // the tab to 8, then 38 characters
-    // Edits after the load keep counting: the 8-bit line's byte goes, the document is UTF-8.
-    if (bad) {
-      e.m.SetSelection({41234, 5}, {41234, 6});
-      e.m.DeleteSelection();
-      EXPECT_TRUE(e.m.IsUtf8());
+  auto cpp = CreateHighlighterByKey("cpp");
+  for (bool scanned : {false, true}) {
+    for (bool bad : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (bad ? "one 8-bit line" : "all UTF-8")
+                                      << (scanned ? ", scanned on threads" : ""));
+      std::string doc = text;
+      if (!bad) doc[doc.find('\xe9')] = 'e';
+      Editor e;
+      if (scanned) ScanOnThreads(e.m, *cpp);
+      e.m.Lines().LoadBuffer(doc);
+      EXPECT_EQ(e.m.Lines().LineCount(), 120000);
+      EXPECT_EQ(e.m.IsUtf8(), !bad);
+      EXPECT_EQ(e.m.MaxLineWidth(), 8 + 38);  // the tab to 8, then 38 characters
+      // Edits after the load keep counting: the 8-bit line's byte goes, the document is UTF-8.
+      if (bad) {
+        e.m.SetSelection({41234, 5}, {41234, 6});
+        e.m.DeleteSelection();
+        EXPECT_TRUE(e.m.IsUtf8());
+      }
+      e.m.SetHighlighter(nullptr);
     }
   }
+}
+
+TEST(EditorModel, LinesAppendedAfterAChangeAtTheTopAreMeasuredOnce) {
+  // A line inserted at the top and many appended in one bracket: every line is scanned on
+  // threads, but only the appended ones are still to be measured; the 8-bit line, measured
+  // before, must count once.
+  auto cpp = CreateHighlighterByKey("cpp");
+  Editor e("caf\xe9");
+  ScanOnThreads(e.m, *cpp);
+  e.m.Lines().BeginChange();
+  e.m.Lines().InsertLineAt(0, "int x;");
+  for (int i = 0; i < 30000; ++i) e.m.Lines().AddLine(i == 20000 ? "\tint y;" : "int y;");
+  e.m.Lines().EndChange();
+  EXPECT_FALSE(e.m.IsUtf8());
+  EXPECT_EQ(e.m.MaxLineWidth(), 14);
+  e.m.SetSelection({1, 3}, {1, 4});
+  e.m.DeleteSelection();
+  EXPECT_TRUE(e.m.IsUtf8());
+  e.m.SetHighlighter(nullptr);
 }
 
 TEST(EditorModel, TheDocumentsEncodingFollowsEveryKindOfEdit) {
