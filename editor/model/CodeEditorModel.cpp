@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -18,6 +19,25 @@ bool IsBlank(char c) {
 
 bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// True when every byte is ASCII other than a tab: the line is valid UTF-8 and as wide as it is
+// long. Eight bytes at a time: a byte with its top bit set, or one that equals a tab.
+bool AsciiWithoutTabs(std::string_view s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kTabs = kOnes * '\t';
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const uint64_t x = w ^ kTabs;  // a zero byte where w holds a tab
+    if ((w | ((x - kOnes) & ~x)) & kHigh) return false;
+  }
+  for (; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || c == '\t') return false;
+  }
+  return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -229,6 +249,11 @@ TCodeEditorModel::TMeasured TCodeEditorModel::MeasureLines(int from, int to) {
   TMeasured m;
   for (int i = from; i < to; ++i) {
     const std::string_view text = lines_.LineView(i);
+    if (AsciiWithoutTabs(text)) {
+      notUtf8_[static_cast<size_t>(i)] = 0;
+      m.widest = std::max(m.widest, static_cast<int>(text.size()));
+      continue;
+    }
     const uint8_t bad = LineIsUtf8(text) ? 0 : 1;
     notUtf8_[static_cast<size_t>(i)] = bad;
     m.invalid += bad;

@@ -664,6 +664,24 @@ TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
   }
 }
 
+TEST(EditorModel, ALoadedLineIsMeasuredWhereverItsTabOrItsEightBitByteStands) {
+  // Lines of plain letters but for one tab or one byte that is not UTF-8, at every place
+  // within and across the first two runs of eight bytes.
+  for (char odd : {'\t', '\xe9'}) {
+    for (int len = 1; len <= 19; ++len) {
+      for (int pos = 0; pos < len; ++pos) {
+        std::string line(static_cast<size_t>(len), 'a');
+        line[static_cast<size_t>(pos)] = odd;
+        Editor e(line);
+        const bool tab = odd == '\t';
+        EXPECT_EQ(e.m.IsUtf8(), tab) << len << " " << pos;
+        EXPECT_EQ(e.m.MaxLineWidth(), tab ? (pos / 8 + 1) * 8 + len - pos - 1 : len)
+            << len << " " << pos;
+      }
+    }
+  }
+}
+
 TEST(EditorModel, LinesAppendedAfterAChangeAtTheTopAreMeasuredOnce) {
   // A line inserted at the top and many appended in one bracket: every line is scanned on
   // threads, but only the appended ones are still to be measured; the 8-bit line, measured
