@@ -4,6 +4,8 @@
 // the middle of one 20 MB line of minified C.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,9 +56,19 @@ const std::string& BigFile() {
   return path;
 }
 
+// Processor time of the whole process (every thread), in milliseconds.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The CPU column is the calling thread's time; all_threads_cpu_ms adds that of every thread the
+// open runs on, so the two show how much of the work is left to the calling thread.
 void BM_Open100MBFile(benchmark::State& state) {
   auto cpp = quill::CreateHighlighterByKey("cpp");
   long long lines = 0;
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto m = std::make_unique<quill::TCodeEditorModel>();
@@ -65,7 +77,9 @@ void BM_Open100MBFile(benchmark::State& state) {
         [](const quill::TCustomHighlighter& h) { return quill::CloneHighlighter(h); });
     m->SetHighlighter(cpp.get());
     state.ResumeTiming();
+    const double before = ProcessCpuMs();
     m->Lines().LoadFile(BigFile());
+    cpu += ProcessCpuMs() - before;
     lines = m->Scanner().LinesScanned();
     state.PauseTiming();
     m->SetHighlighter(nullptr);
@@ -73,6 +87,7 @@ void BM_Open100MBFile(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["lines_scanned"] = static_cast<double>(lines);
+  state.counters["all_threads_cpu_ms"] = cpu / static_cast<double>(state.iterations());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (100 << 20));
 }
 BENCHMARK(BM_Open100MBFile)->Unit(benchmark::kMillisecond)->Iterations(3);

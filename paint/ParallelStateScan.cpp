@@ -18,14 +18,23 @@ struct StateChunk {
   uint32_t endState = 0;  // the state after its last line, from that guess
 };
 
+// Lines handed to the visitor at a time: their text (some tens of KB) is still in the cache.
+constexpr int kVisitLines = 512;
+
 // Scans lines [c.first, c.last) from the highlighter's start state, storing the states.
-void ScanChunk(TEditStringList& lines, TCustomHighlighter& h, StateChunk& c) {
+void ScanChunk(TEditStringList& lines, TCustomHighlighter& h, StateChunk& c,
+               const TLineRunVisitor& alongside) {
   h.ResetState();
   c.assumed = h.LineEndState();
-  for (int i = c.first; i < c.last; ++i) {
-    lines.SetLineState(i, h.LineEndState());
-    h.StartLine(lines.LineView(i), i);
-    h.ScanToLineEnd();
+  for (int from = c.first; from < c.last;) {
+    const int to = alongside ? std::min(c.last, from + kVisitLines) : c.last;
+    for (int i = from; i < to; ++i) {
+      lines.SetLineState(i, h.LineEndState());
+      h.StartLine(lines.LineView(i), i);
+      h.ScanToLineEnd();
+    }
+    if (alongside) alongside(from, to);
+    from = to;
   }
   c.endState = h.LineEndState();
 }
@@ -34,7 +43,7 @@ void ScanChunk(TEditStringList& lines, TCustomHighlighter& h, StateChunk& c) {
 
 bool ScanLineStatesParallel(TEditStringList& lines,
                             const std::function<std::unique_ptr<TCustomHighlighter>()>& make,
-                            int threads) {
+                            int threads, const TLineRunVisitor& alongside) {
   if (threads < 2) return false;
   std::unique_ptr<TCustomHighlighter> own;
   try {
@@ -59,7 +68,7 @@ bool ScanLineStatesParallel(TEditStringList& lines,
   auto work = [&](TCustomHighlighter& h) {
     for (size_t c;
          !failed.load(std::memory_order_relaxed) && (c = next.fetch_add(1)) < chunks.size();)
-      ScanChunk(lines, h, chunks[c]);
+      ScanChunk(lines, h, chunks[c], alongside);
   };
   std::vector<std::thread> others;
   if (chunks.size() > 1) {

@@ -18,8 +18,15 @@ namespace quill {
 // Returns false, having stored nothing reliable, when it could not run (fewer than two
 // threads asked for, no highlighter made, no thread started): the caller then scans on one
 // thread.
+//
+// `alongside`, when given, is handed every line once, in runs [first, last) of a few hundred
+// lines, on the thread that has just scanned them, so that other work on every line (the
+// editor measures them) reads their text while it is still in that processor's cache. Runs
+// come from several threads at once and in no order; it must not throw. After a false result
+// `alongside` may have seen some of the lines.
+using TLineRunVisitor = std::function<void(int first, int last)>;
 bool ScanLineStatesParallel(TEditStringList& lines,
                             const std::function<std::unique_ptr<TCustomHighlighter>()>& make,
-                            int threads);
+                            int threads, const TLineRunVisitor& alongside = {});
 
 }  // namespace quill

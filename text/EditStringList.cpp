@@ -368,9 +368,16 @@ bool TEditStringList::CutLoadedInParts(char* data, size_t size, TLineBreakFormat
 // consumes one CR, one LF and one NUL, in that order, if they follow. data[size] is the NUL
 // that ends the buffer. Each break byte is overwritten with a NUL that ends the line's text.
 void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& format) {
-  const bool notify = static_cast<bool>(LineAdded);
+  const bool notify = LineAdded && !announceLoadAtOnce_;
+  const int first = count_;
+  auto announceAll = [&] {
+    if (LineAdded && count_ > first) LineAdded(first, LineView(first));
+  };
   // Without a subscriber to tell line by line, a large buffer is cut by several threads.
-  if (!notify && CutLoadedInParts(data, size, format)) return;
+  if (!notify && CutLoadedInParts(data, size, format)) {
+    announceAll();
+    return;
+  }
   bool sawCr = false;
   bool sawLf = false;
 
@@ -416,6 +423,7 @@ void TEditStringList::CutLoaded(char* data, size_t size, TLineBreakFormat& forma
   }
   settle();
   format = FormatOf(sawCr, sawLf);
+  if (!notify) announceAll();
 }
 
 // --- line operations -----------------------------------------------------------------------
@@ -721,15 +729,15 @@ void TEditStringList::LimitLoadedLinesForTests(int64_t lines) {
 }
 
 // Every load reserves the records of its lines before the old lines go, so that running out
-// of memory leaves them in place: a cut in one pass (the editor's, whose every line is
-// announced, and any small one) for at most a line per break byte, a cut on several threads
+// of memory leaves them in place: a cut in one pass (a load that announces every line as it
+// is cut, and any small one) for at most a line per break byte, a cut on several threads
 // for the lines it has counted.
 void TEditStringList::ClearForLoad(const char* data, size_t size) {
   std::unique_ptr<void, FreeAny> fresh;
   int64_t capacity = 0;
   loadParts_.clear();
   if (size > 0) {
-    const int64_t counted = LineAdded ? 0 : PlanLoadInParts(data, size);
+    const int64_t counted = LineAdded && !announceLoadAtOnce_ ? 0 : PlanLoadInParts(data, size);
     capacity = counted > 0 ? CapacityFor(counted) : LoadCapacity(data, size);
     fresh.reset(ReallocateLarge(nullptr, static_cast<size_t>(capacity) * sizeof(LineRec)));
   }

@@ -104,6 +104,11 @@ class TEditStringList : public TStrings {
   // The most threads a load may read and cut with: 0 (the default) as many as help, 1 the
   // calling thread alone.
   void SetLoadThreads(int threads) { loadThreads_ = threads < 0 ? 0 : threads; }
+  // A load announces its lines to a LineAdded subscriber one at a time, as they are cut (on
+  // one thread). Announced at once, the load cuts as it does without a subscriber (a large one
+  // on several threads) and then gives one LineAdded, with the index of its first line, for
+  // all of them, as AddLines does.
+  void SetAnnounceLoadAtOnce(bool atOnce) { announceLoadAtOnce_ = atOnce; }
   void LoadStream(std::istream& stream);
   // Lowers the bound on the lines of input without a known size (tests only).
   static void LimitLoadedLinesForTests(int64_t lines);
@@ -170,6 +175,7 @@ class TEditStringList : public TStrings {
   int longestIndex_ = -1;
   int updateDepth_ = 0;
   int loadThreads_ = 0;
+  bool announceLoadAtOnce_ = false;
   TabExpander expander_;
   // The buffer of the last load: loaded lines point into it until they are changed.
   std::string adoptedText_;                  // handed over to LoadBuffer

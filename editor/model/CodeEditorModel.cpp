@@ -1,6 +1,8 @@
 #include "editor/model/CodeEditorModel.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -17,6 +19,25 @@ bool IsBlank(char c) {
 
 bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// True when every byte is ASCII other than a tab: the line is valid UTF-8 and as wide as it is
+// long. Eight bytes at a time: a byte with its top bit set, or one that equals a tab.
+bool AsciiWithoutTabs(std::string_view s) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kTabs = kOnes * '\t';
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const uint64_t x = w ^ kTabs;  // a zero byte where w holds a tab
+    if ((w | ((x - kOnes) & ~x)) & kHigh) return false;
+  }
+  for (; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80 || c == '\t') return false;
+  }
+  return true;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -104,6 +125,9 @@ TCodeEditorModel::~TCodeEditorModel() {
 }
 
 void TCodeEditorModel::WireLines() {
+  // A file opened is announced with one LineAdded for all its lines, so that the store cuts it
+  // on several threads and the lines are measured and scanned in bulk when the bracket closes.
+  lines_.SetAnnounceLoadAtOnce(true);
   lines_.LinesChanging = [this](TEditStringList&) { HandleLinesChanging(); };
   lines_.LinesChanged = [this](TEditStringList&) { HandleLinesChanged(); };
   lines_.LineAdded = [this](int i, std::string_view) {
@@ -218,30 +242,39 @@ void TCodeEditorModel::NoteLineWidth(int line) {
   maxWidth_ = std::max(maxWidth_, DisplayColumn(line, LineLength(line)));
 }
 
+TCodeEditorModel::TMeasured TCodeEditorModel::MeasureLines(int from, int to) {
+  // Validity into notUtf8_, the widest line (tab stops counted in bytes, which is never less
+  // than the cells), the count of invalid lines.
+  const int tw = lines_.TabWidth();
+  TMeasured m;
+  for (int i = from; i < to; ++i) {
+    const std::string_view text = lines_.LineView(i);
+    if (AsciiWithoutTabs(text)) {
+      notUtf8_[static_cast<size_t>(i)] = 0;
+      m.widest = std::max(m.widest, static_cast<int>(text.size()));
+      continue;
+    }
+    const uint8_t bad = LineIsUtf8(text) ? 0 : 1;
+    notUtf8_[static_cast<size_t>(i)] = bad;
+    m.invalid += bad;
+    int width = static_cast<int>(text.size());
+    if (std::memchr(text.data(), '\t', text.size())) {
+      width = 0;
+      for (char c : text) width = c == '\t' ? NextTabStop(width, tw) : width + 1;
+    }
+    m.widest = std::max(m.widest, width);
+  }
+  return m;
+}
+
 void TCodeEditorModel::MeasureAppended() {
   if (appendedFrom_ < 0) return;
   const int from = appendedFrom_, to = static_cast<int>(notUtf8_.size());
   appendedFrom_ = -1;
   if (from >= to) return;
-  const int tw = lines_.TabWidth();
-  // Each part measures its lines: validity into notUtf8_, its widest line (tab stops counted
-  // in bytes, which is never less than the cells), its count of invalid lines.
   struct TPart {
-    int from, to, widest = 0, invalid = 0;
-  };
-  auto measure = [&](TPart& part) {
-    for (int i = part.from; i < part.to; ++i) {
-      const std::string_view text = lines_.LineView(i);
-      const uint8_t bad = LineIsUtf8(text) ? 0 : 1;
-      notUtf8_[static_cast<size_t>(i)] = bad;
-      part.invalid += bad;
-      int width = static_cast<int>(text.size());
-      if (std::memchr(text.data(), '\t', text.size())) {
-        width = 0;
-        for (char c : text) width = c == '\t' ? NextTabStop(width, tw) : width + 1;
-      }
-      part.widest = std::max(part.widest, width);
-    }
+    int from, to;
+    TMeasured found;
   };
   constexpr int kLinesPerPart = 20000;
   const int n = to - from;
@@ -250,7 +283,9 @@ void TCodeEditorModel::MeasureAppended() {
   parts = std::max(parts, 1);
   for (int k = 0; k < parts; ++k)
     ranges.push_back({from + static_cast<int>(static_cast<long long>(n) * k / parts),
-                      from + static_cast<int>(static_cast<long long>(n) * (k + 1) / parts)});
+                      from + static_cast<int>(static_cast<long long>(n) * (k + 1) / parts),
+                      {}});
+  auto measure = [this](TPart& part) { part.found = MeasureLines(part.from, part.to); };
   std::vector<std::thread> threads;
   try {
     for (size_t k = 1; k < ranges.size(); ++k) threads.emplace_back(measure, std::ref(ranges[k]));
@@ -261,9 +296,37 @@ void TCodeEditorModel::MeasureAppended() {
   measure(ranges[0]);
   for (auto& t : threads) t.join();
   for (const TPart& part : ranges) {
-    invalidUtf8Lines_ += part.invalid;
-    maxWidth_ = std::max(maxWidth_, part.widest);
+    invalidUtf8Lines_ += part.found.invalid;
+    maxWidth_ = std::max(maxWidth_, part.found.widest);
   }
+}
+
+TLineRange TCodeEditorModel::ScanAndMeasure() {
+  if (appendedFrom_ < 0) return scanner_.EndDeferred();
+  const int from = appendedFrom_, to = static_cast<int>(notUtf8_.size());
+  // Runs come from the scanning threads at once; each adds what it found.
+  std::atomic<int> invalid{0}, widest{0};
+  auto alongside = [&](int first, int last) {
+    first = std::max(first, from);
+    last = std::min(last, to);
+    if (first >= last) return;
+    const TMeasured m = MeasureLines(first, last);
+    invalid.fetch_add(m.invalid, std::memory_order_relaxed);
+    int seen = widest.load(std::memory_order_relaxed);
+    while (m.widest > seen && !widest.compare_exchange_weak(seen, m.widest)) {
+    }
+  };
+  bool visited = false;
+  const TLineRange r = scanner_.EndDeferred(alongside, visited);
+  if (!visited) {
+    // Scanned on this thread (or not at all): measured on their own.
+    MeasureAppended();
+    return r;
+  }
+  appendedFrom_ = -1;
+  invalidUtf8Lines_ += invalid.load();
+  maxWidth_ = std::max(maxWidth_, widest.load());
+  return r;
 }
 
 void TCodeEditorModel::HandleLinesAdded(int index) {
@@ -271,7 +334,7 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
   const int n = std::max(0, count - knownCount_);
   knownCount_ = count;
   if (!applying_) externalChange_ = true;
-  // Loading appends one line at a time: keep that path free of extra work.
+  // Lines appended one at a time inside a bracket: keep that path free of extra work.
   const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), notUtf8_.size());
   if (at == notUtf8_.size())
     notUtf8_.resize(at + static_cast<size_t>(n));
@@ -385,8 +448,7 @@ void TCodeEditorModel::HandleLinesCleared() {
 }
 
 void TCodeEditorModel::HandleLinesChanged() {
-  MeasureAppended();
-  TLineRange r = scanner_.EndDeferred();
+  TLineRange r = ScanAndMeasure();
   if (widthStale_) maxWidth_ = std::max(lines_.LongestLineLength(), 0);
   widthStale_ = false;
   if (externalChange_) {

@@ -288,9 +288,18 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void HandleLinePut(int index);
   void HandleLinesCleared();
   void NoteLineWidth(int line);
+  // What measuring a run of lines found: the widest, the count of lines not valid UTF-8.
+  struct TMeasured {
+    int widest = 0, invalid = 0;
+  };
+  // Measures lines [from, to) into notUtf8_; safe on several threads for disjoint runs.
+  TMeasured MeasureLines(int from, int to);
   // Lines appended inside a change bracket (a file being loaded) are measured once the
   // bracket closes, on several threads when there are many: their UTF-8 validity and width.
   void MeasureAppended();
+  // The scan that closes the bracket: when it scans every line on threads, those threads
+  // measure the appended lines as they go; otherwise they are measured on their own.
+  TLineRange ScanAndMeasure();
   static bool LineIsUtf8(std::string_view text);
   // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
   bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;

@@ -83,14 +83,14 @@ void THighlightScanner::FullScan() {
   lines_.EndChange();
 }
 
-bool THighlightScanner::ScanAllOnThreads() {
+bool THighlightScanner::ScanAllOnThreads(const TLineRunVisitor& alongside) {
   const int count = lines_.LineCount();
   if (!cloner_ || !highlighter_ || count < kParallelLines) return false;
   int threads = scanThreads_ > 0 ? scanThreads_ : AvailableProcessors();
   if (threads < 2) return false;
   const TCustomHighlighter& h = *highlighter_;
   if (!ScanLineStatesParallel(
-          lines_, [&] { return cloner_(h); }, threads))
+          lines_, [&] { return cloner_(h); }, threads, alongside))
     return false;
   // Long lines get their scan points again when they are next painted or edited.
   linePoints_.clear();
@@ -444,6 +444,12 @@ void THighlightScanner::BeginDeferred() {
 }
 
 TLineRange THighlightScanner::EndDeferred() {
+  bool visited = false;
+  return EndDeferred({}, visited);
+}
+
+TLineRange THighlightScanner::EndDeferred(const TLineRunVisitor& alongside, bool& visited) {
+  visited = false;
   deferred_ = false;
   const int count = lines_.LineCount();
   knownCount_ = count;
@@ -461,7 +467,10 @@ TLineRange THighlightScanner::EndDeferred() {
     ForgetEdit();
   }
   int last;
-  if (from < 0 && to >= count - 1 && ScanAllOnThreads()) return {0, TLineRange::kToEnd};
+  if (from < 0 && to >= count - 1 && ScanAllOnThreads(alongside)) {
+    visited = static_cast<bool>(alongside);
+    return {0, TLineRange::kToEnd};
+  }
   if (from < 0) {
     highlighter_->ResetState();
     lines_.SetLineState(0, highlighter_->LineEndState());

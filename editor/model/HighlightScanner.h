@@ -78,9 +78,14 @@ class THighlightScanner {
 
   // While deferred, the reactions only note which lines need scanning; EndDeferred then runs
   // one rescan over all of them. The editor defers between LinesChanging and LinesChanged so
-  // that loading a file (one notification per line) scans every line once.
+  // that a change of many lines (lines appended one by one, a file opened) scans every line once.
   void BeginDeferred();
   TLineRange EndDeferred();
+  // As EndDeferred; when it scans every line on threads, it hands each line once to
+  // `alongside` as ScanLineStatesParallel does, and sets `visited`. Otherwise `alongside` is
+  // not called and `visited` is false.
+  using TLineRunVisitor = std::function<void(int first, int last)>;
+  TLineRange EndDeferred(const TLineRunVisitor& alongside, bool& visited);
   bool Deferred() const { return deferred_; }
 
   // ---- long lines: scan points ------------------------------------------------------------
@@ -196,7 +201,7 @@ class THighlightScanner {
   int scanThreads_ = 0;
   // Scans every line on several threads when the document is large enough and a cloner is
   // set; false when it did not (the caller scans on one thread).
-  bool ScanAllOnThreads();
+  bool ScanAllOnThreads(const TLineRunVisitor& alongside = {});
   std::vector<TLinePoints> linePoints_;
   std::vector<TScanPoint> newPoints_;
   std::vector<TLongToken> newTokens_;

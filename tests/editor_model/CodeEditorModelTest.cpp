@@ -6,7 +6,9 @@
 #include <string>
 
 #include "editor/model/CodeEditorModel.h"
+#include "highlight/LineStateScan.h"
 #include "highlight/languages/HighlighterCpp.h"
+#include "highlight/languages/HighlighterSet.h"
 #include "paint/DisplayRule.h"
 
 namespace quill {
@@ -498,6 +500,68 @@ TEST(EditorModel, LoadingScansEveryLineOnceAndEmptiesTheHistory) {
   EXPECT_EQ(e.m.Scanner().LinesScanned(), 1);
 }
 
+// Scans of every line of a large document on four threads, as the editor's window sets up.
+void ScanOnThreads(TCodeEditorModel& m, TCustomHighlighter& h) {
+  m.Scanner().SetCloner([](const TCustomHighlighter& c) { return CloneHighlighter(c); });
+  m.Scanner().SetScanThreads(4);
+  m.SetHighlighter(&h);
+}
+
+TEST(EditorModel, OpeningALargeFileOnThreadsGivesTheStatesOfOneThread) {
+  // Comments open over thousands of lines and strings continued over the line end, so that
+  // the cuts of the store's load and of the scan's chunks fall inside them.
+  std::string text;
+  std::mt19937 rng(5);
+  while (text.size() < 3u << 20) {
+    switch (rng() % 5) {
+      case 0:
+        text += "x = 1; /* open\n";
+        for (unsigned k = rng() % 4000; k > 0; --k) text += "  \"inside\" a comment\n";
+        text += "close */ int y;\n";
+        break;
+      case 1:
+        text += "const char* s = \"a\\\n";
+        for (unsigned k = rng() % 2000; k > 0; --k) text += "/* still the string \\\n";
+        text += "b\";\n";
+        break;
+      default:
+        text += "int f(int a) { return a * 2; } // c\n";
+    }
+  }
+  TEditStringList plain;
+  plain.LoadBuffer(text);
+  auto cpp = CreateHighlighterByKey("cpp");
+  ScanLineStates(plain, *cpp);
+
+  TCodeEditorModel m;
+  ScanOnThreads(m, *cpp);
+  std::vector<TLineRange> repaints;
+  m.OnInvalidate = [&](TLineRange r) { repaints.push_back(r); };
+  m.Lines().LoadBuffer(text);
+  ASSERT_EQ(m.Lines().LineCount(), plain.LineCount());
+  ASSERT_GT(plain.LineCount(), THighlightScanner::kParallelLines);
+  EXPECT_EQ(m.Scanner().LinesScanned(), plain.LineCount());
+  int open = 0;
+  for (int i = 0; i < plain.LineCount(); ++i) {
+    ASSERT_EQ(m.Lines().GetLineState(i), plain.GetLineState(i)) << "line " << i;
+    open += plain.GetLineState(i) != plain.GetLineState(0);
+  }
+  ASSERT_GT(open, plain.LineCount() / 4);  // the fixture keeps constructs open across cuts
+  ASSERT_EQ(repaints.size(), 1u);
+  EXPECT_EQ(repaints[0].first, 0);
+  EXPECT_EQ(repaints[0].last, TLineRange::kToEnd);
+  // Typing after the open rescans from the stored states: a comment opened on the first line
+  // runs to the first close.
+  m.SetCaretPos({0, 0});
+  m.TypeText("/*");
+  TEditStringList typed;
+  typed.LoadBuffer(m.Lines().SaveToString());
+  ScanLineStates(typed, *CreateHighlighterByKey("cpp"));
+  for (int i = 0; i < typed.LineCount(); ++i)
+    ASSERT_EQ(m.Lines().GetLineState(i), typed.GetLineState(i)) << "line " << i;
+  m.SetHighlighter(nullptr);
+}
+
 TEST(EditorModel, ClearAllEmptiesEverything) {
   Editor e("abc");
   e.Type("x");
@@ -567,29 +631,74 @@ TEST(EditorModel, CellsFollowTheDisplayRule) {
 }
 
 TEST(EditorModel, ALoadedFileIsMeasuredWholeOnceLoaded) {
-  // Many lines (measured on several threads), one of them 8-bit, one the widest with a tab.
+  // Many lines (cut and measured on several threads), one of them 8-bit, one the widest with
+  // a tab. Measured on their own, or by the threads that scan them.
   std::string text;
-  for (int i = 0; i < 70000; ++i) {
+  for (int i = 0; i < 120000; ++i) {
     if (i == 41234)
       text += "x\tcaf\xe9 and a longer line than the others\n";
     else
       text += "int a = 1; /* \xc3\xa9 */\n";
   }
-  for (bool bad : {true, false}) {
-    SCOPED_TRACE(bad ? "one 8-bit line" : "all UTF-8");
-    std::string doc = text;
-    if (!bad) doc[doc.find('\xe9')] = 'e';
-    Editor e(doc);
-    EXPECT_EQ(e.m.Lines().LineCount(), 70000);
-    EXPECT_EQ(e.m.IsUtf8(), !bad);
-    EXPECT_EQ(e.m.MaxLineWidth(), 8 + 38);  // the tab to 8, then 38 characters
-    // Edits after the load keep counting: the 8-bit line's byte goes, the document is UTF-8.
-    if (bad) {
-      e.m.SetSelection({41234, 5}, {41234, 6});
-      e.m.DeleteSelection();
-      EXPECT_TRUE(e.m.IsUtf8());
+  auto cpp = CreateHighlighterByKey("cpp");
+  for (bool scanned : {false, true}) {
+    for (bool bad : {true, false}) {
+      SCOPED_TRACE(testing::Message() << (bad ? "one 8-bit line" : "all UTF-8")
+                                      << (scanned ? ", scanned on threads" : ""));
+      std::string doc = text;
+      if (!bad) doc[doc.find('\xe9')] = 'e';
+      Editor e;
+      if (scanned) ScanOnThreads(e.m, *cpp);
+      e.m.Lines().LoadBuffer(doc);
+      EXPECT_EQ(e.m.Lines().LineCount(), 120000);
+      EXPECT_EQ(e.m.IsUtf8(), !bad);
+      EXPECT_EQ(e.m.MaxLineWidth(), 8 + 38);  // the tab to 8, then 38 characters
+      // Edits after the load keep counting: the 8-bit line's byte goes, the document is UTF-8.
+      if (bad) {
+        e.m.SetSelection({41234, 5}, {41234, 6});
+        e.m.DeleteSelection();
+        EXPECT_TRUE(e.m.IsUtf8());
+      }
+      e.m.SetHighlighter(nullptr);
     }
   }
+}
+
+TEST(EditorModel, ALoadedLineIsMeasuredWhereverItsTabOrItsEightBitByteStands) {
+  // Lines of plain letters but for one tab or one byte that is not UTF-8, at every place
+  // within and across the first two runs of eight bytes.
+  for (char odd : {'\t', '\xe9'}) {
+    for (int len = 1; len <= 19; ++len) {
+      for (int pos = 0; pos < len; ++pos) {
+        std::string line(static_cast<size_t>(len), 'a');
+        line[static_cast<size_t>(pos)] = odd;
+        Editor e(line);
+        const bool tab = odd == '\t';
+        EXPECT_EQ(e.m.IsUtf8(), tab) << len << " " << pos;
+        EXPECT_EQ(e.m.MaxLineWidth(), tab ? (pos / 8 + 1) * 8 + len - pos - 1 : len)
+            << len << " " << pos;
+      }
+    }
+  }
+}
+
+TEST(EditorModel, LinesAppendedAfterAChangeAtTheTopAreMeasuredOnce) {
+  // A line inserted at the top and many appended in one bracket: every line is scanned on
+  // threads, but only the appended ones are still to be measured; the 8-bit line, measured
+  // before, must count once.
+  auto cpp = CreateHighlighterByKey("cpp");
+  Editor e("caf\xe9");
+  ScanOnThreads(e.m, *cpp);
+  e.m.Lines().BeginChange();
+  e.m.Lines().InsertLineAt(0, "int x;");
+  for (int i = 0; i < 30000; ++i) e.m.Lines().AddLine(i == 20000 ? "\tint y;" : "int y;");
+  e.m.Lines().EndChange();
+  EXPECT_FALSE(e.m.IsUtf8());
+  EXPECT_EQ(e.m.MaxLineWidth(), 14);
+  e.m.SetSelection({1, 3}, {1, 4});
+  e.m.DeleteSelection();
+  EXPECT_TRUE(e.m.IsUtf8());
+  e.m.SetHighlighter(nullptr);
 }
 
 TEST(EditorModel, TheDocumentsEncodingFollowsEveryKindOfEdit) {

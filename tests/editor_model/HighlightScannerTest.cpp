@@ -246,15 +246,18 @@ TEST(HighlightScanner, ALargeDocumentIsScannedOnThreadsToTheSameStates) {
     }
   }
   auto cpp = CreateHighlighterByKey("cpp");
-  auto statesOf = [&](bool threads, bool load) {
+  // `load`: 0 the highlighter set after the load, 1 set before it with every line announced as
+  // it is cut, 2 set before it with all lines announced at once (the store cuts in parts).
+  auto statesOf = [&](bool threads, int load) {
     TEditStringList lines;
     THighlightScanner scanner(lines);
     scanner.AttachToLines();
+    lines.SetAnnounceLoadAtOnce(load == 2);
     if (threads) {
       scanner.SetCloner([](const TCustomHighlighter& h) { return CloneHighlighter(h); });
       scanner.SetScanThreads(4);
     }
-    if (load) {
+    if (load > 0) {
       // As the editor opens a file: the scan waits for the end of the change bracket.
       scanner.SetHighlighter(cpp.get());
       lines.LinesChanging = [&](TEditStringList&) { scanner.BeginDeferred(); };
@@ -266,14 +269,18 @@ TEST(HighlightScanner, ALargeDocumentIsScannedOnThreadsToTheSameStates) {
     }
     std::vector<uint32_t> states;
     for (int i = 0; i < lines.LineCount(); ++i) states.push_back(lines.GetLineState(i));
+    // Every line scanned once, however the lines were announced.
+    EXPECT_EQ(scanner.LinesScanned(), lines.LineCount());
     scanner.SetHighlighter(nullptr);
     return states;
   };
-  const std::vector<uint32_t> one = statesOf(false, false);
+  const std::vector<uint32_t> one = statesOf(false, 0);
   ASSERT_GT(one.size(), static_cast<size_t>(THighlightScanner::kParallelLines));
-  EXPECT_EQ(statesOf(true, false), one);
-  EXPECT_EQ(statesOf(true, true), one);
-  EXPECT_EQ(statesOf(false, true), one);
+  for (bool threads : {false, true})
+    for (int load : {0, 1, 2}) {
+      if (!threads && load == 0) continue;
+      EXPECT_EQ(statesOf(threads, load), one) << "threads " << threads << " load " << load;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The line-state scans: one thread and several give the same stored states, also where a
-// comment or string stays open across the cuts between the threads' chunks.
+// comment or string stays open across the cuts between the threads' chunks; the lines handed
+// to a visitor on the way.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -91,9 +93,21 @@ TEST(ParallelStateScan, EqualsTheOneThreadScanAcrossChunkCuts) {
       for (uint32_t s : expected) open += s != expected[0];
       ASSERT_GT(open, 4000);
       for (int i = 0; i < many.LineCount(); ++i) many.SetLineState(i, 0xDEADBEEF);
+      // Each line goes to the visitor once, after its thread has scanned it.
+      std::vector<std::atomic<int>> visits(static_cast<size_t>(many.LineCount()));
+      std::atomic<int> unscanned{0};
+      auto alongside = [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+          visits[static_cast<size_t>(i)].fetch_add(1);
+          if (many.GetLineState(i) == 0xDEADBEEF) unscanned.fetch_add(1);
+        }
+      };
       ASSERT_TRUE(ScanLineStatesParallel(
-          many, [&] { return CloneHighlighter(*h); }, threads));
+          many, [&] { return CloneHighlighter(*h); }, threads, alongside));
       EXPECT_EQ(States(many), expected);
+      EXPECT_EQ(unscanned.load(), 0);
+      for (int i = 0; i < many.LineCount(); ++i)
+        ASSERT_EQ(visits[static_cast<size_t>(i)].load(), 1) << "line " << i;
     }
   }
 }

@@ -163,22 +163,32 @@ INSTANTIATE_TEST_SUITE_P(TextFile, LoadCases, testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextFileLoad, NotifiesInsideOneBracket) {
-  TEditStringList store;
-  store.AddLine("old");
-  std::vector<std::string> log;
-  store.LinesChanging = [&](TEditStringList&) { log.push_back("changing"); };
-  store.LinesChanged = [&](TEditStringList& s) {
-    log.push_back("changed " + std::to_string(s.LineCount()));
-  };
-  store.LinesCleared = [&](TEditStringList& s) {
-    log.push_back("cleared " + std::to_string(s.UpdateDepth()));  // its own bracket inside the load
-  };
-  store.LineAdded = [&](int i, std::string_view text) {
-    log.push_back("added " + std::to_string(i) + " " + std::string(text));
-  };
-  store.LoadBuffer("a\nb");
-  EXPECT_EQ(log, (std::vector<std::string>{"changing", "cleared 2", "added 0 a", "added 1 b",
-                                           "changed 2"}));
+  // Line by line, each LineAdded comes with its line just stored; announced at once, one
+  // LineAdded comes with every line stored.
+  for (bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce ? "at once" : "line by line");
+    TEditStringList store;
+    store.SetAnnounceLoadAtOnce(atOnce);
+    store.AddLine("old");
+    std::vector<std::string> log;
+    store.LinesChanging = [&](TEditStringList&) { log.push_back("changing"); };
+    store.LinesChanged = [&](TEditStringList& s) {
+      log.push_back("changed " + std::to_string(s.LineCount()));
+    };
+    store.LinesCleared = [&](TEditStringList& s) {
+      // its own bracket inside the load
+      log.push_back("cleared " + std::to_string(s.UpdateDepth()));
+    };
+    store.LineAdded = [&](int i, std::string_view text) {
+      log.push_back("added " + std::to_string(i) + " " + std::string(text) + " of " +
+                    std::to_string(store.LineCount()));
+    };
+    store.LoadBuffer("a\nb\nc");
+    const std::vector<std::string> lineByLine = {
+        "changing", "cleared 2", "added 0 a of 1", "added 1 b of 2", "added 2 c of 3", "changed 3"};
+    const std::vector<std::string> once = {"changing", "cleared 2", "added 0 a of 3", "changed 3"};
+    EXPECT_EQ(log, atOnce ? once : lineByLine);
+  }
 }
 
 TEST(TextFileLoad, CapacityIsThatOfAddingTheLinesOneByOne) {
@@ -263,6 +273,15 @@ TEST_F(LargeLoads, CutInPartsAsInOne) {
       TEditStringList parts;
       parts.LoadBuffer(bytes);
       ExpectSameLines(one, parts);
+
+      // Announced at once, the subscriber finds every line in place when it is told.
+      TEditStringList once;
+      once.SetAnnounceLoadAtOnce(true);
+      std::vector<std::pair<int, int>> told;  // index, lines stored
+      once.LineAdded = [&](int i, std::string_view) { told.emplace_back(i, once.LineCount()); };
+      once.LoadBuffer(bytes);
+      EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{0, one.LineCount()}}));
+      ExpectSameLines(one, once);
 
       const fs::path path = dir_ / "large.txt";
       WriteBytes(path, bytes);
