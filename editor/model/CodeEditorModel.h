@@ -21,8 +21,11 @@
 #include <vector>
 
 #include "editor/model/EditorCommands.h"
+#include "editor/model/EditorSearch.h"
 #include "editor/model/HighlightScanner.h"
 #include "editor/model/LineCells.h"
+#include "editor/model/SelectionMode.h"
+#include "editor/model/UndoHistory.h"
 #include "highlight/EditHighlighter.h"
 #include "text/EditTextBuffer.h"
 
@@ -64,8 +67,6 @@ class TEditorOptions {
 // The option set Quillpad's main window runs with.
 TEditorOptions DefaultEditorOptions();
 
-enum class TSelectionMode { smNormal, smColumn, smLine };
-
 // The clipboard as the editor sees it: text in UTF-8 (the editor converts a Windows-1252
 // document's bytes on the way in and out).
 class TEditorClipboard {
@@ -83,13 +84,6 @@ class TMemoryClipboard : public TEditorClipboard {
 
  private:
   std::string text_;
-};
-
-struct TSearchOptions {
-  bool matchCase = false;
-  bool wholeWord = false;
-  bool wrapAround = false;
-  bool backward = false;
 };
 
 // What changed, for the view (bits of OnChange).
@@ -125,8 +119,8 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Removes the selected text (one undo step); nothing without a selection.
   void DeleteSelection();
   void SelectAll();
-  bool CanUndo() const { return !readOnly_ && !undo_.empty(); }
-  bool CanRedo() const { return !readOnly_ && !redo_.empty(); }
+  bool CanUndo() const { return !readOnly_ && history_.UndoDepth() > 0; }
+  bool CanRedo() const { return !readOnly_ && history_.RedoDepth() > 0; }
   void Undo();
   void Redo();
   bool Modified() const { return modified_; }
@@ -261,24 +255,10 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   std::function<void(unsigned)> OnChange;        // change:: bits
 
   // ---- undo history, for tests --------------------------------------------------------------
-  int UndoDepth() const { return static_cast<int>(undo_.size()); }
-  int RedoDepth() const { return static_cast<int>(redo_.size()); }
+  int UndoDepth() const { return history_.UndoDepth(); }
+  int RedoDepth() const { return history_.RedoDepth(); }
 
  private:
-  enum class TUndoKind { ukNone, ukTyping, ukDeleteBack, ukDeleteForward, ukOther };
-  struct TEditChange {
-    TTextPos start;
-    std::string removed;
-    std::string inserted;
-  };
-  struct TUndoStep {
-    TUndoKind kind = TUndoKind::ukOther;
-    std::vector<TEditChange> changes;
-    TTextPos caretBefore, anchorBefore, caretAfter, anchorAfter;
-    TSelectionMode modeBefore = TSelectionMode::smNormal;
-    bool addedFirstLine = false;  // the document had no line before this step
-  };
-
   void HighlighterAttributesChanged(TCustomHighlighter& highlighter) override;
   void WireLines();
   void HandleLinesChanging();
@@ -307,14 +287,12 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   int NextCharCol(int line, int col) const;
   int PrevCharCol(int line, int col) const;
   std::string GetText(TTextPos a, TTextPos b) const;
-  static TTextPos EndOf(TTextPos start, std::string_view text);
 
   // Editing primitives: every change of the text goes through Replace inside a step.
   bool BeginStep(TUndoKind kind);  // false (and no step) when read-only
   void EndStep();
   TTextPos Replace(TTextPos a, TTextPos b, std::string_view text);
   TTextPos ApplyRaw(TTextPos a, TTextPos b, std::string_view text);
-  void Record(TTextPos start, std::string removed, std::string_view inserted);
   void ApplyStep(const TUndoStep& step, bool undo);
   void TrimLineIfEdited(int newCaretLine);
 
@@ -333,8 +311,6 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void PasteText(std::string bytes);
   std::string LeadingBlanksTo(std::string_view lead, int width) const;
   int LeadWidth(int line, int& leadBytes) const;
-  bool FindInLine(int line, int from, int to, std::string_view what, const TSearchOptions& o,
-                  bool backward, int& found) const;
 
   TEditStringList lines_;
   THighlightScanner scanner_;
@@ -357,16 +333,10 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
 
   std::array<std::optional<TTextPos>, kBookmarkCount> bookmarks_;
 
-  std::vector<TUndoStep> undo_, redo_;
-  // The undo depth at which the document is as it was when last marked unmodified; -1 when
-  // no undo or redo leads back there.
-  int cleanDepth_ = 0;
+  TUndoHistory history_;
   void HistoryMoved();
-  TUndoStep current_;
-  int stepDepth_ = 0;
-  bool groupOpen_ = false;  // the top undo step may take the next edit of the same kind
-  int editedLine_ = -1;     // the line the last edit changed (trimmed when the caret leaves)
-  bool applying_ = false;   // the store is being changed by the editor itself
+  int editedLine_ = -1;    // the line the last edit changed (trimmed when the caret leaves)
+  bool applying_ = false;  // the store is being changed by the editor itself
 
   // The edit that ApplyRaw is putting into one line, so that what the model keeps per line
   // follows the edit instead of walking the whole line again.
