@@ -123,40 +123,7 @@ bool TCodeEditorModel::EditedLineIsUtf8(std::string_view s, bool wasValid) const
 const TLineCells* TCodeEditorModel::CellsOf(int line) const {
   std::string_view text = lines_.LineView(line);
   if (text.size() < TLineCells::kMinLength) return nullptr;
-  const TCellRule rule = CellRule();
-  if (!(rule == cellRule_)) {
-    cellCache_.clear();
-    cellRule_ = rule;
-  }
-  for (auto& c : cellCache_) {
-    if (c.line != line) continue;
-    c.used = ++cellClock_;
-    return &c.cells;
-  }
-  if (cellCache_.size() >= kCellCacheSize) {
-    auto oldest = std::min_element(cellCache_.begin(), cellCache_.end(),
-                                   [](auto& a, auto& b) { return a.used < b.used; });
-    cellCache_.erase(oldest);
-  }
-  TCellCache& c = cellCache_.emplace_back();
-  c.line = line;
-  c.used = ++cellClock_;
-  c.cells.Build(text, rule);
-  return &c.cells;
-}
-
-void TCodeEditorModel::MoveCells(int index, int delta) {
-  for (size_t k = 0; k < cellCache_.size();) {
-    TCellCache& c = cellCache_[k];
-    if (c.line >= index) {
-      if (delta < 0 && c.line < index - delta) {
-        cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
-        continue;
-      }
-      c.line += delta;
-    }
-    ++k;
-  }
+  return cellCache_.Get(line, text, CellRule());
 }
 
 bool TCodeEditorModel::LineHasTabs(int line) const {
@@ -241,7 +208,7 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
     notUtf8_.insert(notUtf8_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(n), 0);
   for (auto& b : bookmarks_)
     if (b && b->line >= index) b->line += n;
-  if (!cellCache_.empty()) MoveCells(index, n);
+  cellCache_.MoveLines(index, n);
   // The lines not yet measured are always the last ones, from appendedFrom_ on: lines
   // appended inside a bracket (a file loading), or put among those, join them and are measured
   // when the bracket closes.
@@ -284,7 +251,7 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
   else if (appendedFrom_ > index)
     appendedFrom_ = index;
   if (appendedFrom_ >= static_cast<int>(notUtf8_.size())) appendedFrom_ = -1;
-  if (!cellCache_.empty()) MoveCells(index, -n);
+  cellCache_.MoveLines(index, -n);
   bool changed = false;
   for (auto& b : bookmarks_) {
     if (!b || b->line < index) continue;
@@ -303,11 +270,7 @@ void TCodeEditorModel::HandleLinePut(int index) {
   if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
   if (appendedFrom_ >= 0 && index >= appendedFrom_) {
     // Not yet measured: measured with the others when the bracket closes.
-    for (size_t k = 0; k < cellCache_.size(); ++k) {
-      if (cellCache_[k].line != index) continue;
-      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
-      break;
-    }
+    cellCache_.Forget(index);
     return;
   }
   const std::string_view text = lines_.LineView(index);
@@ -315,23 +278,19 @@ void TCodeEditorModel::HandleLinePut(int index) {
   uint8_t bad = (edit ? EditedLineIsUtf8(text, !notUtf8_[index]) : LineIsUtf8(text)) ? 0 : 1;
   invalidUtf8Lines_ += bad - notUtf8_[index];
   notUtf8_[index] = bad;
-  for (size_t k = 0; k < cellCache_.size(); ++k) {
-    if (cellCache_[k].line != index) continue;
-    if (edit && text.size() >= TLineCells::kMinLength && CellRule() == cellRule_)
-      cellCache_[k].cells.Edit(text, static_cast<size_t>(pendingEdit_.col),
-                               static_cast<size_t>(pendingEdit_.removed),
-                               static_cast<size_t>(pendingEdit_.inserted), cellRule_);
-    else
-      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
-    break;
-  }
+  if (edit)
+    cellCache_.Edit(index, text, static_cast<size_t>(pendingEdit_.col),
+                    static_cast<size_t>(pendingEdit_.removed),
+                    static_cast<size_t>(pendingEdit_.inserted), CellRule());
+  else
+    cellCache_.Forget(index);
   NoteLineWidth(index);
 }
 
 void TCodeEditorModel::HandleLinesCleared() {
   notUtf8_.clear();
   appendedFrom_ = -1;
-  cellCache_.clear();
+  cellCache_.Clear();
   invalidUtf8Lines_ = 0;
   knownCount_ = lines_.LineCount();
   maxWidth_ = 0;
@@ -518,7 +477,7 @@ int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
   const int upto = std::clamp(byteCol, 0, len);
   const int virt = std::max(byteCol - len, 0);
   if (const TLineCells* cells = CellsOf(line))
-    return cells->CellAt(text, static_cast<size_t>(upto), cellRule_) + virt;
+    return cells->CellAt(text, static_cast<size_t>(upto), cellCache_.Rule()) + virt;
   const TCellRule rule = CellRule();
   // Every Windows-1252 character takes one cell.
   if (!rule.Utf8() && !std::memchr(text.data(), '\t', upto)) return byteCol;
@@ -535,7 +494,7 @@ int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) 
   if (displayCol <= 0) return 0;
   if (const TLineCells* cells = CellsOf(line)) {
     int width = -1;
-    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellRule_, width));
+    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellCache_.Rule(), width));
     if (width < 0) return b;
     return allowVirtual ? len + (displayCol - width) : len;
   }

@@ -23,6 +23,7 @@
 #include "editor/model/EditorCommands.h"
 #include "editor/model/EditorSearch.h"
 #include "editor/model/HighlightScanner.h"
+#include "editor/model/LineCellCache.h"
 #include "editor/model/LineCells.h"
 #include "editor/model/SelectionMode.h"
 #include "editor/model/UndoHistory.h"
@@ -274,7 +275,6 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   static bool LineIsUtf8(std::string_view text);
   // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
   bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
-  void MoveCells(int index, int delta);
 
   void Changed(unsigned bits);
   void Invalidate(TLineRange r);
@@ -345,16 +345,8 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
     int col = 0, removed = 0, inserted = 0;
   };
   TPendingEdit pendingEdit_;
-  // Cell summaries of the long lines lately used, each with the rule it was built with.
-  struct TCellCache {
-    int line = 0;
-    TLineCells cells;
-    uint64_t used = 0;
-  };
-  static constexpr size_t kCellCacheSize = 8;
-  mutable std::vector<TCellCache> cellCache_;
-  mutable TCellRule cellRule_;
-  mutable uint64_t cellClock_ = 0;
+  // Cell summaries of the long lines lately used.
+  mutable TLineCellCache cellCache_;
 
   // Per line: 1 when the line is not valid UTF-8; kept in step with the store.
   std::vector<uint8_t> notUtf8_;
