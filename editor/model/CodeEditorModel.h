@@ -28,6 +28,7 @@
 #include "editor/model/SelectionMode.h"
 #include "editor/model/UndoHistory.h"
 #include "highlight/EditHighlighter.h"
+#include "platform/Clipboard.h"
 #include "text/EditTextBuffer.h"
 
 namespace quill {
@@ -67,25 +68,6 @@ class TEditorOptions {
 
 // The option set Quillpad's main window runs with.
 TEditorOptions DefaultEditorOptions();
-
-// The clipboard as the editor sees it: text in UTF-8 (the editor converts a Windows-1252
-// document's bytes on the way in and out).
-class TEditorClipboard {
- public:
-  virtual ~TEditorClipboard() = default;
-  virtual std::string Text() const = 0;
-  virtual void SetText(std::string_view utf8) = 0;
-};
-
-// A clipboard of the editor's own, used when no platform clipboard is attached.
-class TMemoryClipboard : public TEditorClipboard {
- public:
-  std::string Text() const override { return text_; }
-  void SetText(std::string_view utf8) override { text_ = utf8; }
-
- private:
-  std::string text_;
-};
 
 // What changed, for the view (bits of OnChange).
 namespace change {
@@ -316,7 +298,7 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   THighlightScanner scanner_;
   TEditorOptions options_;
   std::vector<TKeyStroke> keystrokes_;
-  TMemoryClipboard ownClipboard_;
+  TMemoryClipboard ownClipboard_;  // used while no platform clipboard is attached
   TEditorClipboard* clipboard_ = &ownClipboard_;
 
   TTextPos caret_, anchor_;
