@@ -1528,6 +1528,15 @@ bool TCodeEditorModel::FindNext(std::string_view what, TSearchOptions o) {
   return true;
 }
 
+bool TCodeEditorModel::SelectionMatches(std::string_view what, TSearchOptions o) const {
+  if (!HasSelection() || what.empty() || selectionMode_ == TSelectionMode::smLine) return false;
+  const TTextPos s = SelectionStart(), e = SelectionEnd();
+  if (s.line != e.line || e.col - s.col != static_cast<int>(what.size())) return false;
+  int found = 0;
+  return FindInLine(lines_.LineView(s.line), s.col, e.col, what, o, false, scanner_.WordChars(),
+                    found);
+}
+
 bool TCodeEditorModel::ReplaceSelection(std::string_view with) {
   if (!HasSelection() || !BeginStep(TUndoKind::ukOther)) return false;
   DeleteSelectionInStep();

@@ -228,6 +228,9 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Searches from the selection (forward: from its end; backward: from its start) and
   // selects the next match; false when there is none.
   bool FindNext(std::string_view what, TSearchOptions options);
+  // Whether the selection is one match of `what` by the rule FindNext finds by (letter case,
+  // whole words): what Replace checks before it replaces the selection.
+  bool SelectionMatches(std::string_view what, TSearchOptions options) const;
   // Replaces the selected text (one undo step); false without a selection or when read-only.
   bool ReplaceSelection(std::string_view with);
   // Replaces every match in the document as one undo step; the number of replacements.
