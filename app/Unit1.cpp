@@ -774,14 +774,9 @@ void TForm1::ReplaceDialog1Replace(bool all) {
                : QStringLiteral("Replaced %1 occurrence%2.").arg(n).arg(n == 1 ? "" : "s"));
     return;
   }
-  // Replace puts the text in place of the selected match only, then moves on to the next.
-  if (m.HasSelection()) {
-    const QString selected = FromDocumentBytes(m.SelectedText());
-    const bool matches =
-        selected.compare(
-            what, ReplaceDialog1->MatchCase() ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
-    if (matches) m.ReplaceSelection(withBytes);
-  }
+  // Replace puts the text in place of the selected match only (a match as Find Next takes
+  // it), then moves on to the next.
+  if (m.SelectionMatches(whatBytes, options)) m.ReplaceSelection(withBytes);
   const bool found = m.FindNext(whatBytes, options);
   ReplaceDialog1->SetStatus(found ? QString() : QStringLiteral("Cannot find \"%1\".").arg(what));
 }

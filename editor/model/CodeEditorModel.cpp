@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "editor/model/ClipboardText.h"
 #include "text/SystemResources.h"
 
 namespace quill {
@@ -36,45 +37,6 @@ bool AsciiWithoutTabs(std::string_view s) {
   for (; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80 || c == '\t') return false;
-  }
-  return true;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 character at `i` of valid text and advances `i`.
-char32_t DecodeUtf8(std::string_view s, size_t& i) {
-  auto b = static_cast<unsigned char>(s[i++]);
-  if (b < 0x80) return b;
-  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-  char32_t cp = b & (0x3F >> extra);
-  for (int k = 0; k < extra && i < s.size(); ++k) cp = (cp << 6) | (s[i++] & 0x3F);
-  return cp;
-}
-
-bool EqualsAt(std::string_view text, size_t pos, std::string_view what, bool matchCase) {
-  if (matchCase) return text.compare(pos, what.size(), what) == 0;
-  for (size_t k = 0; k < what.size(); ++k) {
-    auto a = static_cast<unsigned char>(text[pos + k]), b = static_cast<unsigned char>(what[k]);
-    if (a >= 'A' && a <= 'Z') a = static_cast<unsigned char>(a + 32);
-    if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b + 32);
-    if (a != b) return false;
   }
   return true;
 }
@@ -185,40 +147,7 @@ bool TCodeEditorModel::EditedLineIsUtf8(std::string_view s, bool wasValid) const
 const TLineCells* TCodeEditorModel::CellsOf(int line) const {
   std::string_view text = lines_.LineView(line);
   if (text.size() < TLineCells::kMinLength) return nullptr;
-  const TCellRule rule = CellRule();
-  if (!(rule == cellRule_)) {
-    cellCache_.clear();
-    cellRule_ = rule;
-  }
-  for (auto& c : cellCache_) {
-    if (c.line != line) continue;
-    c.used = ++cellClock_;
-    return &c.cells;
-  }
-  if (cellCache_.size() >= kCellCacheSize) {
-    auto oldest = std::min_element(cellCache_.begin(), cellCache_.end(),
-                                   [](auto& a, auto& b) { return a.used < b.used; });
-    cellCache_.erase(oldest);
-  }
-  TCellCache& c = cellCache_.emplace_back();
-  c.line = line;
-  c.used = ++cellClock_;
-  c.cells.Build(text, rule);
-  return &c.cells;
-}
-
-void TCodeEditorModel::MoveCells(int index, int delta) {
-  for (size_t k = 0; k < cellCache_.size();) {
-    TCellCache& c = cellCache_[k];
-    if (c.line >= index) {
-      if (delta < 0 && c.line < index - delta) {
-        cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
-        continue;
-      }
-      c.line += delta;
-    }
-    ++k;
-  }
+  return cellCache_.Get(line, text, CellRule());
 }
 
 bool TCodeEditorModel::LineHasTabs(int line) const {
@@ -342,7 +271,7 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
     notUtf8_.insert(notUtf8_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(n), 0);
   for (auto& b : bookmarks_)
     if (b && b->line >= index) b->line += n;
-  if (!cellCache_.empty()) MoveCells(index, n);
+  cellCache_.MoveLines(index, n);
   // The lines not yet measured are always the last ones, from appendedFrom_ on: lines
   // appended inside a bracket (a file loading), or put among those, join them and are measured
   // when the bracket closes.
@@ -385,7 +314,7 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
   else if (appendedFrom_ > index)
     appendedFrom_ = index;
   if (appendedFrom_ >= static_cast<int>(notUtf8_.size())) appendedFrom_ = -1;
-  if (!cellCache_.empty()) MoveCells(index, -n);
+  cellCache_.MoveLines(index, -n);
   bool changed = false;
   for (auto& b : bookmarks_) {
     if (!b || b->line < index) continue;
@@ -404,11 +333,7 @@ void TCodeEditorModel::HandleLinePut(int index) {
   if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
   if (appendedFrom_ >= 0 && index >= appendedFrom_) {
     // Not yet measured: measured with the others when the bracket closes.
-    for (size_t k = 0; k < cellCache_.size(); ++k) {
-      if (cellCache_[k].line != index) continue;
-      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
-      break;
-    }
+    cellCache_.Forget(index);
     return;
   }
   const std::string_view text = lines_.LineView(index);
@@ -416,23 +341,19 @@ void TCodeEditorModel::HandleLinePut(int index) {
   uint8_t bad = (edit ? EditedLineIsUtf8(text, !notUtf8_[index]) : LineIsUtf8(text)) ? 0 : 1;
   invalidUtf8Lines_ += bad - notUtf8_[index];
   notUtf8_[index] = bad;
-  for (size_t k = 0; k < cellCache_.size(); ++k) {
-    if (cellCache_[k].line != index) continue;
-    if (edit && text.size() >= TLineCells::kMinLength && CellRule() == cellRule_)
-      cellCache_[k].cells.Edit(text, static_cast<size_t>(pendingEdit_.col),
-                               static_cast<size_t>(pendingEdit_.removed),
-                               static_cast<size_t>(pendingEdit_.inserted), cellRule_);
-    else
-      cellCache_.erase(cellCache_.begin() + static_cast<std::ptrdiff_t>(k));
-    break;
-  }
+  if (edit)
+    cellCache_.Edit(index, text, static_cast<size_t>(pendingEdit_.col),
+                    static_cast<size_t>(pendingEdit_.removed),
+                    static_cast<size_t>(pendingEdit_.inserted), CellRule());
+  else
+    cellCache_.Forget(index);
   NoteLineWidth(index);
 }
 
 void TCodeEditorModel::HandleLinesCleared() {
   notUtf8_.clear();
   appendedFrom_ = -1;
-  cellCache_.clear();
+  cellCache_.Clear();
   invalidUtf8Lines_ = 0;
   knownCount_ = lines_.LineCount();
   maxWidth_ = 0;
@@ -440,10 +361,7 @@ void TCodeEditorModel::HandleLinesCleared() {
   caret_ = anchor_ = {};
   desiredCol_ = -1;
   topLine_ = leftCol_ = 0;
-  undo_.clear();
-  redo_.clear();
-  cleanDepth_ = modified_ ? -1 : 0;
-  groupOpen_ = false;
+  history_.Clear(modified_);
   editedLine_ = -1;
 }
 
@@ -453,12 +371,9 @@ void TCodeEditorModel::HandleLinesChanged() {
   widthStale_ = false;
   if (externalChange_) {
     // Somebody else changed the lines: the history no longer fits them.
-    undo_.clear();
-    redo_.clear();
-    groupOpen_ = false;
+    history_.Clear(modified_);
     editedLine_ = -1;
     externalChange_ = false;
-    cleanDepth_ = modified_ ? -1 : 0;
   }
   caret_ = ClampPos(caret_);
   anchor_ = ClampPos(anchor_);
@@ -499,7 +414,7 @@ void TCodeEditorModel::ClearAll() {
   lines_.ClearLines();
   HandleLinesCleared();
   modified_ = false;
-  cleanDepth_ = 0;
+  history_.MarkModified(false);
   Changed(change::kRange | change::kCaret | change::kModified | change::kBookmarks |
           change::kScroll);
   Invalidate({0, TLineRange::kToEnd});
@@ -517,7 +432,7 @@ void TCodeEditorModel::SelectAll() {
 }
 
 void TCodeEditorModel::SetModified(bool m) {
-  cleanDepth_ = m ? (cleanDepth_ == UndoDepth() ? -1 : cleanDepth_) : UndoDepth();
+  history_.MarkModified(m);
   if (m == modified_) return;
   modified_ = m;
   Changed(change::kModified);
@@ -545,33 +460,11 @@ void TCodeEditorModel::SetClipboard(TEditorClipboard* clipboard) {
 }
 
 std::string TCodeEditorModel::ToClipboardText(std::string_view bytes) const {
-  if (IsUtf8()) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size());
-  for (unsigned char c : bytes) AppendUtf8(out, Windows1252ToUnicode(c));
-  return out;
+  return quill::ToClipboardText(bytes, Encoding());
 }
 
 std::string TCodeEditorModel::FromClipboardText(std::string_view utf8) const {
-  std::string text;
-  text.reserve(utf8.size());
-  // One break convention inside the editor: CR LF and CR become LF.
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    if (utf8[i] == '\r') {
-      text += '\n';
-      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-    } else {
-      text += utf8[i];
-    }
-  }
-  if (IsUtf8()) return LineIsUtf8(text) ? text : std::string();
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const int b = UnicodeToWindows1252(DecodeUtf8(text, i));
-    out += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return out;
+  return quill::FromClipboardText(utf8, Encoding());
 }
 
 // ---- settings -------------------------------------------------------------------------------
@@ -646,7 +539,7 @@ int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
   const int upto = std::clamp(byteCol, 0, len);
   const int virt = std::max(byteCol - len, 0);
   if (const TLineCells* cells = CellsOf(line))
-    return cells->CellAt(text, static_cast<size_t>(upto), cellRule_) + virt;
+    return cells->CellAt(text, static_cast<size_t>(upto), cellCache_.Rule()) + virt;
   const TCellRule rule = CellRule();
   // Every Windows-1252 character takes one cell.
   if (!rule.Utf8() && !std::memchr(text.data(), '\t', upto)) return byteCol;
@@ -663,7 +556,7 @@ int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) 
   if (displayCol <= 0) return 0;
   if (const TLineCells* cells = CellsOf(line)) {
     int width = -1;
-    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellRule_, width));
+    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellCache_.Rule(), width));
     if (width < 0) return b;
     return allowVirtual ? len + (displayCol - width) : len;
   }
@@ -762,13 +655,6 @@ std::string TCodeEditorModel::GetText(TTextPos a, TTextPos b) const {
   return out;
 }
 
-TTextPos TCodeEditorModel::EndOf(TTextPos start, std::string_view text) {
-  size_t nl = text.rfind('\n');
-  if (nl == std::string_view::npos) return {start.line, start.col + static_cast<int>(text.size())};
-  int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-  return {start.line + lines, static_cast<int>(text.size() - nl - 1)};
-}
-
 // ---- caret, selection, visible part ---------------------------------------------------------
 
 void TCodeEditorModel::SetCaretPos(TTextPos pos, bool select) {
@@ -781,7 +667,7 @@ void TCodeEditorModel::SetSelection(TTextPos anchor, TTextPos caret) {
   anchor_ = ClampPos(anchor);
   caret_ = caret;
   desiredCol_ = -1;
-  groupOpen_ = false;
+  history_.EndGroup();
   EnsureCaretVisible();
   Changed(change::kCaret);
 }
@@ -796,7 +682,7 @@ void TCodeEditorModel::MoveTo(TTextPos p, bool select, bool keepDesiredColumn) {
   caret_ = p;
   if (!select) anchor_ = p;
   if (!keepDesiredColumn) desiredCol_ = -1;
-  groupOpen_ = false;
+  history_.EndGroup();
   EnsureCaretVisible();
   Changed(change::kCaret);
 }
@@ -902,78 +788,17 @@ void TCodeEditorModel::SelectWordAt(TTextPos pos) {
 
 bool TCodeEditorModel::BeginStep(TUndoKind kind) {
   if (readOnly_) return false;
-  if (stepDepth_++ == 0) {
-    current_ = TUndoStep{};
-    current_.kind = kind;
-    current_.caretBefore = caret_;
-    current_.anchorBefore = anchor_;
-    current_.modeBefore = selectionMode_;
+  if (history_.Open(kind, caret_, anchor_, selectionMode_)) {
     lines_.BeginChange();
     applying_ = true;
   }
   return true;
 }
 
-namespace {
-
-// Joins a change onto the last one when together they are one contiguous edit: typing on,
-// backspacing on, deleting forward on.
-template <class Change, class Vec>
-void AppendChange(Vec& v, Change c, TTextPos (*endOf)(TTextPos, std::string_view)) {
-  if (!v.empty()) {
-    Change& last = v.back();
-    if (c.removed.empty() && c.start == endOf(last.start, last.inserted)) {
-      last.inserted += c.inserted;
-      return;
-    }
-    if (c.inserted.empty() && last.inserted.empty()) {
-      if (endOf(c.start, c.removed) == last.start) {
-        last.start = c.start;
-        last.removed = c.removed + last.removed;
-        return;
-      }
-      if (c.start == last.start) {
-        last.removed += c.removed;
-        return;
-      }
-    }
-  }
-  v.push_back(std::move(c));
-}
-
-}  // namespace
-
-void TCodeEditorModel::Record(TTextPos start, std::string removed, std::string_view inserted) {
-  AppendChange(current_.changes, TEditChange{start, std::move(removed), std::string(inserted)},
-               &EndOf);
-}
-
 void TCodeEditorModel::EndStep() {
-  if (--stepDepth_ > 0) return;
-  current_.caretAfter = caret_;
-  current_.anchorAfter = anchor_;
-  const bool changed = !current_.changes.empty();
-  if (changed) {
-    const bool groupable = current_.kind == TUndoKind::ukTyping ||
-                           current_.kind == TUndoKind::ukDeleteBack ||
-                           current_.kind == TUndoKind::ukDeleteForward;
-    if (groupable && groupOpen_ && options_.Contains(TEditorOption::eoGroupUndo) &&
-        !undo_.empty() && undo_.back().kind == current_.kind) {
-      TUndoStep& top = undo_.back();
-      if (UndoDepth() == cleanDepth_) cleanDepth_ = -1;
-      top.addedFirstLine |= current_.addedFirstLine;
-      for (auto& c : current_.changes) AppendChange(top.changes, std::move(c), &EndOf);
-      top.caretAfter = current_.caretAfter;
-      top.anchorAfter = current_.anchorAfter;
-    } else {
-      // A clean point among the steps that can no longer be redone is gone.
-      if (UndoDepth() < cleanDepth_) cleanDepth_ = -1;
-      undo_.push_back(std::move(current_));
-    }
-    redo_.clear();
-    groupOpen_ = groupable;
-  }
-  current_ = TUndoStep{};
+  if (!history_.Leave()) return;
+  const bool changed =
+      history_.Commit(caret_, anchor_, options_.Contains(TEditorOption::eoGroupUndo));
   lines_.EndChange();
   applying_ = false;
   if (changed) {
@@ -991,7 +816,7 @@ void TCodeEditorModel::EndStep() {
 TTextPos TCodeEditorModel::Replace(TTextPos a, TTextPos b, std::string_view text) {
   if (lines_.LineCount() == 0) {
     // Undoing this step takes the line away again.
-    current_.addedFirstLine = true;
+    history_.NoteAddedFirstLine();
     lines_.AddLine("");
   }
   a.line = std::clamp(a.line, 0, LastLine());
@@ -1011,7 +836,7 @@ TTextPos TCodeEditorModel::Replace(TTextPos a, TTextPos b, std::string_view text
   inserted.append(text);
   std::string removed = GetText(a, b);
   if (removed.empty() && inserted.empty()) return a;
-  Record(a, removed, inserted);
+  history_.Record(a, std::move(removed), inserted);
   return ApplyRaw(a, b, inserted);
 }
 
@@ -1075,11 +900,11 @@ void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
   applying_ = true;
   if (undo) {
     for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
-      ApplyRaw(it->start, EndOf(it->start, it->inserted), it->removed);
+      ApplyRaw(it->start, EndOfText(it->start, it->inserted), it->removed);
     if (step.addedFirstLine && lines_.LineCount() == 1 && lines_.LineView(0).empty())
       lines_.RemoveLines(0, 1);
   } else {
-    for (auto& c : step.changes) ApplyRaw(c.start, EndOf(c.start, c.removed), c.inserted);
+    for (auto& c : step.changes) ApplyRaw(c.start, EndOfText(c.start, c.removed), c.inserted);
   }
   lines_.EndChange();
   applying_ = false;
@@ -1091,7 +916,7 @@ void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
     caret_ = ClampPos(step.caretAfter);
     anchor_ = ClampPos(step.anchorAfter);
   }
-  groupOpen_ = false;
+  history_.EndGroup();
   editedLine_ = -1;
   desiredCol_ = -1;
   EnsureCaretVisible();
@@ -1099,7 +924,7 @@ void TCodeEditorModel::ApplyStep(const TUndoStep& step, bool undo) {
 }
 
 void TCodeEditorModel::HistoryMoved() {
-  const bool m = UndoDepth() != cleanDepth_;
+  const bool m = !history_.AtCleanPoint();
   if (m == modified_) return;
   modified_ = m;
   Changed(change::kModified);
@@ -1107,27 +932,25 @@ void TCodeEditorModel::HistoryMoved() {
 
 void TCodeEditorModel::Undo() {
   if (!CanUndo()) return;
-  TUndoStep step = std::move(undo_.back());
-  undo_.pop_back();
+  TUndoStep step = history_.PopUndo();
   ApplyStep(step, true);
-  redo_.push_back(std::move(step));
+  history_.PushRedo(std::move(step));
   HistoryMoved();
 }
 
 void TCodeEditorModel::Redo() {
   if (!CanRedo()) return;
-  TUndoStep step = std::move(redo_.back());
-  redo_.pop_back();
+  TUndoStep step = history_.PopRedo();
   ApplyStep(step, false);
-  undo_.push_back(std::move(step));
+  history_.PushUndo(std::move(step));
   HistoryMoved();
 }
 
 void TCodeEditorModel::TrimLineIfEdited(int newCaretLine) {
-  if (editedLine_ < 0 || editedLine_ == newCaretLine || stepDepth_ > 0) return;
+  if (editedLine_ < 0 || editedLine_ == newCaretLine || history_.InStep()) return;
   const int l = editedLine_;
   editedLine_ = -1;
-  if (!options_.Contains(TEditorOption::eoTrimTrailingSpaces) || readOnly_ || undo_.empty() ||
+  if (!options_.Contains(TEditorOption::eoTrimTrailingSpaces) || readOnly_ || UndoDepth() == 0 ||
       l >= lines_.LineCount())
     return;
   std::string_view text = lines_.LineView(l);
@@ -1141,9 +964,7 @@ void TCodeEditorModel::TrimLineIfEdited(int newCaretLine) {
   ApplyRaw({l, e}, {l, static_cast<int>(text.size())}, {});
   applying_ = false;
   lines_.EndChange();
-  if (UndoDepth() == cleanDepth_) cleanDepth_ = -1;
-  undo_.back().changes.push_back(std::move(c));
-  groupOpen_ = false;
+  history_.AppendToTop(std::move(c));
   if (anchor_.line == l) anchor_ = ClampPos(anchor_);
 }
 
@@ -1759,59 +1580,23 @@ int TCodeEditorModel::BookmarkOnLine(int line) const {
 
 // ---- find and replace -----------------------------------------------------------------------
 
-bool TCodeEditorModel::FindInLine(int line, int from, int to, std::string_view what,
-                                  const TSearchOptions& o, bool backward, int& found) const {
-  std::string_view text = lines_.LineView(line);
-  const int n = static_cast<int>(text.size()), w = static_cast<int>(what.size());
-  to = std::min(to, n);
-  from = std::max(from, 0);
-  auto matches = [&](int p) {
-    if (!EqualsAt(text, static_cast<size_t>(p), what, o.matchCase)) return false;
-    if (!o.wholeWord) return true;
-    bool before = p > 0 && scanner_.IsWordChar(static_cast<unsigned char>(text[p - 1]));
-    bool after = p + w < n && scanner_.IsWordChar(static_cast<unsigned char>(text[p + w]));
-    return !before && !after;
-  };
-  if (backward) {
-    for (int p = to - w; p >= from; --p)
-      if (matches(p)) return found = p, true;
-  } else {
-    for (int p = from; p + w <= to; ++p)
-      if (matches(p)) return found = p, true;
-  }
-  return false;
-}
-
 bool TCodeEditorModel::FindNext(std::string_view what, TSearchOptions o) {
   if (what.empty() || what.find('\n') != std::string_view::npos || lines_.LineCount() == 0)
     return false;
-  const int count = lines_.LineCount();
-  const int w = static_cast<int>(what.size());
-  TTextPos start = ClampToText(o.backward ? SelectionStart() : SelectionEnd());
-  int line = start.line, found = 0;
-  for (int visited = 0; visited <= count; ++visited) {
-    bool first = visited == 0, last = visited == count;
-    bool hit;
-    if (o.backward) {
-      int to = first ? start.col : INT_MAX;
-      int from = last ? start.col - w + 1 : 0;
-      hit = FindInLine(line, from, to, what, o, true, found);
-    } else {
-      int from = first ? start.col : 0;
-      int to = last ? start.col + w - 1 : INT_MAX;
-      hit = FindInLine(line, from, to, what, o, false, found);
-    }
-    if (hit) {
-      SetSelection({line, found}, {line, found + w});
-      return true;
-    }
-    line += o.backward ? -1 : 1;
-    if (line < 0 || line >= count) {
-      if (!o.wrapAround) return false;
-      line = o.backward ? count - 1 : 0;
-    }
-  }
-  return false;
+  const TTextPos start = ClampToText(o.backward ? SelectionStart() : SelectionEnd());
+  const std::optional<TTextPos> hit = FindFrom(lines_, start, what, o, scanner_.WordChars());
+  if (!hit) return false;
+  SetSelection(*hit, {hit->line, hit->col + static_cast<int>(what.size())});
+  return true;
+}
+
+bool TCodeEditorModel::SelectionMatches(std::string_view what, TSearchOptions o) const {
+  if (!HasSelection() || what.empty() || selectionMode_ == TSelectionMode::smLine) return false;
+  const TTextPos s = SelectionStart(), e = SelectionEnd();
+  if (s.line != e.line || e.col - s.col != static_cast<int>(what.size())) return false;
+  int found = 0;
+  return FindInLine(lines_.LineView(s.line), s.col, e.col, what, o, false, scanner_.WordChars(),
+                    found);
 }
 
 bool TCodeEditorModel::ReplaceSelection(std::string_view with) {
@@ -1827,21 +1612,13 @@ bool TCodeEditorModel::ReplaceSelection(std::string_view with) {
 
 int TCodeEditorModel::ReplaceAll(std::string_view what, std::string_view with, TSearchOptions o) {
   if (what.empty() || what.find('\n') != std::string_view::npos || readOnly_) return 0;
-  const int w = static_cast<int>(what.size());
   int replaced = 0;
   if (!BeginStep(TUndoKind::ukOther)) return 0;
   std::string line;
   for (int l = 0; l < lines_.LineCount(); ++l) {
     std::string_view text = lines_.LineView(l);
-    int from = 0, found = 0, hits = 0;
-    line.clear();
-    while (FindInLine(l, from, INT_MAX, what, o, false, found)) {
-      line.append(text.substr(from, found - from)).append(with);
-      from = found + w;
-      ++hits;
-    }
+    const int hits = ReplaceInLine(text, what, with, o, scanner_.WordChars(), line);
     if (!hits) continue;
-    line.append(text.substr(from));
     TTextPos end = Replace({l, 0}, {l, static_cast<int>(text.size())}, line);
     l = end.line;
     replaced += hits;

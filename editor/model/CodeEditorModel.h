@@ -21,9 +21,14 @@
 #include <vector>
 
 #include "editor/model/EditorCommands.h"
+#include "editor/model/EditorSearch.h"
 #include "editor/model/HighlightScanner.h"
+#include "editor/model/LineCellCache.h"
 #include "editor/model/LineCells.h"
+#include "editor/model/SelectionMode.h"
+#include "editor/model/UndoHistory.h"
 #include "highlight/EditHighlighter.h"
+#include "platform/Clipboard.h"
 #include "text/EditStringList.h"
 
 namespace quill {
@@ -64,34 +69,6 @@ class TEditorOptions {
 // The option set Quillpad's main window runs with.
 TEditorOptions DefaultEditorOptions();
 
-enum class TSelectionMode { smNormal, smColumn, smLine };
-
-// The clipboard as the editor sees it: text in UTF-8 (the editor converts a Windows-1252
-// document's bytes on the way in and out).
-class TEditorClipboard {
- public:
-  virtual ~TEditorClipboard() = default;
-  virtual std::string Text() const = 0;
-  virtual void SetText(std::string_view utf8) = 0;
-};
-
-// A clipboard of the editor's own, used when no platform clipboard is attached.
-class TMemoryClipboard : public TEditorClipboard {
- public:
-  std::string Text() const override { return text_; }
-  void SetText(std::string_view utf8) override { text_ = utf8; }
-
- private:
-  std::string text_;
-};
-
-struct TSearchOptions {
-  bool matchCase = false;
-  bool wholeWord = false;
-  bool wrapAround = false;
-  bool backward = false;
-};
-
 // What changed, for the view (bits of OnChange).
 namespace change {
 constexpr unsigned kCaret = 1;       // caret or selection moved
@@ -125,8 +102,8 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Removes the selected text (one undo step); nothing without a selection.
   void DeleteSelection();
   void SelectAll();
-  bool CanUndo() const { return !readOnly_ && !undo_.empty(); }
-  bool CanRedo() const { return !readOnly_ && !redo_.empty(); }
+  bool CanUndo() const { return !readOnly_ && history_.UndoDepth() > 0; }
+  bool CanRedo() const { return !readOnly_ && history_.RedoDepth() > 0; }
   void Undo();
   void Redo();
   bool Modified() const { return modified_; }
@@ -251,6 +228,9 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Searches from the selection (forward: from its end; backward: from its start) and
   // selects the next match; false when there is none.
   bool FindNext(std::string_view what, TSearchOptions options);
+  // Whether the selection is one match of `what` by the rule FindNext finds by (letter case,
+  // whole words): what Replace checks before it replaces the selection.
+  bool SelectionMatches(std::string_view what, TSearchOptions options) const;
   // Replaces the selected text (one undo step); false without a selection or when read-only.
   bool ReplaceSelection(std::string_view with);
   // Replaces every match in the document as one undo step; the number of replacements.
@@ -261,24 +241,10 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   std::function<void(unsigned)> OnChange;        // change:: bits
 
   // ---- undo history, for tests --------------------------------------------------------------
-  int UndoDepth() const { return static_cast<int>(undo_.size()); }
-  int RedoDepth() const { return static_cast<int>(redo_.size()); }
+  int UndoDepth() const { return history_.UndoDepth(); }
+  int RedoDepth() const { return history_.RedoDepth(); }
 
  private:
-  enum class TUndoKind { ukNone, ukTyping, ukDeleteBack, ukDeleteForward, ukOther };
-  struct TEditChange {
-    TTextPos start;
-    std::string removed;
-    std::string inserted;
-  };
-  struct TUndoStep {
-    TUndoKind kind = TUndoKind::ukOther;
-    std::vector<TEditChange> changes;
-    TTextPos caretBefore, anchorBefore, caretAfter, anchorAfter;
-    TSelectionMode modeBefore = TSelectionMode::smNormal;
-    bool addedFirstLine = false;  // the document had no line before this step
-  };
-
   void HighlighterAttributesChanged(TCustomHighlighter& highlighter) override;
   void WireLines();
   void HandleLinesChanging();
@@ -303,7 +269,6 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   static bool LineIsUtf8(std::string_view text);
   // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
   bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
-  void MoveCells(int index, int delta);
 
   void Changed(unsigned bits);
   void Invalidate(TLineRange r);
@@ -316,14 +281,12 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   int NextCharCol(int line, int col) const;
   int PrevCharCol(int line, int col) const;
   std::string GetText(TTextPos a, TTextPos b) const;
-  static TTextPos EndOf(TTextPos start, std::string_view text);
 
   // Editing primitives: every change of the text goes through Replace inside a step.
   bool BeginStep(TUndoKind kind);  // false (and no step) when read-only
   void EndStep();
   TTextPos Replace(TTextPos a, TTextPos b, std::string_view text);
   TTextPos ApplyRaw(TTextPos a, TTextPos b, std::string_view text);
-  void Record(TTextPos start, std::string removed, std::string_view inserted);
   void ApplyStep(const TUndoStep& step, bool undo);
   void TrimLineIfEdited(int newCaretLine);
 
@@ -342,14 +305,12 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void PasteText(std::string bytes);
   std::string LeadingBlanksTo(std::string_view lead, int width) const;
   int LeadWidth(int line, int& leadBytes) const;
-  bool FindInLine(int line, int from, int to, std::string_view what, const TSearchOptions& o,
-                  bool backward, int& found) const;
 
   TEditStringList lines_;
   THighlightScanner scanner_;
   TEditorOptions options_;
   std::vector<TKeyStroke> keystrokes_;
-  TMemoryClipboard ownClipboard_;
+  TMemoryClipboard ownClipboard_;  // used while no platform clipboard is attached
   TEditorClipboard* clipboard_ = &ownClipboard_;
 
   TTextPos caret_, anchor_;
@@ -366,16 +327,10 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
 
   std::array<std::optional<TTextPos>, kBookmarkCount> bookmarks_;
 
-  std::vector<TUndoStep> undo_, redo_;
-  // The undo depth at which the document is as it was when last marked unmodified; -1 when
-  // no undo or redo leads back there.
-  int cleanDepth_ = 0;
+  TUndoHistory history_;
   void HistoryMoved();
-  TUndoStep current_;
-  int stepDepth_ = 0;
-  bool groupOpen_ = false;  // the top undo step may take the next edit of the same kind
-  int editedLine_ = -1;     // the line the last edit changed (trimmed when the caret leaves)
-  bool applying_ = false;   // the store is being changed by the editor itself
+  int editedLine_ = -1;    // the line the last edit changed (trimmed when the caret leaves)
+  bool applying_ = false;  // the store is being changed by the editor itself
 
   // The edit that ApplyRaw is putting into one line, so that what the model keeps per line
   // follows the edit instead of walking the whole line again.
@@ -384,16 +339,8 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
     int col = 0, removed = 0, inserted = 0;
   };
   TPendingEdit pendingEdit_;
-  // Cell summaries of the long lines lately used, each with the rule it was built with.
-  struct TCellCache {
-    int line = 0;
-    TLineCells cells;
-    uint64_t used = 0;
-  };
-  static constexpr size_t kCellCacheSize = 8;
-  mutable std::vector<TCellCache> cellCache_;
-  mutable TCellRule cellRule_;
-  mutable uint64_t cellClock_ = 0;
+  // Cell summaries of the long lines lately used.
+  mutable TLineCellCache cellCache_;
 
   // Per line: 1 when the line is not valid UTF-8; kept in step with the store.
   std::vector<uint8_t> notUtf8_;

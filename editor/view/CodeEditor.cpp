@@ -4,12 +4,10 @@
 #include "paint/DisplayRule.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -55,15 +53,6 @@ QFont FixedFont(const QString& family, int pixelHeight) {
 }  // namespace
 
 // ---- helpers ------------------------------------------------------------------------------
-
-std::string TQtClipboard::Text() const {
-  return QGuiApplication::clipboard()->text().toUtf8().toStdString();
-}
-
-void TQtClipboard::SetText(std::string_view utf8) {
-  QGuiApplication::clipboard()->setText(
-      QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
 
 uint16_t ChordFromKey(int key, Qt::KeyboardModifiers mods) {
   uint16_t code = 0;

@@ -14,18 +14,12 @@
 
 #include "editor/model/CodeEditorModel.h"
 #include "editor/model/LineWindow.h"
+#include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtColors.h"
 
 #include <QMenu>
 
 namespace quill {
-
-// The desktop clipboard as the model sees it.
-class TQtClipboard : public TEditorClipboard {
- public:
-  std::string Text() const override;
-  void SetText(std::string_view utf8) override;
-};
 
 // The chord of the keystroke table for a Qt key and its modifiers (virtual-key code plus
 // 0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt); 0 for a key the table cannot name.

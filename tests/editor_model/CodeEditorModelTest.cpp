@@ -467,6 +467,41 @@ TEST(EditorModel, FindAndReplace) {
   EXPECT_EQ(e.Text(), "Bar foo\nfood foo");
 }
 
+TEST(EditorModel, ASelectionMatchesByTheRuleFindNextFindsBy) {
+  Editor e("Foo food \xC3\x89t\xC3\xA9\nfoo\n");
+  const TSearchOptions any{}, exact{.matchCase = true}, whole{.wholeWord = true};
+  struct Case {
+    const char* name;
+    TTextPos anchor, caret;
+    const char* what;
+    TSearchOptions o;
+    bool matches;
+  } cases[] = {
+      {"letter case ignored", {0, 0}, {0, 3}, "foo", any, true},
+      {"letter case kept", {0, 0}, {0, 3}, "foo", exact, false},
+      {"selected from its end", {0, 3}, {0, 0}, "Foo", exact, true},
+      {"a word", {0, 0}, {0, 3}, "foo", whole, true},
+      {"inside a word", {0, 4}, {0, 7}, "foo", any, true},
+      {"inside a word, whole words only", {0, 4}, {0, 7}, "foo", whole, false},
+      {"more than the text", {0, 0}, {0, 4}, "foo", any, false},
+      {"less than the text", {0, 0}, {0, 2}, "foo", any, false},
+      {"across lines", {0, 9}, {1, 3}, "foo", any, false},
+      {"only ASCII letters fold", {0, 9}, {0, 14}, "\xC3\xA9t\xC3\xA9", any, false},
+      {"other letters as they are", {0, 9}, {0, 14}, "\xC3\x89t\xC3\xA9", exact, true},
+      {"nothing selected", {1, 0}, {1, 0}, "foo", any, false},
+  };
+  for (const Case& c : cases) {
+    e.m.SetSelection(c.anchor, c.caret);
+    EXPECT_EQ(e.m.SelectionMatches(c.what, c.o), c.matches) << c.name;
+  }
+  // Whole lines are never one match; a block on one line is.
+  e.m.SetSelection({1, 0}, {1, 3});
+  e.m.SetSelectionMode(TSelectionMode::smLine);
+  EXPECT_FALSE(e.m.SelectionMatches("foo", any));
+  e.m.SetSelectionMode(TSelectionMode::smColumn);
+  EXPECT_TRUE(e.m.SelectionMatches("foo", any));
+}
+
 TEST(EditorModel, DragAndDropMovesOrCopiesTheSelection) {
   Editor e("one two three");
   e.m.SetSelection({0, 4}, {0, 8});

@@ -73,6 +73,26 @@ TEST_F(ReplaceTest, ReplaceChangesTheSelectedMatchThenFindsTheNext) {
   EXPECT_EQ(SelStart(), (TTextPos{1, 0}));
 }
 
+TEST_F(ReplaceTest, ReplaceTakesOnlyASelectionThatFindNextWouldFind) {
+  Editor().Lines().LoadBuffer("cats cat\n\xC3\x89t\xC3\xA9 \xC3\xA9t\xC3\xA9\n");
+  // With whole words only, "cat" inside "cats" is not a match: it stays, the word is found.
+  Set("cat", "dog", false, true);
+  Model().SetSelection({0, 0}, {0, 3});
+  form->ReplaceDialog1Replace(false);
+  EXPECT_EQ(Text(), "cats cat\n\xC3\x89t\xC3\xA9 \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(SelStart(), (TTextPos{0, 5}));
+  form->ReplaceDialog1Replace(false);
+  EXPECT_EQ(Text(), "cats dog\n\xC3\x89t\xC3\xA9 \xC3\xA9t\xC3\xA9");
+  // Letter case is ignored for ASCII letters only, as Find Next and Replace All do.
+  Set("\xC3\xA9t\xC3\xA9", "summer");
+  Model().SetSelection({1, 0}, {1, 5});
+  form->ReplaceDialog1Replace(false);
+  EXPECT_EQ(Text(), "cats dog\n\xC3\x89t\xC3\xA9 \xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(SelStart(), (TTextPos{1, 6}));
+  form->ReplaceDialog1Replace(false);
+  EXPECT_EQ(Text(), "cats dog\n\xC3\x89t\xC3\xA9 summer");
+}
+
 TEST_F(ReplaceTest, ReplaceAllIsOneUndoStepAndNeverSaves) {
   Editor().Lines().LoadBuffer("a.x = x + X;\nxx x\n");
   Editor().SetModified(false);
