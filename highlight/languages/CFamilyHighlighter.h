@@ -1,0 +1,213 @@
+// What the Java, JavaScript and PHP highlighters have in common: a state byte carried from
+// line to line (code, or a construct still open), words looked up by their letter sum, blank
+// runs, line breaks as blanks, block comments that run over lines, line comments, and the
+// operators made of one character and an optional second one. The token kinds, the
+// attributes and the dispatch table stay with each language; the routines here set the
+// language's own kinds.
+//
+// `Derived` provides:
+//   the token kinds Comment, Identifier, Null, Space, String, Symbol and Unknown, and the state
+//   InCode; static constexpr int kSlotCount;                  the number of keyword slots static
+//   constexpr TKeywordCompare kKeywordCompare; how a word is compared with a keyword static const
+//   TLetterTables& Tables();             its letter tables static const TWordValues& WordSums();
+//   the values its letter sum adds
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
+
+namespace quill {
+
+template <class Derived>
+class TCFamilyHighlighter : public TLanguageHighlighter<Derived> {
+  using Base = TLanguageHighlighter<Derived>;
+
+ public:
+  bool AtLineEnd() const override { return tokenID_ == Derived::Null; }
+  uint32_t LineEndState() const override { return state_; }
+  int TokenKind() const override { return tokenID_; }
+  void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
+  void ResetState() override { state_ = Derived::InCode; }
+
+  // The word's hash as keyword recognition computes it (and its compared length).
+  static int32_t KeywordHash(const char* word, int& comparedLength) {
+    const TLetterTables& t = Derived::Tables();
+    return LetterSumHash(word, 1 << 30, t.IdentifierTable, t.LetterValues, comparedLength);
+  }
+
+ protected:
+  using Proc = void (Derived::*)();
+  using Base::AtEnd;
+  using Base::CharAt;
+  using Base::line_;
+  using Base::LineBreakFrom;
+  using Base::run_;
+  using Base::RunChar;
+  using Base::SkipBlockCommentBody;
+
+  TCFamilyHighlighter()
+      : tokenID_(Derived::Null),
+        state_(Derived::InCode),
+        keywords_(Derived::kSlotCount, Derived::Identifier) {}
+
+  // Puts every word of `words` into the keyword table with the kind `kind`.
+  void AddKeywords(std::span<const char* const> words, int kind) {
+    for (const char* k : words) {
+      int len = 0;
+      keywords_.Add(KeywordHash(k, len), k, kind);
+    }
+  }
+
+  int KeywordKind(int wordStart) {
+    toIdent_ = wordStart;
+    const char* word = line_.data() + wordStart;
+    // The walk needs no bound: the line's NUL terminator ends every word.
+    int32_t h = TerminatedLetterSum(word, Derived::WordSums(), stringLen_);
+    if (h < 0 || h >= Derived::kSlotCount) return Derived::Identifier;
+    const TKeywordEntry* e = keywords_.Find(h, word, stringLen_, Derived::kKeywordCompare,
+                                            Derived::Tables().LetterValues.data());
+    return e ? e->kind : keywords_.DefaultKind();
+  }
+
+  void NullProc() {
+    if (AtEnd(run_)) {
+      tokenID_ = Derived::Null;  // the position stays
+      return;
+    }
+    // A NUL byte inside a line is no line end but a character without a rule.
+    UnknownProc();
+  }
+  void LFProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+  }
+  void CRProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+    if (CharAt(run_) == 10) ++run_;
+  }
+  void SpaceProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+    while (IsBlank(RunChar())) ++run_;
+  }
+  void IdentProc() {
+    tokenID_ = KeywordKind(run_);
+    run_ += stringLen_;
+    while (Derived::Tables().IdentifierTable[RunChar()]) ++run_;
+  }
+  void SingleSymbolProc() {
+    tokenID_ = Derived::Symbol;
+    ++run_;
+  }
+  void UnknownProc() {
+    tokenID_ = Derived::Unknown;
+    ++run_;
+  }
+  // The current character and one following character out of `seconds`.
+  void SymbolWithSecond(std::string_view seconds) {
+    tokenID_ = Derived::Symbol;
+    ++run_;
+    unsigned char c = CharAt(run_);
+    if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
+  }
+  void AndProc() { SymbolWithSecond("&="); }
+  void OrProc() { SymbolWithSecond("|="); }
+  void PlusProc() { SymbolWithSecond("+="); }
+  void SymbolEqualProc() { SymbolWithSecond("="); }
+  // "<", "<<", "<=" and "<<=".
+  void ShiftLowerProc() {
+    tokenID_ = Derived::Symbol;
+    if (CharAt(run_ + 1) == '<' && CharAt(run_ + 2) == '=')
+      run_ += 3;
+    else if (CharAt(run_ + 1) == '<' || CharAt(run_ + 1) == '=')
+      run_ += 2;
+    else
+      ++run_;
+  }
+  // The rest of a number: hexadecimal digits, suffixes, exponents and even a minus run on, so
+  // "3-2" and "12abc" are one number each; a ".." (a range in other languages) ends it.
+  void NumberTail() {
+    for (;;) {
+      const unsigned char c = RunChar();
+      if (!kNumberChars[c]) return;
+      if (c == '.' && CharAt(run_ + 1) == '.') return;
+      ++run_;
+    }
+  }
+  // A literal ends at its closing quote or at the line break; a backslash escapes the character
+  // after it. With `tripleOpens`, an opening of three quotes is taken as one quote.
+  void EscapedLiteral(unsigned char quote, bool tripleOpens) {
+    tokenID_ = Derived::String;
+    if (tripleOpens && CharAt(run_ + 1) == quote && CharAt(run_ + 2) == quote) run_ += 2;
+    for (;;) {
+      if (AtEnd(run_)) break;
+      unsigned char c = static_cast<unsigned char>(line_[run_]);
+      if (c == 10 || c == 13) break;
+      if (c == '\\') ++run_;
+      if (!AtEnd(run_)) ++run_;
+      if (CharAt(run_) == quote) break;
+    }
+    if (!AtEnd(run_)) ++run_;
+  }
+  // A line comment from the scan position, `openLength` characters of opening included.
+  void LineCommentFrom(int openLength) {
+    tokenID_ = Derived::Comment;
+    run_ = LineBreakFrom(run_ + openLength);
+  }
+
+  // Consumes comment characters up to and including "*/" (back to code) or up to the line end.
+  void ScanCommentBody() {
+    if (SkipBlockCommentBody()) state_ = Derived::InCode;
+  }
+  // At the start of a token inside a construct carried over from the line before: the line
+  // end, or a line break (white space; the construct goes on after it). Whether it was one.
+  bool TookLineEndInConstruct() {
+    if (AtEnd(run_)) {
+      tokenID_ = Derived::Null;
+      return true;
+    }
+    const unsigned char c = static_cast<unsigned char>(line_[run_]);
+    if (c == 10) {
+      LFProc();
+      return true;
+    }
+    if (c == 13) {
+      CRProc();
+      return true;
+    }
+    return false;
+  }
+  // Continues a block comment from the line before; its tokens are of kind `kind`.
+  void CommentContinue(int kind) {
+    if (TookLineEndInConstruct()) return;
+    tokenID_ = kind;
+    ScanCommentBody();
+  }
+
+  int tokenID_;
+  uint8_t state_;
+  int toIdent_ = 0;
+  int stringLen_ = 0;
+  Proc procTable_[256];
+  TKeywordTable keywords_;
+
+ private:
+  // The blanks a space run is made of: every control character and the space, except the
+  // line breaks and NUL.
+  static bool IsBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
+  // The characters a number runs on with after its first one.
+  static constexpr std::array<bool, 256> kNumberChars = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("-.0123456789ABCDEFabcdefLlXx")) t[c] = true;
+    return t;
+  }();
+};
+
+}  // namespace quill
