@@ -37,9 +37,6 @@ constexpr std::string_view kKeywords =
     "setpo,sets,setz,sgdt,shl,shld,shr,shrd,sidt,sldt,smsw,stc,std,sti,stos,stosb,stosd,stosw,"
     "str,sub,test,verr,verw,wait,wbinvd,xadd,xchg,xlat,xlatb,xor";
 
-constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                                           "Space",   "String",     "Symbol", "Unknown"};
-
 struct TAsmTables {
   std::array<bool, 256> identifier{};  // characters of an identifier
   std::array<int32_t, 256> value{};    // each character's contribution to the hash
@@ -205,29 +202,11 @@ bool TAsmHighlighter::DefaultFilterStored() const {
 }
 
 std::string_view TAsmHighlighter::TokenKindName(int kind) const {
-  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+  return PlainTokenKindName(kind);
 }
 
 THighlighterAttributes* TAsmHighlighter::TokenAttribute() const {
-  switch (tokenID_) {
-    case Comment:
-      return commentAttri_;
-    case Identifier:
-    case Unknown:
-      return identifierAttri_;
-    case Key:
-      return keyAttri_;
-    case Number:
-      return numberAttri_;
-    case Space:
-      return spaceAttri_;
-    case String:
-      return stringAttri_;
-    case Symbol:
-      return symbolAttri_;
-    default:
-      return nullptr;
-  }
+  return PlainTokenAttribute(*this, tokenID_);
 }
 
 void TAsmHighlighter::NextToken() {

@@ -10,22 +10,13 @@
 #include "highlight/EditHighlighter.h"
 #include "highlight/HighlighterHashEntries.h"
 #include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/PlainTokenKinds.h"
 
 namespace quill {
 
 class TAsmHighlighter : public TLanguageHighlighter<TAsmHighlighter> {
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-    Unknown = 8,
-  };
+  using enum TPlainTokenKinds::Kind;
 
   TAsmHighlighter();
   ~TAsmHighlighter() override;

@@ -110,8 +110,8 @@ TFoxproHighlighter::TFoxproHighlighter() {
   (void)gRegistered;
   // The constructor sets no colour and no style: the main window gives them all.
 
-  for (const TSlotKeyword& k : kKeywords) keywordSlots_.Add(k.slot, k.word, Key);
-  keywordSlots_.Finish();
+  for (const TSlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
+  keywords_.Finish();
 
   Dispatch("&", &TFoxproHighlighter::AndProc);
   Dispatch("@", &TFoxproHighlighter::AtProc);

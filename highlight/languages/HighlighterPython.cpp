@@ -17,10 +17,6 @@ constexpr Y::SlotKeyword kKeywords[] = {
     {77, "Print"}, {79, "Finally"}, {91, "Import"}, {96, "Return"}, {101, "Continue"},
 };
 
-constexpr std::string_view kKindNames[] = {
-    "Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol", "Unknown",
-};
-
 const TLetterTables gTables = CaseBlindWordTables();
 
 // Character classes of the scanner, filled once with the letter tables.
@@ -167,7 +163,7 @@ const TCharSet& TPythonHighlighter::IdentifierChars() const {
 }
 
 std::string_view TPythonHighlighter::TokenKindName(int kind) const {
-  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+  return PlainTokenKindName(kind);
 }
 
 bool TPythonHighlighter::IsLanguageKeyword(std::string_view word) const {

@@ -1,0 +1,148 @@
+// The frame of the scanners whose constructs all end with their line (the Basic family and the
+// dotted-word family): the plain token kinds and their seven attributes, a keyword table of
+// letter sums, the dispatch table, blank runs, line breaks, NUL and one-character symbols.
+// Nothing carries over from one line to the next.
+//
+// `Derived` provides:
+//   static constexpr int kSlotCount;  the number of keyword slots
+//   static constexpr int kKindCount;  how many of the plain kinds it names
+//   static constexpr int kOtherKind;  the kind of a character without a rule
+#pragma once
+
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/KeywordTable.h"
+#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/PlainTokenKinds.h"
+
+namespace quill {
+
+template <class Derived>
+class TLineBoundHighlighter : public TLanguageHighlighter<Derived> {
+  using Base = TLanguageHighlighter<Derived>;
+
+ public:
+  using enum TPlainTokenKinds::Kind;
+
+  const TCharSet& IdentifierChars() const override {
+    static const TCharSet set = Latin1WordChars("_");
+    return set;
+  }
+  bool AtLineEnd() const override { return tokenID_ == Null; }
+  THighlighterAttributes* TokenAttribute() const override {
+    return PlainTokenAttribute(*this, tokenID_);
+  }
+  int TokenKind() const override { return tokenID_; }
+  std::string_view TokenKindName(int kind) const override {
+    return PlainTokenKindName(kind, Derived::kKindCount);
+  }
+
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+
+ protected:
+  using Proc = void (Derived::*)();
+  using Base::AddAttribute;
+  using Base::AtEnd;
+  using Base::BindAttributes;
+  using Base::CharAt;
+  using Base::line_;
+  using Base::LineLength;
+  using Base::run_;
+  using Base::RunChar;
+  using Base::SetAttributeRoles;
+  using Base::tokenPos_;
+
+  // The attributes, an empty keyword table, and the dispatch of NUL, the line breaks and the
+  // blanks; every other character is without a rule until the family or the language gives
+  // it a routine.
+  TLineBoundHighlighter() : keywords_(Derived::kSlotCount, Identifier) {
+    commentAttri_ = AddAttribute("Comment");
+    identifierAttri_ = AddAttribute("Identifier");
+    keyAttri_ = AddAttribute("Reserved word");
+    numberAttri_ = AddAttribute("Number");
+    spaceAttri_ = AddAttribute("Space");
+    stringAttri_ = AddAttribute("String");
+    symbolAttri_ = AddAttribute("Symbol");
+    BindAttributes();
+    SetAttributeRoles({.comment = commentAttri_,
+                       .identifier = identifierAttri_,
+                       .keyword = keyAttri_,
+                       .string = stringAttri_,
+                       .whitespace = spaceAttri_,
+                       .symbol = symbolAttri_});
+    for (int c = 0; c < 256; ++c) {
+      Proc p = &TLineBoundHighlighter::OtherProc;
+      if (c == 0)
+        p = &TLineBoundHighlighter::NullProc;
+      else if (c == 10)
+        p = &TLineBoundHighlighter::LFProc;
+      else if (c == 13)
+        p = &TLineBoundHighlighter::CRProc;
+      else if (c <= 32)
+        p = &TLineBoundHighlighter::SpaceProc;
+      procTable_[c] = p;
+    }
+  }
+
+  // Every character of `chars` goes to `p`.
+  void Dispatch(std::string_view chars, Proc p) {
+    for (unsigned char c : chars) procTable_[c] = p;
+  }
+
+  void NullProc() {
+    if (AtEnd(run_)) {
+      tokenID_ = Null;  // the position stays
+      return;
+    }
+    // A NUL byte inside a line is no line end: it is a character without a rule.
+    OtherProc();
+  }
+  void SpaceProc() {
+    tokenID_ = Space;
+    ++run_;
+    while (IsRunBlank(RunChar())) ++run_;
+  }
+  void LFProc() {
+    tokenID_ = Space;
+    ++run_;
+  }
+  void CRProc() {
+    tokenID_ = Space;
+    ++run_;
+    if (CharAt(run_) == 10) ++run_;
+  }
+  void SymbolProc() {
+    tokenID_ = Symbol;
+    ++run_;
+  }
+  void OtherProc() {
+    tokenID_ = Derived::kOtherKind;
+    ++run_;
+  }
+
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
+
+  int tokenID_ = Null;
+  int stringLen_ = 0;  // compared length of the word being looked up
+  Proc procTable_[256];
+  TKeywordTable keywords_;
+
+ private:
+  // A blank that continues a run of blanks (line breaks and NUL stand alone).
+  static bool IsRunBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
+};
+
+}  // namespace quill
