@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "highlight/languages/HighlighterVBScript.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -178,13 +179,8 @@ TEST(VBScriptHighlighter, AttributesDesignValuesAndKinds) {
   auto h = CreateHighlighterByKey("vbscript");
   auto* vbs = dynamic_cast<V*>(h.get());
   ASSERT_NE(vbs, nullptr);
-  EXPECT_EQ(vbs->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Number", "Reserved word",
-                          "Space",   "String",     "Symbol"};
-  for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(vbs->AttributeAt(i)->Name(), sorted[i]);
-    EXPECT_EQ(vbs->AttributeAt(i)->Background(), clNone);
-  }
+  testing::ExpectAttributeNames(
+      *vbs, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
   EXPECT_EQ(vbs->CommentAttri()->Foreground(), clGray);
   EXPECT_EQ(vbs->CommentAttri()->Style(), TFontStyles(fsItalic));
   EXPECT_EQ(vbs->IdentifierAttri()->Foreground(), clTeal);
@@ -199,18 +195,11 @@ TEST(VBScriptHighlighter, AttributesDesignValuesAndKinds) {
   EXPECT_EQ(plain.DefaultFilter(), "VBScript Files (*.vbs)|*.vbs");
   EXPECT_EQ(vbs->DefaultFilter(), "VBScript Files (*.vbs)|*.vbs");
   EXPECT_EQ(vbs->LanguageName(), "MS VBScript");
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleComment), vbs->CommentAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleIdentifier), vbs->IdentifierAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleKeyword), vbs->KeyAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleString), vbs->StringAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleWhitespace), vbs->SpaceAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleSymbol), vbs->SymbolAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*vbs);
   EXPECT_TRUE(vbs->IdentifierChars().Contains(214));
   EXPECT_FALSE(vbs->IdentifierChars().Contains(215));
-  const char* kinds[] = {"Comment", "Identifier", "Key",    "Null",
-                         "Number",  "Space",      "String", "Symbol"};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(vbs->TokenKindName(i), kinds[i]);
+  testing::ExpectKindNames(
+      *vbs, {"Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol"});
 
   vbs->RestoreState(3);
   EXPECT_EQ(vbs->LineEndState(), 0u);

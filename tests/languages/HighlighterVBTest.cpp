@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "highlight/languages/HighlighterVB.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -238,13 +239,8 @@ TEST(VBHighlighter, AttributesDesignValuesAndKinds) {
   auto h = CreateHighlighterByKey("vb");
   auto* vb = dynamic_cast<V*>(h.get());
   ASSERT_NE(vb, nullptr);
-  EXPECT_EQ(vb->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Number", "Reserved word",
-                          "Space",   "String",     "Symbol"};
-  for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(vb->AttributeAt(i)->Name(), sorted[i]);
-    EXPECT_EQ(vb->AttributeAt(i)->Background(), clNone);
-  }
+  testing::ExpectAttributeNames(
+      *vb, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
   EXPECT_EQ(vb->CommentAttri()->Foreground(), clGray);
   EXPECT_EQ(vb->CommentAttri()->Style(), TFontStyles(fsItalic));
   EXPECT_EQ(vb->IdentifierAttri()->Foreground(), clPurple);
@@ -259,18 +255,11 @@ TEST(VBHighlighter, AttributesDesignValuesAndKinds) {
   EXPECT_EQ(plain.DefaultFilter(), "Visual Basic Files (*.bas)|*.bas");
   EXPECT_EQ(vb->DefaultFilter(), "Visual Basic Files (*.bas)|*.bas");
   EXPECT_EQ(vb->LanguageName(), "Visual Basic");
-  EXPECT_EQ(vb->DefaultAttribute(kRoleComment), vb->CommentAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleIdentifier), vb->IdentifierAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleKeyword), vb->KeyAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleString), vb->StringAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleWhitespace), vb->SpaceAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleSymbol), vb->SymbolAttri());
-  EXPECT_EQ(vb->DefaultAttribute(-1), nullptr);
+  testing::ExpectStandardRoles(*vb);
   EXPECT_TRUE(vb->IdentifierChars().Contains(248));
   EXPECT_FALSE(vb->IdentifierChars().Contains(247));
-  const char* kinds[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                         "Space",   "String",     "Symbol", "Unknown"};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(vb->TokenKindName(i), kinds[i]);
+  testing::ExpectKindNames(*vb, {"Comment", "Identifier", "Key", "Null", "Number", "Space",
+                                 "String", "Symbol", "Unknown"});
 
   // No state: restoring one changes nothing.
   vb->RestoreState(5);
