@@ -96,11 +96,10 @@ class TBasicHighlighter : public TLineBoundHighlighter<Derived> {
     this->Dispatch("'", &TBasicHighlighter::ApostropheProc);
     this->Dispatch("<", &TBasicHighlighter::LowerProc);
     this->Dispatch(">", &TBasicHighlighter::GreaterProc);
-    this->Dispatch("&()*+,-./:;=^{}", &TBasicHighlighter::SymbolProc);
+    this->Dispatch("&()*+,-./:;=^{}", &TBasicHighlighter::SingleSymbolProc);
   }
 
   int KeywordKind(int wordStart) {
-    toIdent_ = wordStart;
     const char* word = line_.data() + wordStart;
     int32_t h = KeywordHash(word, LineLength() - wordStart, stringLen_);
     if (h < 0 || h >= Derived::kSlotCount) return Identifier;
@@ -164,8 +163,6 @@ class TBasicHighlighter : public TLineBoundHighlighter<Derived> {
     ++run_;
     if (CharAt(run_) == '=') ++run_;
   }
-
-  int toIdent_ = 0;
 
  private:
   static bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -1,16 +1,16 @@
 // What the Java, JavaScript and PHP highlighters have in common: a state byte carried from
-// line to line (code, or a construct still open), words looked up by their letter sum, blank
-// runs, line breaks as blanks, block comments that run over lines, line comments, and the
-// operators made of one character and an optional second one. The token kinds, the
-// attributes and the dispatch table stay with each language; the routines here set the
-// language's own kinds.
+// line to line (code, or a construct still open), words looked up by their letter sum, block
+// comments that run over lines, line comments, numbers, escaped literals and the operators
+// made of one character and an optional second one. The token kinds, the attributes and the
+// dispatch table stay with each language; the routines here set the language's own kinds.
 //
 // `Derived` provides:
-//   the token kinds Comment, Identifier, Null, Space, String, Symbol and Unknown, and the state
-//   InCode; static constexpr int kSlotCount;                  the number of keyword slots static
-//   constexpr TKeywordCompare kKeywordCompare; how a word is compared with a keyword static const
-//   TLetterTables& Tables();             its letter tables static const TWordValues& WordSums();
-//   the values its letter sum adds
+// - the token kinds Comment, Identifier, Null, Space, String, Symbol and Unknown, and the
+//   state InCode;
+// - static constexpr int kSlotCount, the number of keyword slots;
+// - static constexpr TKeywordCompare kKeywordCompare, how a word is compared with a keyword;
+// - static const TLetterTables& Tables(), its letter tables;
+// - static const TWordValues& WordSums(), the values its letter sum adds.
 #pragma once
 
 #include <array>
@@ -20,18 +20,16 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
 template <class Derived>
-class TCFamilyHighlighter : public TLanguageHighlighter<Derived> {
-  using Base = TLanguageHighlighter<Derived>;
+class TCFamilyHighlighter : public TScanRoutines<Derived> {
+  using Base = TScanRoutines<Derived>;
 
  public:
-  bool AtLineEnd() const override { return tokenID_ == Derived::Null; }
   uint32_t LineEndState() const override { return state_; }
-  int TokenKind() const override { return tokenID_; }
   void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { state_ = Derived::InCode; }
 
@@ -45,16 +43,18 @@ class TCFamilyHighlighter : public TLanguageHighlighter<Derived> {
   using Proc = void (Derived::*)();
   using Base::AtEnd;
   using Base::CharAt;
+  using Base::CRProc;
+  using Base::LFProc;
   using Base::line_;
   using Base::LineBreakFrom;
   using Base::run_;
   using Base::RunChar;
   using Base::SkipBlockCommentBody;
+  using Base::stringLen_;
+  using Base::tokenID_;
 
   TCFamilyHighlighter()
-      : tokenID_(Derived::Null),
-        state_(Derived::InCode),
-        keywords_(Derived::kSlotCount, Derived::Identifier) {}
+      : state_(Derived::InCode), keywords_(Derived::kSlotCount, Derived::Identifier) {}
 
   // Puts every word of `words` into the keyword table with the kind `kind`.
   void AddKeywords(std::span<const char* const> words, int kind) {
@@ -65,7 +65,6 @@ class TCFamilyHighlighter : public TLanguageHighlighter<Derived> {
   }
 
   int KeywordKind(int wordStart) {
-    toIdent_ = wordStart;
     const char* word = line_.data() + wordStart;
     // The walk needs no bound: the line's NUL terminator ends every word.
     int32_t h = TerminatedLetterSum(word, Derived::WordSums(), stringLen_);
@@ -75,40 +74,10 @@ class TCFamilyHighlighter : public TLanguageHighlighter<Derived> {
     return e ? e->kind : keywords_.DefaultKind();
   }
 
-  void NullProc() {
-    if (AtEnd(run_)) {
-      tokenID_ = Derived::Null;  // the position stays
-      return;
-    }
-    // A NUL byte inside a line is no line end but a character without a rule.
-    UnknownProc();
-  }
-  void LFProc() {
-    tokenID_ = Derived::Space;
-    ++run_;
-  }
-  void CRProc() {
-    tokenID_ = Derived::Space;
-    ++run_;
-    if (CharAt(run_) == 10) ++run_;
-  }
-  void SpaceProc() {
-    tokenID_ = Derived::Space;
-    ++run_;
-    while (IsBlank(RunChar())) ++run_;
-  }
   void IdentProc() {
     tokenID_ = KeywordKind(run_);
     run_ += stringLen_;
     while (Derived::Tables().IdentifierTable[RunChar()]) ++run_;
-  }
-  void SingleSymbolProc() {
-    tokenID_ = Derived::Symbol;
-    ++run_;
-  }
-  void UnknownProc() {
-    tokenID_ = Derived::Unknown;
-    ++run_;
   }
   // The current character and one following character out of `seconds`.
   void SymbolWithSecond(std::string_view seconds) {
@@ -191,17 +160,11 @@ class TCFamilyHighlighter : public TLanguageHighlighter<Derived> {
     ScanCommentBody();
   }
 
-  int tokenID_;
   uint8_t state_;
-  int toIdent_ = 0;
-  int stringLen_ = 0;
   Proc procTable_[256];
   TKeywordTable keywords_;
 
  private:
-  // The blanks a space run is made of: every control character and the space, except the
-  // line breaks and NUL.
-  static bool IsBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
   // The characters a number runs on with after its first one.
   static constexpr std::array<bool, 256> kNumberChars = [] {
     std::array<bool, 256> t{};

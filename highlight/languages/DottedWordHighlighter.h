@@ -39,7 +39,8 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
   void NextToken() override {
     tokenPos_ = run_;
     // Words, one-character symbols and blanks are most tokens.
-    this->template RunProc<&TDottedWordHighlighter::IdentProc, &TDottedWordHighlighter::SymbolProc,
+    this->template RunProc<&TDottedWordHighlighter::IdentProc,
+                           &TDottedWordHighlighter::SingleSymbolProc,
                            &TDottedWordHighlighter::SpaceProc>(procTable_[CharAt(run_)]);
   }
 
@@ -53,9 +54,9 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
   using Base::LineLength;
   using Base::procTable_;
   using Base::run_;
+  using Base::SingleSymbolProc;
   using Base::SpaceProc;
   using Base::stringLen_;
-  using Base::SymbolProc;
   using Base::tokenID_;
   using Base::tokenPos_;
 
@@ -95,7 +96,7 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
       tokenID_ = Comment;
       run_ = LineBreakFrom(run_);
     } else {
-      SymbolProc();
+      SingleSymbolProc();
     }
   }
   void NumberProc() {

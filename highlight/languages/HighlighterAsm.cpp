@@ -64,10 +64,6 @@ const TCharSet& AsmIdentifierChars() {
   return set;
 }
 
-bool IsRunSpace(unsigned char c) {
-  return c != 0 && c != 10 && c != 13 && c <= 32;
-}
-
 bool IsNumberChar(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '.' ||
          c == 'H' || c == 'h';
@@ -214,33 +210,6 @@ void TAsmHighlighter::NextToken() {
   // Words and blanks are most tokens: calling their routines directly lets them be inlined
   // and keeps the branch predictable; the table serves every other character.
   RunProc<&TAsmHighlighter::IdentProc, &TAsmHighlighter::SpaceProc>(procTable_[CharAt(run_)]);
-}
-
-void TAsmHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is not its end; it is a character no rule claims.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TAsmHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsRunSpace(CharAt(run_))) ++run_;
-}
-
-void TAsmHighlighter::LFProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TAsmHighlighter::CRProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
 }
 
 void TAsmHighlighter::IdentProc() {

@@ -24,7 +24,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 // Character classes of the scanner, filled once with the letter tables.
 struct TBatClasses {
-  std::array<bool, 256> Blank{};       // 1..9, 11, 12, 14..32
   std::array<bool, 256> LineBreak{};   // NUL, LF, CR
   std::array<bool, 256> NumberTail{};  // 0..9 and "."
   std::array<bool, 256> Digit{};
@@ -33,7 +32,6 @@ struct TBatClasses {
 TBatClasses MakeClasses() {
   TBatClasses k;
   for (int c = 0; c < 256; ++c) {
-    k.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
     k.LineBreak[c] = c == 0 || c == 10 || c == 13;
     k.Digit[c] = c >= '0' && c <= '9';
     k.NumberTail[c] = k.Digit[c] || c == '.';
@@ -99,9 +97,9 @@ TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
     if (c == 0)
       p = &B::NullProc;
     else if (c == 10)
-      p = &B::LineFeedProc;
+      p = &B::LFProc;
     else if (c == 13)
-      p = &B::CarriageReturnProc;
+      p = &B::CRProc;
     else if (c <= 32)
       p = &B::SpaceProc;
     else if (c == 'R' || c == 'r')
@@ -162,7 +160,6 @@ void TBatHighlighter::NextToken() {
 }
 
 int TBatHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
   // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
   const unsigned char* p = At(wordStart);
   const unsigned char* q = p;
@@ -177,39 +174,6 @@ int TBatHighlighter::KeywordKind(int wordStart) {
 }
 
 // ---- character dispatch ------------------------------------------------------------------
-
-void TBatHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end: it is an unknown character like any other.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TBatHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TBatHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TBatHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  const unsigned char* p = At(run_ + 1);
-  while (gClasses.Blank[*p]) ++p;  // the line's final NUL is no blank
-  run_ = PosOf(p);
-}
-
-void TBatHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
-}
 
 void TBatHighlighter::IdentProc() {
   tokenID_ = KeywordKind(run_);

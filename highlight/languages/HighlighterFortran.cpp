@@ -66,7 +66,7 @@ TFortranHighlighter::TFortranHighlighter() {
   Dispatch("C", &TFortranHighlighter::CapitalCProc);
   Dispatch("!", &TFortranHighlighter::CommentProc);
   Dispatch("'\"", &TFortranHighlighter::StringProc);
-  Dispatch("%()+,-/;", &TFortranHighlighter::SymbolProc);
+  Dispatch("%()+,-/;", &TFortranHighlighter::SingleSymbolProc);
   // # $ & : ? @ [ \ ] ^ ` { | } ~ 127..255 are unknown.
   SetDefaultFilter(kFilter);
 }

@@ -116,7 +116,7 @@ TFoxproHighlighter::TFoxproHighlighter() {
   Dispatch("&", &TFoxproHighlighter::AndProc);
   Dispatch("@", &TFoxproHighlighter::AtProc);
   Dispatch("'\"{", &TFoxproHighlighter::StringProc);
-  Dispatch("!%()+,-/:;?[]^|~", &TFoxproHighlighter::SymbolProc);
+  Dispatch("!%()+,-/:;?[]^|~", &TFoxproHighlighter::SingleSymbolProc);
   // # $ \ ` } 127..255 are unknown.
   SetDefaultFilter(kFilter);
 }
@@ -126,7 +126,7 @@ void TFoxproHighlighter::AndProc() {
     tokenID_ = Comment;
     run_ = LineBreakFrom(run_ + 2);
   } else {
-    SymbolProc();
+    SingleSymbolProc();
   }
 }
 

@@ -307,7 +307,6 @@ struct TPerlTables {
   // The characters after "$^" that make a three-character control variable ("$^W").
   std::array<bool, 256> ControlVariable{};
   // Blanks and control characters that a space run takes (not LF, CR or NUL).
-  std::array<bool, 256> Blank{};
   // NUL, LF and CR: where a comment or string stops (a NUL only at the line's end).
   std::array<bool, 256> LineBreak{};
 };
@@ -323,7 +322,6 @@ TPerlTables MakeTables() {
     t.PunctuationVariable[c] = (c >= 33 && c <= 43) || (c >= 45 && c <= 64) || c == '[' ||
                                c == '\\' || c == ']' || c == '_' || c == '`' || c == '|' ||
                                c == '~';
-    t.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
     t.LineBreak[c] = c == 0 || c == 10 || c == 13;
   }
   for (unsigned char c : std::string_view("ADFILPTWX")) t.ControlVariable[c] = true;
@@ -413,9 +411,9 @@ TPerlHighlighter::TPerlHighlighter() : keywords_(kSlotCount, Identifier) {
     if (c == 0)
       p = &P::NullProc;
     else if (c == 10)
-      p = &P::LineFeedProc;
+      p = &P::LFProc;
     else if (c == 13)
-      p = &P::CarriageReturnProc;
+      p = &P::CRProc;
     else if (c <= 32)
       p = &P::SpaceProc;
     else if (IsLetter(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%' ||
@@ -543,7 +541,6 @@ void TPerlHighlighter::NextToken() {
 }
 
 int TPerlHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
   int32_t h = LineWordHash(line_.data() + wordStart, stringLen_);
   const TKeywordEntry* e =
       keywords_.Find(h, line_.data() + wordStart, stringLen_, TKeywordCompare::Exact, nullptr);
@@ -551,44 +548,6 @@ int TPerlHighlighter::KeywordKind(int wordStart) {
 }
 
 // ---- character dispatch ------------------------------------------------------------------
-
-void TPerlHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end: it is an illegal character like any other.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPerlHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TPerlHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TPerlHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  const unsigned char* p = At(run_ + 1);
-  while (gTables.Blank[*p]) ++p;  // the line's final NUL is no blank
-  run_ = PosOf(p);
-}
-
-void TPerlHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPerlHighlighter::SingleSymbolProc() {
-  tokenID_ = Symbol;
-  ++run_;
-}
 
 void TPerlHighlighter::SymbolWithSecond(std::string_view seconds) {
   tokenID_ = Symbol;

@@ -21,7 +21,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 // Character classes of the scanner, filled once with the letter tables.
 struct TPythonClasses {
-  std::array<bool, 256> Blank{};       // 1..9, 11, 12, 14..32
   std::array<bool, 256> LineBreak{};   // NUL, LF, CR
   std::array<bool, 256> NumberTail{};  // 0..9, E, e, "."
   std::array<bool, 256> HexDigit{};
@@ -30,7 +29,6 @@ struct TPythonClasses {
 TPythonClasses MakeClasses() {
   TPythonClasses k;
   for (int c = 0; c < 256; ++c) {
-    k.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
     k.LineBreak[c] = c == 0 || c == 10 || c == 13;
     k.NumberTail[c] = (c >= '0' && c <= '9') || c == 'E' || c == 'e' || c == '.';
     k.HexDigit[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -97,9 +95,9 @@ TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
     if (c == 0)
       p = &Y::NullProc;
     else if (c == 10)
-      p = &Y::LineFeedProc;
+      p = &Y::LFProc;
     else if (c == 13)
-      p = &Y::CarriageReturnProc;
+      p = &Y::CRProc;
     else if (c <= 32)
       p = &Y::SpaceProc;
     else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
@@ -214,7 +212,6 @@ void TPythonHighlighter::NextToken() {
 }
 
 int TPythonHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
   // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
   const unsigned char* p = At(wordStart);
   const unsigned char* q = p;
@@ -229,44 +226,6 @@ int TPythonHighlighter::KeywordKind(int wordStart) {
 }
 
 // ---- character dispatch ------------------------------------------------------------------
-
-void TPythonHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end: it is an unknown character like any other.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPythonHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TPythonHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TPythonHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  const unsigned char* p = At(run_ + 1);
-  while (gClasses.Blank[*p]) ++p;  // the line's final NUL is no blank
-  run_ = PosOf(p);
-}
-
-void TPythonHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPythonHighlighter::SingleSymbolProc() {
-  tokenID_ = Symbol;
-  ++run_;
-}
 
 void TPythonHighlighter::IdentProc() {
   tokenID_ = KeywordKind(run_);

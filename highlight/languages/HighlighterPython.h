@@ -9,12 +9,12 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
 #include "highlight/languages/PlainTokenKinds.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
-class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
+class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
  public:
   using enum TPlainTokenKinds::Kind;
   // 0 and 1 are never produced and are scanned like InCode.
@@ -31,10 +31,8 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Python"; }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
   uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
   void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
@@ -68,12 +66,6 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
   int KeywordKind(int wordStart);
 
   // Character dispatch routines.
-  void NullProc();
-  void LineFeedProc();
-  void CarriageReturnProc();
-  void SpaceProc();
-  void UnknownProc();
-  void SingleSymbolProc();
   void IdentProc();        // A..Z _ a..z
   void NumberProc();       // 0..9
   void HexProc();          // $
@@ -94,12 +86,6 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
     unsigned char c = CharAt(pos);
     return c == 10 || c == 13 || AtEnd(pos);
   }
-  const unsigned char* At(int pos) const {
-    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
-  }
-  int PosOf(const unsigned char* p) const {
-    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
-  }
 
   THighlighterAttributes* commentAttri_;
   THighlighterAttributes* identifierAttri_;
@@ -109,10 +95,7 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
 
-  int tokenID_ = Null;
   uint8_t state_ = InCode;
-  int toIdent_ = 0;
-  int stringLen_ = 0;
   Proc procTable_[256];
   TKeywordTable keywords_;
 };

@@ -1,6 +1,6 @@
 // The frame of the scanners whose constructs all end with their line (the Basic family and the
 // dotted-word family): the plain token kinds and their seven attributes, a keyword table of
-// letter sums, the dispatch table, blank runs, line breaks, NUL and one-character symbols.
+// letter sums, the dispatch table, and NUL and the character without a rule.
 // Nothing carries over from one line to the next.
 //
 // `Derived` provides:
@@ -13,14 +13,14 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
 #include "highlight/languages/PlainTokenKinds.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
 template <class Derived>
-class TLineBoundHighlighter : public TLanguageHighlighter<Derived> {
-  using Base = TLanguageHighlighter<Derived>;
+class TLineBoundHighlighter : public TScanRoutines<Derived> {
+  using Base = TScanRoutines<Derived>;
 
  public:
   using enum TPlainTokenKinds::Kind;
@@ -29,11 +29,9 @@ class TLineBoundHighlighter : public TLanguageHighlighter<Derived> {
     static const TCharSet set = Latin1WordChars("_");
     return set;
   }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override {
     return PlainTokenAttribute(*this, tokenID_);
   }
-  int TokenKind() const override { return tokenID_; }
   std::string_view TokenKindName(int kind) const override {
     return PlainTokenKindName(kind, Derived::kKindCount);
   }
@@ -52,11 +50,17 @@ class TLineBoundHighlighter : public TLanguageHighlighter<Derived> {
   using Base::AtEnd;
   using Base::BindAttributes;
   using Base::CharAt;
+  using Base::CRProc;
+  using Base::LFProc;
   using Base::line_;
   using Base::LineLength;
   using Base::run_;
   using Base::RunChar;
   using Base::SetAttributeRoles;
+  using Base::SingleSymbolProc;
+  using Base::SpaceProc;
+  using Base::stringLen_;
+  using Base::tokenID_;
   using Base::tokenPos_;
 
   // The attributes, an empty keyword table, and the dispatch of NUL, the line breaks and the
@@ -104,24 +108,6 @@ class TLineBoundHighlighter : public TLanguageHighlighter<Derived> {
     // A NUL byte inside a line is no line end: it is a character without a rule.
     OtherProc();
   }
-  void SpaceProc() {
-    tokenID_ = Space;
-    ++run_;
-    while (IsRunBlank(RunChar())) ++run_;
-  }
-  void LFProc() {
-    tokenID_ = Space;
-    ++run_;
-  }
-  void CRProc() {
-    tokenID_ = Space;
-    ++run_;
-    if (CharAt(run_) == 10) ++run_;
-  }
-  void SymbolProc() {
-    tokenID_ = Symbol;
-    ++run_;
-  }
   void OtherProc() {
     tokenID_ = Derived::kOtherKind;
     ++run_;
@@ -135,14 +121,8 @@ class TLineBoundHighlighter : public TLanguageHighlighter<Derived> {
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
 
-  int tokenID_ = Null;
-  int stringLen_ = 0;  // compared length of the word being looked up
   Proc procTable_[256];
   TKeywordTable keywords_;
-
- private:
-  // A blank that continues a run of blanks (line breaks and NUL stand alone).
-  static bool IsRunBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
 };
 
 }  // namespace quill

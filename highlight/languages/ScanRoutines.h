@@ -1,0 +1,78 @@
+// The dispatch routines most languages read alike, over TLanguageHighlighter: the line end and
+// a NUL byte inside a line, the line breaks, blank runs, a character without a rule and a
+// one-character symbol; and the current token's kind. They set the language's own kinds.
+//
+// `Derived` provides the token kinds Null, Space and Unknown (and Symbol, if it uses
+// SingleSymbolProc).
+#pragma once
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/LanguageHighlighter.h"
+
+namespace quill {
+
+template <class Derived>
+class TScanRoutines : public TLanguageHighlighter<Derived> {
+  using Base = TLanguageHighlighter<Derived>;
+
+ public:
+  bool AtLineEnd() const override { return tokenID_ == Derived::Null; }
+  int TokenKind() const override { return tokenID_; }
+
+ protected:
+  using Base::AtEnd;
+  using Base::CharAt;
+  using Base::line_;
+  using Base::run_;
+  using Base::RunChar;
+
+  TScanRoutines() : tokenID_(Derived::Null) {}
+
+  void NullProc() {
+    if (AtEnd(run_)) {
+      tokenID_ = Derived::Null;  // the position stays
+      return;
+    }
+    // A NUL byte inside a line is no line end but a character without a rule.
+    UnknownProc();
+  }
+  void LFProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+  }
+  void CRProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+    if (CharAt(run_) == 10) ++run_;
+  }
+  // Every control character and the space make a run, except the line breaks and NUL (the
+  // line's final NUL ends every run).
+  void SpaceProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+    while (IsRunBlank(RunChar())) ++run_;
+  }
+  void UnknownProc() {
+    tokenID_ = Derived::Unknown;
+    ++run_;
+  }
+  void SingleSymbolProc() {
+    tokenID_ = Derived::Symbol;
+    ++run_;
+  }
+
+  // The line's bytes from `pos` on, and back from a pointer into them to a position.
+  const unsigned char* At(int pos) const {
+    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
+  }
+  int PosOf(const unsigned char* p) const {
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
+  }
+
+  static bool IsRunBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
+
+  int tokenID_;
+  int stringLen_ = 0;  // how many characters the lookup of the current word took
+};
+
+}  // namespace quill
