@@ -40,13 +40,13 @@ class TCFamilyHighlighter : public TScanRoutines<Derived> {
   }
 
  protected:
-  using Proc = void (Derived::*)();
   using Base::AtEnd;
   using Base::CharAt;
   using Base::CRProc;
   using Base::LFProc;
   using Base::line_;
   using Base::LineBreakFrom;
+  using Base::procTable_;
   using Base::run_;
   using Base::RunChar;
   using Base::SkipBlockCommentBody;
@@ -161,7 +161,6 @@ class TCFamilyHighlighter : public TScanRoutines<Derived> {
   }
 
   uint8_t state_;
-  Proc procTable_[256];
   TKeywordTable keywords_;
 
  private:

@@ -103,59 +103,16 @@ TAsmHighlighter::TAsmHighlighter() {
   stringAttri_ = AddAttribute("String");
   symbolAttri_ = AddAttribute("Symbol");
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TAsmHighlighter::IdentCharProc;
-    if (c == 0)
-      p = &TAsmHighlighter::NullProc;
-    else if (c == 10)
-      p = &TAsmHighlighter::LFProc;
-    else if (c == 13)
-      p = &TAsmHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TAsmHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &TAsmHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TAsmHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case ';':
-        case '#':
-          p = &TAsmHighlighter::CommentProc;
-          break;
-        case '/':
-          p = &TAsmHighlighter::SlashProc;
-          break;
-        case '"':
-        case '\'':
-          p = &TAsmHighlighter::StringProc;
-          break;
-        case '<':
-          p = &TAsmHighlighter::LowerProc;
-          break;
-        case '>':
-          p = &TAsmHighlighter::GreaterProc;
-          break;
-        case '&':
-        case '(':
-        case ')':
-        case '*':
-        case '+':
-        case '-':
-        case '.':
-        case ':':
-        case '=':
-        case '^':
-        case '{':
-        case '}':
-          p = &TAsmHighlighter::SymbolProc;
-          break;
-        default:
-          break;  // ! $ % , ? @ [ \ ] ` | ~ 127..255
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TAsmHighlighter::IdentCharProc);
+  Dispatch(";#", &TAsmHighlighter::CommentProc);
+  Dispatch("/", &TAsmHighlighter::SlashProc);
+  Dispatch("\"'", &TAsmHighlighter::StringProc);
+  Dispatch("<", &TAsmHighlighter::LowerProc);
+  Dispatch(">", &TAsmHighlighter::GreaterProc);
+  Dispatch("&()*+-.:=^{}", &TAsmHighlighter::SymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TAsmHighlighter::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; },
+             &TAsmHighlighter::IdentProc);
 
   THashEntryList::ForEachKeyword(
       Key, kKeywords, AsmIdentifierChars(),

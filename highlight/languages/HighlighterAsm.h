@@ -46,8 +46,6 @@ class TAsmHighlighter : public TScanRoutines<TAsmHighlighter> {
   const THashEntryList& Keywords() const { return keywords_; }
 
  private:
-  using Proc = void (TAsmHighlighter::*)();
-
   void AddKeyword(std::string_view word, int kind);
 
   // Character dispatch routines.
@@ -71,7 +69,6 @@ class TAsmHighlighter : public TScanRoutines<TAsmHighlighter> {
   THighlighterAttributes* symbolAttri_;
 
   const char* toIdent_ = nullptr;  // and its first character
-  Proc procTable_[256];
 };
 
 }  // namespace quill

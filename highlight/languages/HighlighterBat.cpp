@@ -92,28 +92,13 @@ TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
   for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &B::UnknownProc;  // punctuation, 127..255
-    if (c == 0)
-      p = &B::NullProc;
-    else if (c == 10)
-      p = &B::LFProc;
-    else if (c == 13)
-      p = &B::CRProc;
-    else if (c <= 32)
-      p = &B::SpaceProc;
-    else if (c == 'R' || c == 'r')
-      p = &B::RemProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &B::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &B::NumberProc;
-    else if (c == '%')
-      p = &B::VariableProc;
-    else if (c == ':')
-      p = &B::ColonProc;
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&B::UnknownProc);  // punctuation, 127..255
+  Dispatch(":", &B::ColonProc);
+  Dispatch("%", &B::VariableProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &B::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; },
+             &B::IdentProc);
+  DispatchIf([](int c) { return c == 'R' || c == 'r'; }, &B::RemProc);
   SetDefaultFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
 }
 

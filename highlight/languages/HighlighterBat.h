@@ -58,8 +58,6 @@ class TBatHighlighter : public TScanRoutines<TBatHighlighter> {
   static std::span<const SlotKeyword> Keywords();
 
  private:
-  using Proc = void (TBatHighlighter::*)();
-
   int KeywordKind(int wordStart);
 
   // Character dispatch routines.
@@ -76,7 +74,6 @@ class TBatHighlighter : public TScanRoutines<TBatHighlighter> {
   THighlighterAttributes* spaceAttri_;
   THighlighterAttributes* variableAttri_;
 
-  Proc procTable_[256];
   TKeywordTable keywords_;
 };
 

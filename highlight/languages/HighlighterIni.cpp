@@ -51,28 +51,12 @@ TIniHighlighter::TIniHighlighter() {
                      .whitespace = spaceAttri_,
                      .symbol = symbolAttri_});
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TIniHighlighter::TextProc;
-    if (c == 0)
-      p = &TIniHighlighter::NullProc;
-    else if (c == 10)
-      p = &TIniHighlighter::LFProc;
-    else if (c == 13)
-      p = &TIniHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TIniHighlighter::SpaceProc;
-    else if (c >= '0' && c <= '9')
-      p = &TIniHighlighter::NumberProc;
-    else if (c == '[')
-      p = &TIniHighlighter::SectionOpenProc;
-    else if (c == ';')
-      p = &TIniHighlighter::SemiColonProc;
-    else if (c == '=')
-      p = &TIniHighlighter::EqualProc;
-    else if (c == '"' || c == '\'')
-      p = &TIniHighlighter::StringProc;
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TIniHighlighter::TextProc);
+  DispatchIf([](int c) { return c == '"' || c == '\''; }, &TIniHighlighter::StringProc);
+  Dispatch("=", &TIniHighlighter::EqualProc);
+  Dispatch(";", &TIniHighlighter::SemiColonProc);
+  Dispatch("[", &TIniHighlighter::SectionOpenProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TIniHighlighter::NumberProc);
   SetDefaultFilter(kFilter);
 }
 

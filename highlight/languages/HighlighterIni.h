@@ -43,8 +43,6 @@ class TIniHighlighter : public TScanRoutines<TIniHighlighter> {
   THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
  private:
-  using Proc = void (TIniHighlighter::*)();
-
   // Character dispatch routines.
   void SectionOpenProc();  // [
   void SemiColonProc();    // ;
@@ -63,8 +61,6 @@ class TIniHighlighter : public TScanRoutines<TIniHighlighter> {
   THighlighterAttributes* spaceAttri_;
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
-
-  Proc procTable_[256];
 };
 
 }  // namespace quill

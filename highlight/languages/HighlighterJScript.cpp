@@ -142,71 +142,19 @@ TJScriptHighlighter::TJScriptHighlighter() {
   AddKeywords(kEventWords, Event);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TJScriptHighlighter::UnknownProc;  // # $ @ \ ^ ` 127..255
-    if (c == 0)
-      p = &TJScriptHighlighter::NullProc;
-    else if (c == 10)
-      p = &TJScriptHighlighter::LFProc;
-    else if (c == 13)
-      p = &TJScriptHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TJScriptHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
-      p = &TJScriptHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TJScriptHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '"':
-        case '\'':
-          p = &TJScriptHighlighter::StringProc;
-          break;
-        case '/':
-          p = &TJScriptHighlighter::SlashProc;
-          break;
-        case '&':
-          p = &TJScriptHighlighter::AndProc;
-          break;
-        case '|':
-          p = &TJScriptHighlighter::OrProc;
-          break;
-        case '+':
-          p = &TJScriptHighlighter::PlusProc;
-          break;
-        case '-':
-          p = &TJScriptHighlighter::MinusProc;
-          break;
-        case '*':
-        case '%':
-          p = &TJScriptHighlighter::SymbolEqualProc;
-          break;
-        case '.':
-          p = &TJScriptHighlighter::PointProc;
-          break;
-        case '!':
-        case '(':
-        case ')':
-        case ',':
-        case ':':
-        case ';':
-        case '<':
-        case '=':
-        case '>':
-        case '?':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '~':
-          p = &TJScriptHighlighter::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TJScriptHighlighter::UnknownProc);  // # $ @ \ ^ ` 127..255
+  Dispatch("\"'", &TJScriptHighlighter::StringProc);
+  Dispatch("/", &TJScriptHighlighter::SlashProc);
+  Dispatch("&", &TJScriptHighlighter::AndProc);
+  Dispatch("|", &TJScriptHighlighter::OrProc);
+  Dispatch("+", &TJScriptHighlighter::PlusProc);
+  Dispatch("-", &TJScriptHighlighter::MinusProc);
+  Dispatch("*%", &TJScriptHighlighter::SymbolEqualProc);
+  Dispatch(".", &TJScriptHighlighter::PointProc);
+  Dispatch("!(),:;<=>?[]{}~", &TJScriptHighlighter::SingleSymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TJScriptHighlighter::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'); },
+             &TJScriptHighlighter::IdentProc);
   SetDefaultFilter("Javascript Files (*.js)|*.js");
 }
 
@@ -248,12 +196,12 @@ void TJScriptHighlighter::NextToken() {
   if (state_ == InComment)
     CommentContinue(Comment);
   else
-    Dispatch();
+    DispatchCode();
 }
 
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
-inline void TJScriptHighlighter::Dispatch() {
+inline void TJScriptHighlighter::DispatchCode() {
   RunProc<&TJScriptHighlighter::IdentProc, &TJScriptHighlighter::SingleSymbolProc,
           &TJScriptHighlighter::SpaceProc>(procTable_[RunChar()]);
 }

@@ -63,7 +63,7 @@ class TJScriptHighlighter final : public TCFamilyHighlighter<TJScriptHighlighter
   static std::span<const char* const> EventWords();
 
  private:
-  void Dispatch();
+  void DispatchCode();
 
   // Character dispatch routines the language adds to the shared ones.
   void NumberProc();

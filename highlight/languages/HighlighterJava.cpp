@@ -98,82 +98,23 @@ TJavaHighlighter::TJavaHighlighter() {
   AddKeywords(kKeywords, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TJavaHighlighter::UnknownProc;  // \ ` 127..191 215 247
-    if (c == 0)
-      p = &TJavaHighlighter::NullProc;
-    else if (c == 10)
-      p = &TJavaHighlighter::LFProc;
-    else if (c == 13)
-      p = &TJavaHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TJavaHighlighter::SpaceProc;
-    else if (IsJavaLetter(c))
-      p = &TJavaHighlighter::IdentProc;
-    else if (IsDigit(static_cast<unsigned char>(c)))
-      p = &TJavaHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '.':
-          p = &TJavaHighlighter::PointProc;
-          break;
-        case '"':
-          p = &TJavaHighlighter::StringProc;
-          break;
-        case '\'':
-          p = &TJavaHighlighter::CharProc;
-          break;
-        case '/':
-          p = &TJavaHighlighter::SlashProc;
-          break;
-        case '!':
-        case '%':
-        case '*':
-        case '=':
-        case '^':
-          p = &TJavaHighlighter::SymbolEqualProc;
-          break;
-        case '&':
-          p = &TJavaHighlighter::AndProc;
-          break;
-        case '|':
-          p = &TJavaHighlighter::OrProc;
-          break;
-        case '+':
-          p = &TJavaHighlighter::PlusProc;
-          break;
-        case '-':
-          p = &TJavaHighlighter::MinusProc;
-          break;
-        case '<':
-          p = &TJavaHighlighter::ShiftLowerProc;
-          break;
-        case '>':
-          p = &TJavaHighlighter::GreaterProc;
-          break;
-        case '(':
-        case ')':
-        case ',':
-        case ':':
-        case ';':
-        case '?':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '~':
-          p = &TJavaHighlighter::SingleSymbolProc;
-          break;
-        case '#':
-        case '@':
-          p = &TJavaHighlighter::InvalidProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TJavaHighlighter::UnknownProc);  // \ ` 127..191 215 247
+  Dispatch(".", &TJavaHighlighter::PointProc);
+  Dispatch("\"", &TJavaHighlighter::StringProc);
+  Dispatch("'", &TJavaHighlighter::CharProc);
+  Dispatch("/", &TJavaHighlighter::SlashProc);
+  Dispatch("!%*=^", &TJavaHighlighter::SymbolEqualProc);
+  Dispatch("&", &TJavaHighlighter::AndProc);
+  Dispatch("|", &TJavaHighlighter::OrProc);
+  Dispatch("+", &TJavaHighlighter::PlusProc);
+  Dispatch("-", &TJavaHighlighter::MinusProc);
+  Dispatch("<", &TJavaHighlighter::ShiftLowerProc);
+  Dispatch(">", &TJavaHighlighter::GreaterProc);
+  Dispatch("(),:;?[]{}~", &TJavaHighlighter::SingleSymbolProc);
+  Dispatch("#@", &TJavaHighlighter::InvalidProc);
+  DispatchIf([](int c) { return IsDigit(static_cast<unsigned char>(c)); },
+             &TJavaHighlighter::NumberProc);
+  DispatchIf([](int c) { return IsJavaLetter(c); }, &TJavaHighlighter::IdentProc);
   SetDefaultFilter("Java Files (*.java)|*.java");
 }
 
@@ -218,12 +159,12 @@ void TJavaHighlighter::NextToken() {
     return;
   }
   state_ = InCode;
-  Dispatch();
+  DispatchCode();
 }
 
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
-inline void TJavaHighlighter::Dispatch() {
+inline void TJavaHighlighter::DispatchCode() {
   RunProc<&TJavaHighlighter::IdentProc, &TJavaHighlighter::SpaceProc>(procTable_[RunChar()]);
 }
 

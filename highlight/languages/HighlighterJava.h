@@ -62,7 +62,7 @@ class TJavaHighlighter : public TCFamilyHighlighter<TJavaHighlighter> {
   static std::span<const char* const> Keywords();
 
  private:
-  void Dispatch();
+  void DispatchCode();
 
   // Character dispatch routines the language adds to the shared ones.
   void NumberProc();

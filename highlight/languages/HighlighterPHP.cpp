@@ -71,87 +71,25 @@ TPHPHighlighter::TPHPHighlighter() {
   AddKeywords(kKeywords, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TPHPHighlighter::UnknownProc;  // \ ` 127..255
-    if (c == 0)
-      p = &TPHPHighlighter::NullProc;
-    else if (c == 10)
-      p = &TPHPHighlighter::LFProc;
-    else if (c == 13)
-      p = &TPHPHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TPHPHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
-      p = &TPHPHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TPHPHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '$':
-          p = &TPHPHighlighter::VariableProc;
-          break;
-        case '\'':
-          p = &TPHPHighlighter::SingleQuoteProc;
-          break;
-        case '"':
-          p = &TPHPHighlighter::DoubleQuoteProc;
-          break;
-        case '#':
-          p = &TPHPHighlighter::HashCommentProc;
-          break;
-        case '/':
-          p = &TPHPHighlighter::SlashProc;
-          break;
-        case '@':
-          p = &TPHPHighlighter::InvalidSymbolProc;
-          break;
-        case '!':
-        case '%':
-        case '*':
-        case '^':
-          p = &TPHPHighlighter::SymbolEqualProc;
-          break;
-        case '&':
-          p = &TPHPHighlighter::AndProc;
-          break;
-        case '+':
-          p = &TPHPHighlighter::PlusProc;
-          break;
-        case '-':
-          p = &TPHPHighlighter::MinusProc;
-          break;
-        case '|':
-          p = &TPHPHighlighter::OrProc;
-          break;
-        case '=':
-          p = &TPHPHighlighter::EqualProc;
-          break;
-        case '>':
-          p = &TPHPHighlighter::GreaterProc;
-          break;
-        case '<':
-          p = &TPHPHighlighter::ShiftLowerProc;
-          break;
-        case '(':
-        case ')':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case '?':
-        case '~':
-          p = &TPHPHighlighter::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TPHPHighlighter::UnknownProc);  // \ ` 127..255
+  Dispatch("$", &TPHPHighlighter::VariableProc);
+  Dispatch("'", &TPHPHighlighter::SingleQuoteProc);
+  Dispatch("\"", &TPHPHighlighter::DoubleQuoteProc);
+  Dispatch("#", &TPHPHighlighter::HashCommentProc);
+  Dispatch("/", &TPHPHighlighter::SlashProc);
+  Dispatch("@", &TPHPHighlighter::InvalidSymbolProc);
+  Dispatch("!%*^", &TPHPHighlighter::SymbolEqualProc);
+  Dispatch("&", &TPHPHighlighter::AndProc);
+  Dispatch("+", &TPHPHighlighter::PlusProc);
+  Dispatch("-", &TPHPHighlighter::MinusProc);
+  Dispatch("|", &TPHPHighlighter::OrProc);
+  Dispatch("=", &TPHPHighlighter::EqualProc);
+  Dispatch(">", &TPHPHighlighter::GreaterProc);
+  Dispatch("<", &TPHPHighlighter::ShiftLowerProc);
+  Dispatch("()[]{},.:;?~", &TPHPHighlighter::SingleSymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TPHPHighlighter::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'); },
+             &TPHPHighlighter::IdentProc);
   SetDefaultFilter("PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
 }
 

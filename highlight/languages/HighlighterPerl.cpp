@@ -406,87 +406,30 @@ TPerlHighlighter::TPerlHighlighter() : keywords_(kSlotCount, Identifier) {
   }
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &P::UnknownProc;  // backquote, 127..255
-    if (c == 0)
-      p = &P::NullProc;
-    else if (c == 10)
-      p = &P::LFProc;
-    else if (c == 13)
-      p = &P::CRProc;
-    else if (c <= 32)
-      p = &P::SpaceProc;
-    else if (IsLetter(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%' ||
-             c == '@')
-      p = &P::WordProc;
-    else if ((c >= '0' && c <= '9') || c == '.')
-      p = &P::NumberProc;
-    else {
-      switch (c) {
-        case '"':
-          p = &P::StringInterpProc;
-          break;
-        case '\'':
-          p = &P::StringLiteralProc;
-          break;
-        case '#':
-          p = &P::CommentProc;
-          break;
-        case '!':
-          p = &P::NotProc;
-          break;
-        case '&':
-          p = &P::AndProc;
-          break;
-        case '*':
-          p = &P::StarProc;
-          break;
-        case '+':
-          p = &P::PlusProc;
-          break;
-        case '-':
-          p = &P::MinusProc;
-          break;
-        case '/':
-          p = &P::SlashProc;
-          break;
-        case ':':
-          p = &P::ColonProc;
-          break;
-        case '<':
-          p = &P::LowerProc;
-          break;
-        case '=':
-          p = &P::EqualProc;
-          break;
-        case '>':
-          p = &P::GreaterProc;
-          break;
-        case '^':
-          p = &P::XorProc;
-          break;
-        case '|':
-          p = &P::OrProc;
-          break;
-        case '(':
-        case ')':
-        case ',':
-        case ';':
-        case '?':
-        case '[':
-        case '\\':
-        case ']':
-        case '{':
-        case '}':
-        case '~':
-          p = &P::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&P::UnknownProc);  // backquote, 127..255
+  Dispatch("\"", &P::StringInterpProc);
+  Dispatch("'", &P::StringLiteralProc);
+  Dispatch("#", &P::CommentProc);
+  Dispatch("!", &P::NotProc);
+  Dispatch("&", &P::AndProc);
+  Dispatch("*", &P::StarProc);
+  Dispatch("+", &P::PlusProc);
+  Dispatch("-", &P::MinusProc);
+  Dispatch("/", &P::SlashProc);
+  Dispatch(":", &P::ColonProc);
+  Dispatch("<", &P::LowerProc);
+  Dispatch("=", &P::EqualProc);
+  Dispatch(">", &P::GreaterProc);
+  Dispatch("^", &P::XorProc);
+  Dispatch("|", &P::OrProc);
+  Dispatch("(),;?[\\]{}~", &P::SingleSymbolProc);
+  DispatchIf([](int c) { return (c >= '0' && c <= '9') || c == '.'; }, &P::NumberProc);
+  DispatchIf(
+      [](int c) {
+        return IsLetter(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%' ||
+               c == '@';
+      },
+      &P::WordProc);
   SetDefaultFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
 }
 

@@ -69,8 +69,6 @@ class TPerlHighlighter : public TScanRoutines<TPerlHighlighter> {
   static const KeywordList* KeywordLists(int& listCount);
 
  private:
-  using Proc = void (TPerlHighlighter::*)();
-
   int KeywordKind(int wordStart);
 
   // Character dispatch routines.
@@ -116,7 +114,6 @@ class TPerlHighlighter : public TScanRoutines<TPerlHighlighter> {
   THighlighterAttributes* symbolAttri_;
   THighlighterAttributes* variableAttri_;
 
-  Proc procTable_[256];
   TKeywordTable keywords_;
 };
 

@@ -90,68 +90,18 @@ TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
   for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &Y::UnknownProc;  // ! % ? \ ` | ~ 127..255
-    if (c == 0)
-      p = &Y::NullProc;
-    else if (c == 10)
-      p = &Y::LFProc;
-    else if (c == 13)
-      p = &Y::CRProc;
-    else if (c <= 32)
-      p = &Y::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &Y::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &Y::NumberProc;
-    else {
-      switch (c) {
-        case '#':
-          p = &Y::CommentProc;
-          break;
-        case '$':
-          p = &Y::HexProc;
-          break;
-        case '"':
-          p = &Y::DoubleQuoteProc;
-          break;
-        case '\'':
-          p = &Y::SingleQuoteProc;
-          break;
-        case '.':
-          p = &Y::PointProc;
-          break;
-        case '<':
-          p = &Y::LowerProc;
-          break;
-        case '>':
-          p = &Y::GreaterProc;
-          break;
-        case '&':
-        case '(':
-        case ')':
-        case '*':
-        case '+':
-        case ',':
-        case '-':
-        case '/':
-        case ':':
-        case ';':
-        case '=':
-        case '@':
-        case '[':
-        case ']':
-        case '^':
-        case '{':
-        case '}':
-          p = &Y::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&Y::UnknownProc);  // ! % ? \ ` | ~ 127..255
+  Dispatch("#", &Y::CommentProc);
+  Dispatch("$", &Y::HexProc);
+  Dispatch("\"", &Y::DoubleQuoteProc);
+  Dispatch("'", &Y::SingleQuoteProc);
+  Dispatch(".", &Y::PointProc);
+  Dispatch("<", &Y::LowerProc);
+  Dispatch(">", &Y::GreaterProc);
+  Dispatch("&()*+,-/:;=@[]^{}", &Y::SingleSymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &Y::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; },
+             &Y::IdentProc);
   state_ = InCode;
   SetDefaultFilter("Python Files (*.py)|*.py");
 }

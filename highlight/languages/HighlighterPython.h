@@ -61,8 +61,6 @@ class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
   static std::span<const SlotKeyword> Keywords();
 
  private:
-  using Proc = void (TPythonHighlighter::*)();
-
   int KeywordKind(int wordStart);
 
   // Character dispatch routines.
@@ -96,7 +94,6 @@ class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
   THighlighterAttributes* symbolAttri_;
 
   uint8_t state_ = InCode;
-  Proc procTable_[256];
   TKeywordTable keywords_;
 };
 

@@ -45,15 +45,17 @@ class TLineBoundHighlighter : public TScanRoutines<Derived> {
   THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
  protected:
-  using Proc = void (Derived::*)();
+  using Proc = typename Base::Proc;
   using Base::AddAttribute;
   using Base::AtEnd;
   using Base::BindAttributes;
   using Base::CharAt;
   using Base::CRProc;
+  using Base::Dispatch;
   using Base::LFProc;
   using Base::line_;
   using Base::LineLength;
+  using Base::procTable_;
   using Base::run_;
   using Base::RunChar;
   using Base::SetAttributeRoles;
@@ -81,23 +83,8 @@ class TLineBoundHighlighter : public TScanRoutines<Derived> {
                        .string = stringAttri_,
                        .whitespace = spaceAttri_,
                        .symbol = symbolAttri_});
-    for (int c = 0; c < 256; ++c) {
-      Proc p = &TLineBoundHighlighter::OtherProc;
-      if (c == 0)
-        p = &TLineBoundHighlighter::NullProc;
-      else if (c == 10)
-        p = &TLineBoundHighlighter::LFProc;
-      else if (c == 13)
-        p = &TLineBoundHighlighter::CRProc;
-      else if (c <= 32)
-        p = &TLineBoundHighlighter::SpaceProc;
-      procTable_[c] = p;
-    }
-  }
-
-  // Every character of `chars` goes to `p`.
-  void Dispatch(std::string_view chars, Proc p) {
-    for (unsigned char c : chars) procTable_[c] = p;
+    this->DispatchLineChars(&TLineBoundHighlighter::OtherProc);
+    procTable_[0] = &TLineBoundHighlighter::NullProc;
   }
 
   void NullProc() {
@@ -121,7 +108,6 @@ class TLineBoundHighlighter : public TScanRoutines<Derived> {
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
 
-  Proc procTable_[256];
   TKeywordTable keywords_;
 };
 

@@ -1,10 +1,13 @@
 // The dispatch routines most languages read alike, over TLanguageHighlighter: the line end and
 // a NUL byte inside a line, the line breaks, blank runs, a character without a rule and a
-// one-character symbol; and the current token's kind. They set the language's own kinds.
+// one-character symbol; the current token's kind; and the table that sends each character to
+// its routine. They set the language's own kinds.
 //
 // `Derived` provides the token kinds Null, Space and Unknown (and Symbol, if it uses
 // SingleSymbolProc).
 #pragma once
+
+#include <string_view>
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/LanguageHighlighter.h"
@@ -26,7 +29,36 @@ class TScanRoutines : public TLanguageHighlighter<Derived> {
   using Base::run_;
   using Base::RunChar;
 
+  using Proc = void (Derived::*)();
+
   TScanRoutines() : tokenID_(Derived::Null) {}
+
+  // Sends every character to `other`, then NUL, the line breaks and the blanks to the
+  // routines here.
+  void DispatchLineChars(Proc other) {
+    for (int c = 0; c < 256; ++c) {
+      Proc p = other;
+      if (c == 0)
+        p = &TScanRoutines::NullProc;
+      else if (c == 10)
+        p = &TScanRoutines::LFProc;
+      else if (c == 13)
+        p = &TScanRoutines::CRProc;
+      else if (c <= 32)
+        p = &TScanRoutines::SpaceProc;
+      procTable_[c] = p;
+    }
+  }
+  // Every character of `chars` goes to `p`.
+  void Dispatch(std::string_view chars, Proc p) {
+    for (unsigned char c : chars) procTable_[c] = p;
+  }
+  // Every character `take` accepts goes to `p`.
+  template <class Take>
+  void DispatchIf(Take take, Proc p) {
+    for (int c = 0; c < 256; ++c)
+      if (take(c)) procTable_[c] = p;
+  }
 
   void NullProc() {
     if (AtEnd(run_)) {
@@ -72,6 +104,7 @@ class TScanRoutines : public TLanguageHighlighter<Derived> {
   static bool IsRunBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
 
   int tokenID_;
+  Proc procTable_[256];
   int stringLen_ = 0;  // how many characters the lookup of the current word took
 };
 
