@@ -41,7 +41,7 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
     // Words, one-character symbols and blanks are most tokens.
     this->template RunProc<&TDottedWordHighlighter::IdentProc,
                            &TDottedWordHighlighter::SingleSymbolProc,
-                           &TDottedWordHighlighter::SpaceProc>(procTable_[CharAt(run_)]);
+                           &TDottedWordHighlighter::SpaceProc>(procTable_[RunChar()]);
   }
 
  protected:
@@ -54,6 +54,7 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
   using Base::LineLength;
   using Base::procTable_;
   using Base::run_;
+  using Base::RunChar;
   using Base::SingleSymbolProc;
   using Base::SpaceProc;
   using Base::stringLen_;
@@ -88,7 +89,7 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
   void IdentProc() {
     tokenID_ = KeywordKind(run_);
     run_ += stringLen_;
-    while (Derived::Tables().IdentifierTable[CharAt(run_)]) ++run_;
+    while (Derived::Tables().IdentifierTable[RunChar()]) ++run_;
   }
   // "*" starts a comment line only as the line's very first character.
   void StarProc() {
