@@ -7,6 +7,7 @@
 // SingleSymbolProc).
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "highlight/EditHighlighter.h"
@@ -81,8 +82,9 @@ class TScanRoutines : public TLanguageHighlighter<Derived> {
   // line's final NUL ends every run).
   void SpaceProc() {
     tokenID_ = Derived::Space;
-    ++run_;
-    while (IsRunBlank(RunChar())) ++run_;
+    const unsigned char* p = At(run_ + 1);
+    while (kRunBlank[*p]) ++p;
+    run_ = PosOf(p);
   }
   void UnknownProc() {
     tokenID_ = Derived::Unknown;
@@ -101,7 +103,14 @@ class TScanRoutines : public TLanguageHighlighter<Derived> {
     return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
   }
 
-  static bool IsRunBlank(unsigned char c) { return c >= 1 && c <= 32 && c != 10 && c != 13; }
+  static constexpr bool IsRunBlank(unsigned char c) {
+    return c >= 1 && c <= 32 && c != 10 && c != 13;
+  }
+  static constexpr std::array<bool, 256> kRunBlank = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = IsRunBlank(static_cast<unsigned char>(c));
+    return t;
+  }();
 
   int tokenID_;
   Proc procTable_[256];
