@@ -123,25 +123,7 @@ bool TPythonHighlighter::IsLanguageKeyword(std::string_view word) const {
 }
 
 THighlighterAttributes* TPythonHighlighter::TokenAttribute() const {
-  switch (tokenID_) {
-    case Comment:
-      return commentAttri_;
-    case Identifier:
-      return identifierAttri_;
-    case Key:
-      return keyAttri_;
-    case Number:
-      return numberAttri_;
-    case Space:
-      return spaceAttri_;
-    case String:
-      return stringAttri_;
-    case Symbol:
-    case Unknown:
-      return symbolAttri_;
-    default:
-      return nullptr;
-  }
+  return PlainTokenAttribute(*this, tokenID_, TUnknownLooks::LikeSymbol);
 }
 
 void TPythonHighlighter::NextToken() {

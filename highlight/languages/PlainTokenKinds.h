@@ -1,6 +1,7 @@
 // The token kinds of the languages that know no more than comments, identifiers, keywords,
 // numbers, blanks, strings, symbols and characters without a rule (assembler, CSS, Fortran,
-// FoxPro, Visual Basic, VBScript), their names, and the attribute each kind is shown in.
+// FoxPro, Python, Visual Basic, VBScript), their names, and the attribute each kind is shown
+// in.
 #pragma once
 
 #include <iterator>
@@ -34,17 +35,23 @@ inline std::string_view PlainTokenKindName(int kind,
   return kind >= 0 && kind < kindCount ? kNames[kind] : "?";
 }
 
+// How a language shows a character without a rule.
+enum class TUnknownLooks { LikeIdentifier, LikeSymbol };
+
 // The attribute `h` shows a token of `kind` in (through its CommentAttri, IdentifierAttri ...
-// accessors): a character without a rule looks like an identifier, the line end has none.
+// accessors): a character without a rule looks like an identifier (or, if `unknown` says so,
+// like a symbol), the line end has none.
 template <class H>
-THighlighterAttributes* PlainTokenAttribute(const H& h, int kind) {
+THighlighterAttributes* PlainTokenAttribute(const H& h, int kind,
+                                            TUnknownLooks unknown = TUnknownLooks::LikeIdentifier) {
   using enum TPlainTokenKinds::Kind;
   switch (kind) {
     case Comment:
       return h.CommentAttri();
     case Identifier:
-    case Unknown:
       return h.IdentifierAttri();
+    case Unknown:
+      return unknown == TUnknownLooks::LikeSymbol ? h.SymbolAttri() : h.IdentifierAttri();
     case Key:
       return h.KeyAttri();
     case Number:
