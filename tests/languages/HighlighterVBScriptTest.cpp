@@ -181,15 +181,13 @@ TEST(VBScriptHighlighter, AttributesDesignValuesAndKinds) {
   ASSERT_NE(vbs, nullptr);
   testing::ExpectAttributeNames(
       *vbs, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
-  EXPECT_EQ(vbs->CommentAttri()->Foreground(), clGray);
-  EXPECT_EQ(vbs->CommentAttri()->Style(), TFontStyles(fsItalic));
-  EXPECT_EQ(vbs->IdentifierAttri()->Foreground(), clTeal);
-  EXPECT_EQ(vbs->KeyAttri()->Foreground(), clBlue);
-  EXPECT_EQ(vbs->KeyAttri()->Style(), TFontStyles(fsBold));
-  EXPECT_EQ(vbs->NumberAttri()->Foreground(), clNone);
-  EXPECT_EQ(vbs->SpaceAttri()->Foreground(), clNone);
-  EXPECT_EQ(vbs->StringAttri()->Foreground(), clNone);
-  EXPECT_EQ(vbs->SymbolAttri()->Foreground(), clPurple);
+  testing::ExpectLooks({{vbs->CommentAttri(), clGray, TFontStyles(fsItalic)},
+                        {vbs->IdentifierAttri(), clTeal},
+                        {vbs->KeyAttri(), clBlue, TFontStyles(fsBold)},
+                        {vbs->NumberAttri(), clNone},
+                        {vbs->SpaceAttri(), clNone},
+                        {vbs->StringAttri(), clNone},
+                        {vbs->SymbolAttri(), clPurple}});
   V plain;
   EXPECT_EQ(plain.SymbolAttri()->Foreground(), clNone);
   EXPECT_EQ(plain.DefaultFilter(), "VBScript Files (*.vbs)|*.vbs");
@@ -201,15 +199,8 @@ TEST(VBScriptHighlighter, AttributesDesignValuesAndKinds) {
   testing::ExpectKindNames(
       *vbs, {"Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol"});
 
-  vbs->RestoreState(3);
-  EXPECT_EQ(vbs->LineEndState(), 0u);
-  vbs->StartLine("~", 0);
-  EXPECT_EQ(vbs->TokenKind(), V::Identifier);
-  EXPECT_EQ(vbs->TokenAttribute(), vbs->IdentifierAttri());
-  vbs->NextToken();
-  EXPECT_TRUE(vbs->AtLineEnd());
-  EXPECT_EQ(vbs->TokenKind(), V::Null);
-  EXPECT_EQ(vbs->TokenAttribute(), nullptr);
+  // No state; a character without a rule is drawn like an identifier.
+  testing::ExpectStatelessSingleToken(*vbs, 3, "~", V::Identifier, vbs->IdentifierAttri());
 }
 
 }  // namespace

@@ -241,15 +241,13 @@ TEST(VBHighlighter, AttributesDesignValuesAndKinds) {
   ASSERT_NE(vb, nullptr);
   testing::ExpectAttributeNames(
       *vb, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
-  EXPECT_EQ(vb->CommentAttri()->Foreground(), clGray);
-  EXPECT_EQ(vb->CommentAttri()->Style(), TFontStyles(fsItalic));
-  EXPECT_EQ(vb->IdentifierAttri()->Foreground(), clPurple);
-  EXPECT_EQ(vb->KeyAttri()->Foreground(), clBlue);
-  EXPECT_EQ(vb->KeyAttri()->Style(), TFontStyles(fsBold));
-  EXPECT_EQ(vb->NumberAttri()->Foreground(), clBlack);
-  EXPECT_EQ(vb->SpaceAttri()->Foreground(), clNone);
-  EXPECT_EQ(vb->StringAttri()->Foreground(), clNone);
-  EXPECT_EQ(vb->SymbolAttri()->Foreground(), clBlack);
+  testing::ExpectLooks({{vb->CommentAttri(), clGray, TFontStyles(fsItalic)},
+                        {vb->IdentifierAttri(), clPurple},
+                        {vb->KeyAttri(), clBlue, TFontStyles(fsBold)},
+                        {vb->NumberAttri(), clBlack},
+                        {vb->SpaceAttri(), clNone},
+                        {vb->StringAttri(), clNone},
+                        {vb->SymbolAttri(), clBlack}});
   V plain;
   EXPECT_EQ(plain.CommentAttri()->Foreground(), clNone);
   EXPECT_EQ(plain.DefaultFilter(), "Visual Basic Files (*.bas)|*.bas");
@@ -261,17 +259,8 @@ TEST(VBHighlighter, AttributesDesignValuesAndKinds) {
   testing::ExpectKindNames(*vb, {"Comment", "Identifier", "Key", "Null", "Number", "Space",
                                  "String", "Symbol", "Unknown"});
 
-  // No state: restoring one changes nothing.
-  vb->RestoreState(5);
-  EXPECT_EQ(vb->LineEndState(), 0u);
-  // Unknown characters are drawn like identifiers; the line end has no attribute.
-  vb->StartLine("$", 0);
-  EXPECT_EQ(vb->TokenKind(), V::Unknown);
-  EXPECT_EQ(vb->TokenAttribute(), vb->IdentifierAttri());
-  vb->NextToken();
-  EXPECT_TRUE(vb->AtLineEnd());
-  EXPECT_EQ(vb->TokenKind(), V::Null);
-  EXPECT_EQ(vb->TokenAttribute(), nullptr);
+  // No state; a character without a rule is drawn like an identifier.
+  testing::ExpectStatelessSingleToken(*vb, 5, "$", V::Unknown, vb->IdentifierAttri());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string_view>
 
@@ -45,6 +46,38 @@ inline void ExpectKindNames(const TCustomHighlighter& h,
   for (std::string_view name : names) EXPECT_EQ(h.TokenKindName(i++), name) << i - 1;
   EXPECT_EQ(h.TokenKindName(i), "?");
   EXPECT_EQ(h.TokenKindName(-1), "?");
+}
+
+// How one attribute looks by default.
+struct TExpectedLook {
+  const THighlighterAttributes* attribute;
+  TColor foreground;
+  TFontStyles style = {};
+};
+
+// Every attribute of `looks` has its foreground colour and its font style.
+inline void ExpectLooks(std::initializer_list<TExpectedLook> looks) {
+  for (const TExpectedLook& look : looks) {
+    ASSERT_NE(look.attribute, nullptr);
+    EXPECT_EQ(look.attribute->Foreground(), look.foreground) << look.attribute->Name();
+    EXPECT_EQ(look.attribute->Style(), look.style) << look.attribute->Name();
+  }
+}
+
+// A highlighter that carries no state from line to line: restoring `state` leaves it at 0;
+// `line` is one token of `kind` shown in `attribute`, then the line end (Null), which has no
+// attribute.
+inline void ExpectStatelessSingleToken(TCustomHighlighter& h, uint32_t state, std::string_view line,
+                                       int kind, const THighlighterAttributes* attribute) {
+  h.RestoreState(state);
+  EXPECT_EQ(h.LineEndState(), 0u);
+  h.StartLine(line, 0);
+  EXPECT_EQ(h.TokenKind(), kind);
+  EXPECT_EQ(h.TokenAttribute(), attribute);
+  h.NextToken();
+  EXPECT_TRUE(h.AtLineEnd());
+  EXPECT_EQ(h.TokenKindName(h.TokenKind()), "Null");
+  EXPECT_EQ(h.TokenAttribute(), nullptr);
 }
 
 }  // namespace quill::testing
