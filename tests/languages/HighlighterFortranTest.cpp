@@ -12,6 +12,7 @@ namespace quill {
 namespace {
 
 using testing::RunScanCases;
+using testing::Upper;
 using F = TFortranHighlighter;
 
 TEST(FortranScanning, Cases) {
@@ -207,12 +208,6 @@ TEST(FortranScanning, Cases) {
             {std::string("'\0'", 3), {{"String", std::string("'\0'", 3)}}}}},
           {"empty line", {{"", {}, 0}}},
       });
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
 }
 
 TEST(FortranHighlighter, EveryReservedWordYieldsKeyInAnyCase) {

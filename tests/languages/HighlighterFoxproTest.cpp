@@ -13,6 +13,7 @@ namespace quill {
 namespace {
 
 using testing::RunScanCases;
+using testing::Upper;
 using X = TFoxproHighlighter;
 
 TEST(FoxproScanning, Cases) {
@@ -182,12 +183,6 @@ TEST(FoxproScanning, Cases) {
             {std::string("{\0}", 3), {{"String", std::string("{\0}", 3)}}}}},
           {"empty line", {{"", {}, 0}}},
       });
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
 }
 
 TEST(FoxproHighlighter, EveryReservedWordYieldsKeyInAnyCase) {

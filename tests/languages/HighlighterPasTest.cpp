@@ -13,6 +13,7 @@ using testing::RunScanCases;
 using testing::ScanCase;
 using testing::ScanTokens;
 using testing::Tok;
+using testing::Upper;
 using P = TPasHighlighter;
 
 TEST(PascalScanning, CommentsAndDirectives) {
@@ -403,11 +404,6 @@ const Conditional kConditionalKeywords[] = {
     {"name", "exports ", "dvDelphi1", nullptr},
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);

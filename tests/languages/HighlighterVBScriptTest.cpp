@@ -10,6 +10,7 @@ namespace {
 using testing::RunScanCases;
 using testing::ScanTokens;
 using testing::Tok;
+using testing::Upper;
 using V = TVBScriptHighlighter;
 
 TEST(VBScriptScanning, Cases) {
@@ -131,11 +132,6 @@ const char* const kKeywords[] = {
     "TypeOf",     "Until",   "Variant",  "Wend",     "While",      "With",      "Xor",
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);

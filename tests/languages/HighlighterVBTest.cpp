@@ -10,6 +10,7 @@ namespace {
 using testing::RunScanCases;
 using testing::ScanTokens;
 using testing::Tok;
+using testing::Upper;
 using V = TVBHighlighter;
 
 TEST(VBScanning, Cases) {
@@ -191,12 +192,6 @@ const char* const kKeywords[] = {
     "version",    "weekday",   "wend",        "while",        "width",    "with",
     "write",      "xor",
 };
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 
 std::vector<Tok> Scan(V& h, const std::string& line) {
   return ScanTokens(h, line, 0);
