@@ -33,6 +33,14 @@ class TCFamilyHighlighter : public TScanRoutines<Derived> {
   void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { state_ = Derived::InCode; }
 
+  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
+  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
+  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
+  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
+  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
+  THighlighterAttributes* StringAttri() const { return stringAttri_; }
+  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
+
   // The word's hash as keyword recognition computes it (and its compared length).
   static int32_t KeywordHash(const char* word, int& comparedLength) {
     const TLetterTables& t = Derived::Tables();
@@ -53,8 +61,31 @@ class TCFamilyHighlighter : public TScanRoutines<Derived> {
   using Base::stringLen_;
   using Base::tokenID_;
 
+  // The attributes all three languages have (the language adds its own, then calls
+  // BindWithRoles) and an empty keyword table.
   TCFamilyHighlighter()
-      : state_(Derived::InCode), keywords_(Derived::kSlotCount, Derived::Identifier) {}
+      : state_(Derived::InCode), keywords_(Derived::kSlotCount, Derived::Identifier) {
+    commentAttri_ = this->AddAttribute("Comment");
+    commentAttri_->SetStyle(fsItalic);
+    identifierAttri_ = this->AddAttribute("Identifier");
+    keyAttri_ = this->AddAttribute("Reserved word");
+    keyAttri_->SetStyle(fsBold);
+    numberAttri_ = this->AddAttribute("Number");
+    spaceAttri_ = this->AddAttribute("Space");
+    stringAttri_ = this->AddAttribute("String");
+    symbolAttri_ = this->AddAttribute("Symbol");
+  }
+
+  // Binds every attribute and gives the roles their attributes.
+  void BindWithRoles() {
+    this->BindAttributes();
+    this->SetAttributeRoles({.comment = commentAttri_,
+                             .identifier = identifierAttri_,
+                             .keyword = keyAttri_,
+                             .string = stringAttri_,
+                             .whitespace = spaceAttri_,
+                             .symbol = symbolAttri_});
+  }
 
   // Puts every word of `words` into the keyword table with the kind `kind`.
   void AddKeywords(std::span<const char* const> words, int kind) {
@@ -159,6 +190,14 @@ class TCFamilyHighlighter : public TScanRoutines<Derived> {
     tokenID_ = kind;
     ScanCommentBody();
   }
+
+  THighlighterAttributes* commentAttri_;
+  THighlighterAttributes* identifierAttri_;
+  THighlighterAttributes* keyAttri_;
+  THighlighterAttributes* numberAttri_;
+  THighlighterAttributes* spaceAttri_;
+  THighlighterAttributes* stringAttri_;
+  THighlighterAttributes* symbolAttri_;
 
   uint8_t state_;
   TKeywordTable keywords_;

@@ -118,24 +118,9 @@ std::span<const char* const> TJScriptHighlighter::EventWords() {
 
 TJScriptHighlighter::TJScriptHighlighter() {
   (void)gRegistered;
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle(fsItalic);
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle(fsBold);
   nonReservedKeyAttri_ = AddAttribute("Non-reserved keyword");
   eventAttri_ = AddAttribute("Event");
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  BindAttributes();
-  SetAttributeRoles({.comment = commentAttri_,
-                     .identifier = identifierAttri_,
-                     .keyword = keyAttri_,
-                     .string = stringAttri_,
-                     .whitespace = spaceAttri_,
-                     .symbol = symbolAttri_});
+  BindWithRoles();
 
   AddKeywords(kKeyWords, Key);
   AddKeywords(kNonReservedKeyWords, NonReservedKey);

@@ -44,15 +44,8 @@ class TJScriptHighlighter final : public TCFamilyHighlighter<TJScriptHighlighter
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
-  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
-  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
   THighlighterAttributes* NonReservedKeyAttri() const { return nonReservedKeyAttri_; }
   THighlighterAttributes* EventAttri() const { return eventAttri_; }
-  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
-  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
-  THighlighterAttributes* StringAttri() const { return stringAttri_; }
-  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The per-source letter tables of the keyword scheme, and the values its letter sum adds.
   static const TLetterTables& Tables();
@@ -72,15 +65,8 @@ class TJScriptHighlighter final : public TCFamilyHighlighter<TJScriptHighlighter
   void MinusProc();
   void PointProc();
 
-  THighlighterAttributes* commentAttri_;
-  THighlighterAttributes* identifierAttri_;
-  THighlighterAttributes* keyAttri_;
   THighlighterAttributes* nonReservedKeyAttri_;
   THighlighterAttributes* eventAttri_;
-  THighlighterAttributes* numberAttri_;
-  THighlighterAttributes* spaceAttri_;
-  THighlighterAttributes* stringAttri_;
-  THighlighterAttributes* symbolAttri_;
 };
 
 }  // namespace quill

@@ -74,26 +74,11 @@ std::span<const char* const> TJavaHighlighter::Keywords() {
 
 TJavaHighlighter::TJavaHighlighter() {
   (void)gRegistered;
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle(fsItalic);
   documentAttri_ = AddAttribute("Documentation");
   documentAttri_->SetStyle(fsItalic);
-  identifierAttri_ = AddAttribute("Identifier");
   invalidAttri_ = AddAttribute("Invalid symbol");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle(fsBold);
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
   spaceAttri_->SetForeground(clWindow);
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  BindAttributes();
-  SetAttributeRoles({.comment = commentAttri_,
-                     .identifier = identifierAttri_,
-                     .keyword = keyAttri_,
-                     .string = stringAttri_,
-                     .whitespace = spaceAttri_,
-                     .symbol = symbolAttri_});
+  BindWithRoles();
 
   AddKeywords(kKeywords, Key);
   keywords_.Finish();

@@ -45,15 +45,8 @@ class TJavaHighlighter : public TCFamilyHighlighter<TJavaHighlighter> {
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
   THighlighterAttributes* DocumentAttri() const { return documentAttri_; }
-  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
   THighlighterAttributes* InvalidAttri() const { return invalidAttri_; }
-  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
-  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
-  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
-  THighlighterAttributes* StringAttri() const { return stringAttri_; }
-  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The per-source letter tables of the keyword scheme, and the values its letter sum adds.
   static const TLetterTables& Tables();
@@ -74,15 +67,8 @@ class TJavaHighlighter : public TCFamilyHighlighter<TJavaHighlighter> {
   void GreaterProc();
   void InvalidProc();  // # @
 
-  THighlighterAttributes* commentAttri_;
   THighlighterAttributes* documentAttri_;
-  THighlighterAttributes* identifierAttri_;
   THighlighterAttributes* invalidAttri_;
-  THighlighterAttributes* keyAttri_;
-  THighlighterAttributes* numberAttri_;
-  THighlighterAttributes* spaceAttri_;
-  THighlighterAttributes* stringAttri_;
-  THighlighterAttributes* symbolAttri_;
 };
 
 }  // namespace quill

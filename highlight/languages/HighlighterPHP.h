@@ -46,14 +46,7 @@ class TPHPHighlighter : public TCFamilyHighlighter<TPHPHighlighter> {
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
 
-  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
-  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
   THighlighterAttributes* InvalidSymbolAttri() const { return invalidSymbolAttri_; }
-  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
-  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
-  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
-  THighlighterAttributes* StringAttri() const { return stringAttri_; }
-  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
   THighlighterAttributes* VariableAttri() const { return variableAttri_; }
 
   // The per-source letter tables of the keyword scheme, and the values its letter sum adds.
@@ -80,14 +73,7 @@ class TPHPHighlighter : public TCFamilyHighlighter<TPHPHighlighter> {
 
   void ScanString(unsigned char quote, uint8_t state);
 
-  THighlighterAttributes* commentAttri_;
-  THighlighterAttributes* identifierAttri_;
   THighlighterAttributes* invalidSymbolAttri_;
-  THighlighterAttributes* keyAttri_;
-  THighlighterAttributes* numberAttri_;
-  THighlighterAttributes* spaceAttri_;
-  THighlighterAttributes* stringAttri_;
-  THighlighterAttributes* symbolAttri_;
   THighlighterAttributes* variableAttri_;
 };
 
