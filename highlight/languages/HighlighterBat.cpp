@@ -1,5 +1,6 @@
 #include "highlight/languages/HighlighterBat.h"
 
+#include "highlight/languages/CaseBlindSlotLookup.h"
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -59,14 +60,7 @@ std::span<const TBatHighlighter::SlotKeyword> TBatHighlighter::Keywords() {
 }
 
 int32_t TBatHighlighter::KeywordHash(const char* word, int limit, int& comparedLength) {
-  // A 64-bit sum cannot overflow for any line length; past the last slot the word cannot be
-  // a keyword.
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
-  int64_t hash = 0;
-  int i = 0;
-  while (i < limit && gTables.IdentifierTable[p[i]]) hash += gTables.LetterValues[p[i++]];
-  comparedLength = i;
-  return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
+  return CappedLetterSum(word, limit, gTables, kSlotCount, comparedLength);
 }
 
 TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
@@ -145,17 +139,7 @@ void TBatHighlighter::NextToken() {
 }
 
 int TBatHighlighter::KeywordKind(int wordStart) {
-  // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
-  const unsigned char* p = At(wordStart);
-  const unsigned char* q = p;
-  int64_t hash = 0;
-  while (gTables.IdentifierTable[*q]) hash += gTables.LetterValues[*q++];
-  stringLen_ = static_cast<int>(q - p);
-  if (hash >= kSlotCount) return Identifier;
-  const TKeywordEntry* e =
-      keywords_.Find(static_cast<int>(hash), line_.data() + wordStart, stringLen_,
-                     TKeywordCompare::Value, gTables.LetterValues.data());
-  return e ? e->kind : Identifier;
+  return CaseBlindSlotKind(line_.data() + wordStart, gTables, keywords_, Identifier, stringLen_);
 }
 
 // ---- character dispatch ------------------------------------------------------------------
