@@ -36,7 +36,7 @@ class TBasicHighlighter : public TLineBoundHighlighter<Derived> {
   void NextToken() override {
     tokenPos_ = run_;
     // Words and blanks are most tokens.
-    this->template RunProc<&TBasicHighlighter::IdentProc, &TBasicHighlighter::SpaceProc>(
+    this->template RunProc<&TBasicHighlighter::IdentProc, Base::SpaceProcPointer()>(
         procTable_[RunChar()]);
   }
 

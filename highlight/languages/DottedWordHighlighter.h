@@ -39,9 +39,8 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
   void NextToken() override {
     tokenPos_ = run_;
     // Words, one-character symbols and blanks are most tokens.
-    this->template RunProc<&TDottedWordHighlighter::IdentProc,
-                           &TDottedWordHighlighter::SingleSymbolProc,
-                           &TDottedWordHighlighter::SpaceProc>(procTable_[RunChar()]);
+    this->template RunProc<&TDottedWordHighlighter::IdentProc, Base::SingleSymbolProcPointer(),
+                           Base::SpaceProcPointer()>(procTable_[RunChar()]);
   }
 
  protected:

@@ -95,6 +95,11 @@ class TScanRoutines : public TLanguageHighlighter<Derived> {
     ++run_;
   }
 
+  // The shared routines as template arguments of RunProc in a derived class template (which
+  // cannot name an inherited protected routine there).
+  static constexpr auto SpaceProcPointer() { return &TScanRoutines::SpaceProc; }
+  static constexpr auto SingleSymbolProcPointer() { return &TScanRoutines::SingleSymbolProc; }
+
   // The line's bytes from `pos` on, and back from a pointer into them to a position.
   const unsigned char* At(int pos) const {
     return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
