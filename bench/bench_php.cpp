@@ -6,20 +6,10 @@
 // to less than 2 MB, a generated text that uses every scanning rule.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "highlight/languages/HighlighterSet.h"
-#include "support/ScanCorpus.h"
+#include "support/LanguageBench.h"
 
 namespace {
-
-constexpr size_t kEnough = 24u << 20;  // stop collecting files here
-constexpr size_t kMinimum = 2u << 20;  // below this, add the generated corpus
-
-struct Corpus : quill::bench::Corpus {
-  std::string origin;
-};
 
 // Every rule at least once: the markers, keywords in any case, variables, numbers, strings
 // of both kinds across lines with escapes, block comments across lines, both line comments,
@@ -44,53 +34,16 @@ const char* const kGenerated[] = {
     "",
 };
 
-Corpus LoadCorpus() {
-  Corpus c;
-  const char* env = std::getenv("QUILL_BENCH_CORPUS");
-  const quill::bench::FileSearch search =
-      env ? quill::bench::FileSearch{.roots = {env}, .extensions = {}}
-          : quill::bench::FileSearch{.roots = {"/usr/share", "/usr/lib", "/opt", "/var/www"},
-                                     .extensions = {".php"}};
-  static_cast<quill::bench::Corpus&>(c) =
-      quill::bench::FileLines(search, kEnough, quill::bench::LineBreaks::CrOrLf);
-  c.origin = env ? env : "*.php on the machine";
-  if (c.bytes < kMinimum) {
-    std::string text;
-    for (const char* l : kGenerated) (text += l) += '\n';
-    while (c.bytes < 4 * kMinimum)
-      quill::bench::AppendLines(text, quill::bench::LineBreaks::CrOrLf, c);
-    c.origin += " + generated";
-  }
-  return c;
-}
-
-const Corpus& TheCorpus() {
-  static const Corpus c = LoadCorpus();
+const quill::bench::FileCorpus& TheCorpus() {
+  static const quill::bench::FileCorpus c = quill::bench::EnvOrMachineCorpus(
+      {.roots = {"/usr/share", "/usr/lib", "/opt", "/var/www"}, .extensions = {".php"}}, "*.php",
+      kGenerated);
   return c;
 }
 
 void BM_ScanPHP(benchmark::State& state) {
-  const Corpus& c = TheCorpus();
   auto h = quill::CreateHighlighterByKey("php");
-  int64_t tokens = 0;
-  for (auto _ : state) {
-    h->ResetState();
-    int index = 0;
-    for (const std::string& line : c.lines) {
-      h->StartLine(line, index++);
-      while (!h->AtLineEnd()) {
-        h->NextToken();
-        ++tokens;
-      }
-    }
-    benchmark::DoNotOptimize(tokens);
-    benchmark::DoNotOptimize(h->LineEndState());
-  }
-  // The file bytes: each line with its line break, as the other scanning benchmarks count.
-  const int64_t fileBytes = static_cast<int64_t>(c.bytes + c.lines.size());
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * fileBytes);
-  state.SetLabel(c.origin + ", " + std::to_string((c.bytes + c.lines.size()) >> 10) + " KiB, " +
-                 std::to_string(c.lines.size()) + " lines");
+  quill::bench::ScanCountingTokens(state, *h, TheCorpus());
 }
 
 BENCHMARK(BM_ScanPHP)->Unit(benchmark::kMillisecond);

@@ -9,28 +9,17 @@
 #include <vector>
 
 #include "highlight/languages/HighlighterSet.h"
-#include "support/ScanCorpus.h"
+#include "support/LanguageBench.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Corpus : quill::bench::Corpus {
-  int files = 0;
-};
+using quill::bench::FileCorpus;
 
-// Adds the lines of every file `search` finds.
-void AddFiles(Corpus& c, const quill::bench::FileSearch& search) {
-  quill::bench::ForEachFile(search, [&](std::string text) {
-    quill::bench::AppendLines(text, quill::bench::LineBreaks::NewlineNoEmptyTail, c);
-    ++c.files;
-    return true;
-  });
-}
-
-const Corpus& PythonCorpus() {
-  static const Corpus corpus = [] {
-    Corpus c;
+const FileCorpus& PythonCorpus() {
+  static const FileCorpus corpus = [] {
+    FileCorpus c;
     // The newest python3.N directory of /usr/lib.
     fs::path root;
     std::error_code ec;
@@ -40,7 +29,9 @@ const Corpus& PythonCorpus() {
           (root.empty() || name > root.filename().string()))
         root = e.path();
     }
-    if (!root.empty()) AddFiles(c, {.roots = {root.string()}, .extensions = {".py"}});
+    if (!root.empty())
+      quill::bench::AddFileLines(c, {.roots = {root.string()}, .extensions = {".py"}},
+                                 quill::bench::LineBreaks::NewlineNoEmptyTail);
     std::fprintf(stderr, "Python corpus (%s): %d files, %zu lines, %.1f MB\n",
                  root.string().c_str(), c.files, c.lines.size(),
                  static_cast<double>(c.bytes) / 1e6);
@@ -50,23 +41,8 @@ const Corpus& PythonCorpus() {
 }
 
 void BM_PythonScan(benchmark::State& state) {
-  const Corpus& corpus = PythonCorpus();
-  if (corpus.lines.empty()) {
-    state.SkipWithError("no Python files found");
-    return;
-  }
   auto h = quill::CreateHighlighterByKey("python");
-  for (auto _ : state) {
-    h->ResetState();
-    int index = 0;
-    for (const std::string& line : corpus.lines) {
-      h->RestoreState(h->LineEndState());
-      h->StartLine(line, index++);
-      while (!h->AtLineEnd()) h->NextToken();
-    }
-    benchmark::DoNotOptimize(h->LineEndState());
-  }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(corpus.bytes));
+  quill::bench::ScanRestoringState(state, *h, PythonCorpus(), "no Python files found");
 }
 BENCHMARK(BM_PythonScan)->Unit(benchmark::kMillisecond);
 

@@ -3,10 +3,7 @@
 // single quote, strings, date literals between "#" signs, numbers and the symbols. Every
 // construct ends with its line, so no state is carried from one line to the next.
 //
-// `Derived` provides:
-//   static constexpr int kSlotCount;    the number of keyword slots
-//   static constexpr int kKindCount;    how many token kinds it names
-//   static constexpr int kOtherKind;    the kind of a character without a rule
+// `Derived` provides, besides what TLineBoundHighlighter asks for:
 //   static constexpr bool kCommentKeywords;  whether a keyword can open a comment ("rem")
 //   static const TLetterTables& Tables();
 //   static const TWordValues& WordSums();          the values its letter sum adds
@@ -20,58 +17,17 @@
 #include "highlight/AsciiCase.h"
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/LineBoundHighlighter.h"
 
 namespace quill {
 
 template <class Derived>
-class TBasicHighlighter : public TLanguageHighlighter<Derived> {
-  using Base = TLanguageHighlighter<Derived>;
+class TBasicHighlighter : public TLineBoundHighlighter<Derived> {
+  using Base = TLineBoundHighlighter<Derived>;
 
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-  };
+  using enum TPlainTokenKinds::Kind;
 
-  const TCharSet& IdentifierChars() const override {
-    static const TCharSet set = Latin1WordChars("_");
-    return set;
-  }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
-  THighlighterAttributes* TokenAttribute() const override {
-    switch (tokenID_) {
-      case Comment:
-        return commentAttri_;
-      case Identifier:
-        return identifierAttri_;
-      case Key:
-        return keyAttri_;
-      case Number:
-        return numberAttri_;
-      case Space:
-        return spaceAttri_;
-      case String:
-        return stringAttri_;
-      case Symbol:
-        return symbolAttri_;
-      default:  // a character without a rule looks like an identifier
-        return tokenID_ == Derived::kOtherKind ? identifierAttri_ : nullptr;
-    }
-  }
-  int TokenKind() const override { return tokenID_; }
-  std::string_view TokenKindName(int kind) const override {
-    static constexpr std::string_view kNames[] = {
-        "Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol", "Unknown"};
-    static_assert(Derived::kKindCount <= static_cast<int>(std::size(kNames)));
-    return kind >= 0 && kind < Derived::kKindCount ? kNames[kind] : "?";
-  }
   bool IsLanguageKeyword(std::string_view word) const override {
     for (const char* k : Derived::Keywords())
       if (SameIgnoringCase(k, word)) return true;
@@ -79,16 +35,10 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
   }
   void NextToken() override {
     tokenPos_ = run_;
-    (static_cast<Derived*>(this)->*procTable_[CharAt(run_)])();
+    // Words and blanks are most tokens.
+    this->template RunProc<&TBasicHighlighter::IdentProc, Base::SpaceProcPointer()>(
+        procTable_[RunChar()]);
   }
-
-  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
-  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
-  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
-  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
-  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
-  THighlighterAttributes* StringAttri() const { return stringAttri_; }
-  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
   // The word's hash as keyword recognition computes it (and its compared length, the whole
   // run of word characters).
@@ -108,35 +58,26 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
   }
 
  protected:
-  using Proc = void (Derived::*)();
-  using Base::AddAttribute;
+  using Proc = typename Base::Proc;
   using Base::AtEnd;
-  using Base::BindAttributes;
   using Base::CharAt;
+  using Base::commentAttri_;
+  using Base::keyAttri_;
+  using Base::keywords_;
   using Base::line_;
   using Base::LineLength;
+  using Base::procTable_;
   using Base::run_;
-  using Base::SetAttributeRoles;
+  using Base::RunChar;
+  using Base::SpaceProc;
+  using Base::stringLen_;
+  using Base::tokenID_;
   using Base::tokenPos_;
 
-  // The attributes, the keywords and the dispatch of every character.
-  TBasicHighlighter() : keywords_(Derived::kSlotCount, Identifier) {
-    commentAttri_ = AddAttribute("Comment");
+  // The keywords and the dispatch of the characters the Basic family reads alike.
+  TBasicHighlighter() {
     commentAttri_->SetStyle(fsItalic);
-    identifierAttri_ = AddAttribute("Identifier");
-    keyAttri_ = AddAttribute("Reserved word");
     keyAttri_->SetStyle(fsBold);
-    numberAttri_ = AddAttribute("Number");
-    spaceAttri_ = AddAttribute("Space");
-    stringAttri_ = AddAttribute("String");
-    symbolAttri_ = AddAttribute("Symbol");
-    BindAttributes();
-    SetAttributeRoles({.comment = commentAttri_,
-                       .identifier = identifierAttri_,
-                       .keyword = keyAttri_,
-                       .string = stringAttri_,
-                       .whitespace = spaceAttri_,
-                       .symbol = symbolAttri_});
 
     for (const char* k : Derived::Keywords()) {
       std::string_view w(k);
@@ -144,39 +85,21 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
       keywords_.Add(KeywordHash(k, static_cast<int>(w.size()), len), w, Key);
     }
 
-    for (int c = 0; c < 256; ++c) {
-      Proc p = &TBasicHighlighter::OtherProc;  // ! $ % ? @ [ \ ] ` | ~ and 127..255
-      if (c == 0)
-        p = &TBasicHighlighter::NullProc;
-      else if (c == 10)
-        p = &TBasicHighlighter::LFProc;
-      else if (c == 13)
-        p = &TBasicHighlighter::CRProc;
-      else if (c <= 32)
-        p = &TBasicHighlighter::SpaceProc;
-      else if (IsLetter(c) || c == '_')
-        p = &TBasicHighlighter::IdentProc;
+    for (int c = 0; c < 256; ++c)
+      if (IsLetter(c) || c == '_')
+        procTable_[c] = &TBasicHighlighter::IdentProc;
       else if (IsDigit(c))
-        p = &TBasicHighlighter::NumberProc;
-      else if (c == '"')
-        p = &TBasicHighlighter::StringProc;
-      else if (c == '#')
-        p = &TBasicHighlighter::DateProc;
-      else if (c == '\'')
-        p = &TBasicHighlighter::ApostropheProc;
-      else if (c == '<')
-        p = &TBasicHighlighter::LowerProc;
-      else if (c == '>')
-        p = &TBasicHighlighter::GreaterProc;
-      else if (std::string_view("&()*+,-./:;=^{}").find(static_cast<char>(c)) !=
-               std::string_view::npos)
-        p = &TBasicHighlighter::SymbolProc;
-      procTable_[c] = p;
-    }
+        procTable_[c] = &TBasicHighlighter::NumberProc;
+    // ! $ % ? @ [ \ ] ` | ~ and 127..255 are without a rule.
+    this->Dispatch("\"", &TBasicHighlighter::StringProc);
+    this->Dispatch("#", &TBasicHighlighter::DateProc);
+    this->Dispatch("'", &TBasicHighlighter::ApostropheProc);
+    this->Dispatch("<", &TBasicHighlighter::LowerProc);
+    this->Dispatch(">", &TBasicHighlighter::GreaterProc);
+    this->Dispatch("&()*+,-./:;=^{}", &TBasicHighlighter::SingleSymbolProc);
   }
 
   int KeywordKind(int wordStart) {
-    toIdent_ = wordStart;
     const char* word = line_.data() + wordStart;
     int32_t h = KeywordHash(word, LineLength() - wordStart, stringLen_);
     if (h < 0 || h >= Derived::kSlotCount) return Identifier;
@@ -185,33 +108,6 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
     return e ? e->kind : keywords_.DefaultKind();
   }
 
-  void NullProc() {
-    if (AtEnd(run_)) {
-      tokenID_ = Null;  // the position stays
-      return;
-    }
-    // A NUL byte inside a line is no line end: it is a character without a rule.
-    OtherProc();
-  }
-  void SpaceProc() {
-    tokenID_ = Space;
-    ++run_;
-    const int len = LineLength();
-    while (run_ < len) {
-      unsigned char c = static_cast<unsigned char>(line_[run_]);
-      if (c == 0 || c == 10 || c == 13 || c > 32) break;
-      ++run_;
-    }
-  }
-  void LFProc() {
-    tokenID_ = Space;
-    ++run_;
-  }
-  void CRProc() {
-    tokenID_ = Space;
-    ++run_;
-    if (CharAt(run_) == 10) ++run_;
-  }
   void IdentProc() {
     tokenID_ = KeywordKind(run_);
     if constexpr (Derived::kCommentKeywords) {
@@ -267,28 +163,6 @@ class TBasicHighlighter : public TLanguageHighlighter<Derived> {
     ++run_;
     if (CharAt(run_) == '=') ++run_;
   }
-  void SymbolProc() {
-    tokenID_ = Symbol;
-    ++run_;
-  }
-  void OtherProc() {
-    tokenID_ = Derived::kOtherKind;
-    ++run_;
-  }
-
-  THighlighterAttributes* commentAttri_;
-  THighlighterAttributes* identifierAttri_;
-  THighlighterAttributes* keyAttri_;
-  THighlighterAttributes* numberAttri_;
-  THighlighterAttributes* spaceAttri_;
-  THighlighterAttributes* stringAttri_;
-  THighlighterAttributes* symbolAttri_;
-
-  int tokenID_ = Null;
-  int toIdent_ = 0;
-  int stringLen_ = 0;
-  Proc procTable_[256];
-  TKeywordTable keywords_;
 
  private:
   static bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

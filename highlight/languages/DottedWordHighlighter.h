@@ -17,26 +17,18 @@
 #include "highlight/AsciiCase.h"
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/LineBoundHighlighter.h"
 
 namespace quill {
 
 template <class Derived>
-class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
-  using Base = TLanguageHighlighter<Derived>;
+class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
+  using Base = TLineBoundHighlighter<Derived>;
 
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-    Unknown = 8,
-  };
+  using enum TPlainTokenKinds::Kind;
+  static constexpr int kKindCount = Unknown + 1;
+  static constexpr int kOtherKind = Unknown;
 
   // One reserved word and the keyword slot it is tested in.
   struct TSlotKeyword {
@@ -44,99 +36,38 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
     const char* word;
   };
 
-  const TCharSet& IdentifierChars() const override {
-    static const TCharSet set = Latin1WordChars("_");
-    return set;
-  }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
-  THighlighterAttributes* TokenAttribute() const override {
-    switch (tokenID_) {
-      case Comment:
-        return commentAttri_;
-      case Identifier:
-      case Unknown:
-        return identifierAttri_;
-      case Key:
-        return keyAttri_;
-      case Number:
-        return numberAttri_;
-      case Space:
-        return spaceAttri_;
-      case String:
-        return stringAttri_;
-      case Symbol:
-        return symbolAttri_;
-      default:
-        return nullptr;
-    }
-  }
-  int TokenKind() const override { return tokenID_; }
-  std::string_view TokenKindName(int kind) const override {
-    static constexpr std::string_view kNames[] = {
-        "Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol", "Unknown"};
-    return kind >= 0 && kind < static_cast<int>(std::size(kNames)) ? kNames[kind] : "?";
-  }
   void NextToken() override {
     tokenPos_ = run_;
     // Words, one-character symbols and blanks are most tokens.
-    this->template RunProc<&TDottedWordHighlighter::IdentProc, &TDottedWordHighlighter::SymbolProc,
-                           &TDottedWordHighlighter::SpaceProc>(procTable_[CharAt(run_)]);
+    this->template RunProc<&TDottedWordHighlighter::IdentProc, Base::SingleSymbolProcPointer(),
+                           Base::SpaceProcPointer()>(procTable_[RunChar()]);
   }
 
-  THighlighterAttributes* CommentAttri() const { return commentAttri_; }
-  THighlighterAttributes* IdentifierAttri() const { return identifierAttri_; }
-  THighlighterAttributes* KeyAttri() const { return keyAttri_; }
-  THighlighterAttributes* NumberAttri() const { return numberAttri_; }
-  THighlighterAttributes* SpaceAttri() const { return spaceAttri_; }
-  THighlighterAttributes* StringAttri() const { return stringAttri_; }
-  THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
-
  protected:
-  using Proc = void (Derived::*)();
-  using Base::AddAttribute;
-  using Base::BindAttributes;
+  using Proc = typename Base::Proc;
   using Base::CharAt;
+  using Base::Dispatch;
+  using Base::keywords_;
   using Base::line_;
   using Base::LineBreakFrom;
   using Base::LineLength;
+  using Base::procTable_;
   using Base::run_;
-  using Base::SetAttributeRoles;
+  using Base::RunChar;
+  using Base::SingleSymbolProc;
+  using Base::SpaceProc;
+  using Base::stringLen_;
+  using Base::tokenID_;
   using Base::tokenPos_;
 
-  // The attributes, the keyword slots and the dispatch of the characters both languages
-  // read alike; the language then adds its keywords and its own characters.
-  TDottedWordHighlighter() : keywordSlots_(Derived::kSlotCount, Identifier) {
-    commentAttri_ = AddAttribute("Comment");
-    identifierAttri_ = AddAttribute("Identifier");
-    keyAttri_ = AddAttribute("Reserved word");
-    numberAttri_ = AddAttribute("Number");
-    spaceAttri_ = AddAttribute("Space");
-    stringAttri_ = AddAttribute("String");
-    symbolAttri_ = AddAttribute("Symbol");
-    BindAttributes();
-    SetAttributeRoles({.comment = commentAttri_,
-                       .identifier = identifierAttri_,
-                       .keyword = keyAttri_,
-                       .string = stringAttri_,
-                       .whitespace = spaceAttri_,
-                       .symbol = symbolAttri_});
-
-    for (int c = 0; c < 256; ++c) {
-      Proc p = &TDottedWordHighlighter::UnknownProc;
-      if (c == 0)
-        p = &TDottedWordHighlighter::NullProc;
-      else if (c == 10)
-        p = &TDottedWordHighlighter::LFProc;
-      else if (c == 13)
-        p = &TDottedWordHighlighter::CRProc;
-      else if (c <= 32)
-        p = &TDottedWordHighlighter::SpaceProc;
-      else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-        p = &TDottedWordHighlighter::IdentProc;
+  // The dispatch of the characters both languages read alike; the language then adds its
+  // keywords and its own characters.
+  TDottedWordHighlighter() {
+    for (int c = 0; c < 256; ++c)
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+        procTable_[c] = &TDottedWordHighlighter::IdentProc;
       else if (c >= '0' && c <= '9')
-        p = &TDottedWordHighlighter::NumberProc;
-      procTable_[c] = p;
-    }
+        procTable_[c] = &TDottedWordHighlighter::NumberProc;
     Dispatch("*", &TDottedWordHighlighter::StarProc);
     Dispatch(".", &TDottedWordHighlighter::DotProc);
     Dispatch("=", &TDottedWordHighlighter::EqualProc);
@@ -144,47 +75,20 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
     Dispatch(">", &TDottedWordHighlighter::GreaterProc);
   }
 
-  // Every character of `chars` goes to `p`.
-  void Dispatch(std::string_view chars, Proc p) {
-    for (unsigned char c : chars) procTable_[c] = p;
-  }
-
   int KeywordKind(int wordStart) {
     toIdent_ = line_.data() + wordStart;
     // The walk needs no bound: the line's NUL terminator ends every word.
     int32_t h = TerminatedLetterSum(toIdent_, Derived::WordSums(), stringLen_);
     if (h < 0 || h >= Derived::kSlotCount) return Identifier;
-    const TKeywordEntry* e = keywordSlots_.Find(h, toIdent_, stringLen_, TKeywordCompare::Value,
-                                                Derived::Tables().LetterValues.data());
-    return e ? e->kind : keywordSlots_.DefaultKind();
+    const TKeywordEntry* e = keywords_.Find(h, toIdent_, stringLen_, TKeywordCompare::Value,
+                                            Derived::Tables().LetterValues.data());
+    return e ? e->kind : keywords_.DefaultKind();
   }
 
-  void NullProc() {
-    if (this->AtEnd(run_)) {
-      tokenID_ = Null;  // the position stays
-      return;
-    }
-    // A NUL byte inside a line is not its end; it is a character no rule claims.
-    UnknownProc();
-  }
-  void SpaceProc() {
-    tokenID_ = Space;
-    ++run_;
-    while (IsRunSpace(CharAt(run_))) ++run_;
-  }
-  void LFProc() {
-    tokenID_ = Space;
-    ++run_;
-  }
-  void CRProc() {
-    tokenID_ = Space;
-    ++run_;
-    if (CharAt(run_) == 10) ++run_;
-  }
   void IdentProc() {
     tokenID_ = KeywordKind(run_);
     run_ += stringLen_;
-    while (Derived::Tables().IdentifierTable[CharAt(run_)]) ++run_;
+    while (Derived::Tables().IdentifierTable[RunChar()]) ++run_;
   }
   // "*" starts a comment line only as the line's very first character.
   void StarProc() {
@@ -192,7 +96,7 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
       tokenID_ = Comment;
       run_ = LineBreakFrom(run_);
     } else {
-      SymbolProc();
+      SingleSymbolProc();
     }
   }
   void NumberProc() {
@@ -264,32 +168,10 @@ class TDottedWordHighlighter : public TLanguageHighlighter<Derived> {
       if (CharAt(run_) == '=') ++run_;
     }
   }
-  void SymbolProc() {
-    tokenID_ = Symbol;
-    ++run_;
-  }
-  void UnknownProc() {
-    tokenID_ = Unknown;
-    ++run_;
-  }
 
-  THighlighterAttributes* commentAttri_;
-  THighlighterAttributes* identifierAttri_;
-  THighlighterAttributes* keyAttri_;
-  THighlighterAttributes* numberAttri_;
-  THighlighterAttributes* spaceAttri_;
-  THighlighterAttributes* stringAttri_;
-  THighlighterAttributes* symbolAttri_;
-
-  int tokenID_ = Null;
-  int stringLen_ = 0;              // compared length of the word being looked up
-  const char* toIdent_ = nullptr;  // and its first character
-  Proc procTable_[256];
-  TKeywordTable keywordSlots_;
+  const char* toIdent_ = nullptr;  // the first character of the word being looked up
 
  private:
-  // A blank that continues a run of blanks (line breaks and NUL stand alone).
-  static bool IsRunSpace(unsigned char c) { return c != 0 && c != 10 && c != 13 && c <= 32; }
   // Whether the characters after the "." at the scan position spell `word` (upper case,
   // letter case ignored) followed by another ".".
   bool DottedWordFollows(std::string_view word) const {

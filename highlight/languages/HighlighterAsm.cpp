@@ -37,9 +37,6 @@ constexpr std::string_view kKeywords =
     "setpo,sets,setz,sgdt,shl,shld,shr,shrd,sidt,sldt,smsw,stc,std,sti,stos,stosb,stosd,stosw,"
     "str,sub,test,verr,verw,wait,wbinvd,xadd,xchg,xlat,xlatb,xor";
 
-constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                                           "Space",   "String",     "Symbol", "Unknown"};
-
 struct TAsmTables {
   std::array<bool, 256> identifier{};  // characters of an identifier
   std::array<int32_t, 256> value{};    // each character's contribution to the hash
@@ -65,10 +62,6 @@ const TAsmTables gTables = MakeTables();
 const TCharSet& AsmIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");
   return set;
-}
-
-bool IsRunSpace(unsigned char c) {
-  return c != 0 && c != 10 && c != 13 && c <= 32;
 }
 
 bool IsNumberChar(unsigned char c) {
@@ -110,59 +103,16 @@ TAsmHighlighter::TAsmHighlighter() {
   stringAttri_ = AddAttribute("String");
   symbolAttri_ = AddAttribute("Symbol");
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TAsmHighlighter::IdentCharProc;
-    if (c == 0)
-      p = &TAsmHighlighter::NullProc;
-    else if (c == 10)
-      p = &TAsmHighlighter::LFProc;
-    else if (c == 13)
-      p = &TAsmHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TAsmHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &TAsmHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TAsmHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case ';':
-        case '#':
-          p = &TAsmHighlighter::CommentProc;
-          break;
-        case '/':
-          p = &TAsmHighlighter::SlashProc;
-          break;
-        case '"':
-        case '\'':
-          p = &TAsmHighlighter::StringProc;
-          break;
-        case '<':
-          p = &TAsmHighlighter::LowerProc;
-          break;
-        case '>':
-          p = &TAsmHighlighter::GreaterProc;
-          break;
-        case '&':
-        case '(':
-        case ')':
-        case '*':
-        case '+':
-        case '-':
-        case '.':
-        case ':':
-        case '=':
-        case '^':
-        case '{':
-        case '}':
-          p = &TAsmHighlighter::SymbolProc;
-          break;
-        default:
-          break;  // ! $ % , ? @ [ \ ] ` | ~ 127..255
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TAsmHighlighter::IdentCharProc);
+  Dispatch(";#", &TAsmHighlighter::CommentProc);
+  Dispatch("/", &TAsmHighlighter::SlashProc);
+  Dispatch("\"'", &TAsmHighlighter::StringProc);
+  Dispatch("<", &TAsmHighlighter::LowerProc);
+  Dispatch(">", &TAsmHighlighter::GreaterProc);
+  Dispatch("&()*+-.:=^{}", &TAsmHighlighter::SymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TAsmHighlighter::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; },
+             &TAsmHighlighter::IdentProc);
 
   THashEntryList::ForEachKeyword(
       Key, kKeywords, AsmIdentifierChars(),
@@ -205,29 +155,11 @@ bool TAsmHighlighter::DefaultFilterStored() const {
 }
 
 std::string_view TAsmHighlighter::TokenKindName(int kind) const {
-  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+  return PlainTokenKindName(kind);
 }
 
 THighlighterAttributes* TAsmHighlighter::TokenAttribute() const {
-  switch (tokenID_) {
-    case Comment:
-      return commentAttri_;
-    case Identifier:
-    case Unknown:
-      return identifierAttri_;
-    case Key:
-      return keyAttri_;
-    case Number:
-      return numberAttri_;
-    case Space:
-      return spaceAttri_;
-    case String:
-      return stringAttri_;
-    case Symbol:
-      return symbolAttri_;
-    default:
-      return nullptr;
-  }
+  return PlainTokenAttribute(*this, tokenID_);
 }
 
 void TAsmHighlighter::NextToken() {
@@ -235,33 +167,6 @@ void TAsmHighlighter::NextToken() {
   // Words and blanks are most tokens: calling their routines directly lets them be inlined
   // and keeps the branch predictable; the table serves every other character.
   RunProc<&TAsmHighlighter::IdentProc, &TAsmHighlighter::SpaceProc>(procTable_[CharAt(run_)]);
-}
-
-void TAsmHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is not its end; it is a character no rule claims.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TAsmHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsRunSpace(CharAt(run_))) ++run_;
-}
-
-void TAsmHighlighter::LFProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TAsmHighlighter::CRProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
 }
 
 void TAsmHighlighter::IdentProc() {

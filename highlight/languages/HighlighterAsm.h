@@ -9,23 +9,14 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/HighlighterHashEntries.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/PlainTokenKinds.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
-class TAsmHighlighter : public TLanguageHighlighter<TAsmHighlighter> {
+class TAsmHighlighter : public TScanRoutines<TAsmHighlighter> {
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-    Unknown = 8,
-  };
+  using enum TPlainTokenKinds::Kind;
 
   TAsmHighlighter();
   ~TAsmHighlighter() override;
@@ -35,9 +26,7 @@ class TAsmHighlighter : public TLanguageHighlighter<TAsmHighlighter> {
   bool DefaultFilterStored() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "x86 assembly language"; }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return tokenID_; }
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
 
@@ -57,15 +46,9 @@ class TAsmHighlighter : public TLanguageHighlighter<TAsmHighlighter> {
   const THashEntryList& Keywords() const { return keywords_; }
 
  private:
-  using Proc = void (TAsmHighlighter::*)();
-
   void AddKeyword(std::string_view word, int kind);
 
   // Character dispatch routines.
-  void NullProc();
-  void SpaceProc();
-  void LFProc();
-  void CRProc();
   void IdentProc();      // A..Z a..z _
   void NumberProc();     // 0..9
   void CommentProc();    // ; #
@@ -85,10 +68,7 @@ class TAsmHighlighter : public TLanguageHighlighter<TAsmHighlighter> {
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
 
-  int tokenID_ = Null;
-  int stringLen_ = 0;              // length of the identifier being looked up
   const char* toIdent_ = nullptr;  // and its first character
-  Proc procTable_[256];
 };
 
 }  // namespace quill

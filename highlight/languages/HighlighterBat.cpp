@@ -1,5 +1,6 @@
 #include "highlight/languages/HighlighterBat.h"
 
+#include "highlight/languages/CaseBlindSlotLookup.h"
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -24,7 +25,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 // Character classes of the scanner, filled once with the letter tables.
 struct TBatClasses {
-  std::array<bool, 256> Blank{};       // 1..9, 11, 12, 14..32
   std::array<bool, 256> LineBreak{};   // NUL, LF, CR
   std::array<bool, 256> NumberTail{};  // 0..9 and "."
   std::array<bool, 256> Digit{};
@@ -33,7 +33,6 @@ struct TBatClasses {
 TBatClasses MakeClasses() {
   TBatClasses k;
   for (int c = 0; c < 256; ++c) {
-    k.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
     k.LineBreak[c] = c == 0 || c == 10 || c == 13;
     k.Digit[c] = c >= '0' && c <= '9';
     k.NumberTail[c] = k.Digit[c] || c == '.';
@@ -61,14 +60,7 @@ std::span<const TBatHighlighter::SlotKeyword> TBatHighlighter::Keywords() {
 }
 
 int32_t TBatHighlighter::KeywordHash(const char* word, int limit, int& comparedLength) {
-  // A 64-bit sum cannot overflow for any line length; past the last slot the word cannot be
-  // a keyword.
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
-  int64_t hash = 0;
-  int i = 0;
-  while (i < limit && gTables.IdentifierTable[p[i]]) hash += gTables.LetterValues[p[i++]];
-  comparedLength = i;
-  return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
+  return CappedLetterSum(word, limit, gTables, kSlotCount, comparedLength);
 }
 
 TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
@@ -94,28 +86,13 @@ TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
   for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &B::UnknownProc;  // punctuation, 127..255
-    if (c == 0)
-      p = &B::NullProc;
-    else if (c == 10)
-      p = &B::LineFeedProc;
-    else if (c == 13)
-      p = &B::CarriageReturnProc;
-    else if (c <= 32)
-      p = &B::SpaceProc;
-    else if (c == 'R' || c == 'r')
-      p = &B::RemProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &B::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &B::NumberProc;
-    else if (c == '%')
-      p = &B::VariableProc;
-    else if (c == ':')
-      p = &B::ColonProc;
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&B::UnknownProc);  // punctuation, 127..255
+  Dispatch(":", &B::ColonProc);
+  Dispatch("%", &B::VariableProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &B::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; },
+             &B::IdentProc);
+  DispatchIf([](int c) { return c == 'R' || c == 'r'; }, &B::RemProc);
   SetDefaultFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
 }
 
@@ -162,54 +139,10 @@ void TBatHighlighter::NextToken() {
 }
 
 int TBatHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
-  // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
-  const unsigned char* p = At(wordStart);
-  const unsigned char* q = p;
-  int64_t hash = 0;
-  while (gTables.IdentifierTable[*q]) hash += gTables.LetterValues[*q++];
-  stringLen_ = static_cast<int>(q - p);
-  if (hash >= kSlotCount) return Identifier;
-  const TKeywordEntry* e =
-      keywords_.Find(static_cast<int>(hash), line_.data() + wordStart, stringLen_,
-                     TKeywordCompare::Value, gTables.LetterValues.data());
-  return e ? e->kind : Identifier;
+  return CaseBlindSlotKind(line_.data() + wordStart, gTables, keywords_, Identifier, stringLen_);
 }
 
 // ---- character dispatch ------------------------------------------------------------------
-
-void TBatHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end: it is an unknown character like any other.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TBatHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TBatHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TBatHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  const unsigned char* p = At(run_ + 1);
-  while (gClasses.Blank[*p]) ++p;  // the line's final NUL is no blank
-  run_ = PosOf(p);
-}
-
-void TBatHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
-}
 
 void TBatHighlighter::IdentProc() {
   tokenID_ = KeywordKind(run_);

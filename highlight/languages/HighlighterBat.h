@@ -8,11 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
-class TBatHighlighter : public TLanguageHighlighter<TBatHighlighter> {
+class TBatHighlighter : public TScanRoutines<TBatHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -32,9 +32,7 @@ class TBatHighlighter : public TLanguageHighlighter<TBatHighlighter> {
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "MS-DOS batch language"; }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
@@ -60,27 +58,14 @@ class TBatHighlighter : public TLanguageHighlighter<TBatHighlighter> {
   static std::span<const SlotKeyword> Keywords();
 
  private:
-  using Proc = void (TBatHighlighter::*)();
-
   int KeywordKind(int wordStart);
 
   // Character dispatch routines.
-  void NullProc();
-  void LineFeedProc();
-  void CarriageReturnProc();
-  void SpaceProc();
-  void UnknownProc();
   void IdentProc();     // A..Z _ a..z
   void RemProc();       // R r
   void NumberProc();    // 0..9
   void VariableProc();  // %
   void ColonProc();     // :
-  const unsigned char* At(int pos) const {
-    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
-  }
-  int PosOf(const unsigned char* p) const {
-    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
-  }
 
   THighlighterAttributes* commentAttri_;
   THighlighterAttributes* identifierAttri_;
@@ -89,10 +74,6 @@ class TBatHighlighter : public TLanguageHighlighter<TBatHighlighter> {
   THighlighterAttributes* spaceAttri_;
   THighlighterAttributes* variableAttri_;
 
-  int tokenID_ = Null;
-  int toIdent_ = 0;
-  int stringLen_ = 0;
-  Proc procTable_[256];
   TKeywordTable keywords_;
 };
 

@@ -102,9 +102,6 @@ const TCharSet& CssIdentifierChars() {
   return set;
 }
 
-constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                                           "Space",   "String",     "Symbol", "Unknown"};
-
 const bool gRegistered = RegisterLanguage<TCssHighlighter>("TCssHighlighter");
 
 }  // namespace
@@ -199,7 +196,7 @@ const TCharSet& TCssHighlighter::IdentifierChars() const {
 }
 
 std::string_view TCssHighlighter::TokenKindName(int kind) const {
-  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+  return PlainTokenKindName(kind);
 }
 
 bool TCssHighlighter::IsLanguageKeyword(std::string_view word) const {
@@ -211,25 +208,7 @@ bool TCssHighlighter::IsLanguageKeyword(std::string_view word) const {
 }
 
 THighlighterAttributes* TCssHighlighter::TokenAttribute() const {
-  switch (tokenID_) {
-    case Comment:
-      return commentAttri_;
-    case Identifier:
-    case Unknown:
-      return identifierAttri_;
-    case Key:
-      return keyAttri_;
-    case Number:
-      return numberAttri_;
-    case Space:
-      return spaceAttri_;
-    case String:
-      return stringAttri_;
-    case Symbol:
-      return symbolAttri_;
-    default:
-      return nullptr;
-  }
+  return PlainTokenAttribute(*this, tokenID_);
 }
 
 void TCssHighlighter::NextToken() {

@@ -9,22 +9,13 @@
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
 #include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/PlainTokenKinds.h"
 
 namespace quill {
 
 class TCssHighlighter : public TLanguageHighlighter<TCssHighlighter> {
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-    Unknown = 8,
-  };
+  using enum TPlainTokenKinds::Kind;
   enum State : uint8_t {
     InStyle = 0,
     InComment = 1,

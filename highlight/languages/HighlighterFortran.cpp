@@ -60,13 +60,13 @@ TFortranHighlighter::TFortranHighlighter() {
   commentAttri_->SetStyle(fsItalic);
   keyAttri_->SetStyle(fsBold);
 
-  for (const TSlotKeyword& k : kKeywords) keywordSlots_.Add(k.slot, k.word, Key);
-  keywordSlots_.Finish();
+  for (const TSlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
+  keywords_.Finish();
 
   Dispatch("C", &TFortranHighlighter::CapitalCProc);
   Dispatch("!", &TFortranHighlighter::CommentProc);
   Dispatch("'\"", &TFortranHighlighter::StringProc);
-  Dispatch("%()+,-/;", &TFortranHighlighter::SymbolProc);
+  Dispatch("%()+,-/;", &TFortranHighlighter::SingleSymbolProc);
   // # $ & : ? @ [ \ ] ^ ` { | } ~ 127..255 are unknown.
   SetDefaultFilter(kFilter);
 }

@@ -110,13 +110,13 @@ TFoxproHighlighter::TFoxproHighlighter() {
   (void)gRegistered;
   // The constructor sets no colour and no style: the main window gives them all.
 
-  for (const TSlotKeyword& k : kKeywords) keywordSlots_.Add(k.slot, k.word, Key);
-  keywordSlots_.Finish();
+  for (const TSlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
+  keywords_.Finish();
 
   Dispatch("&", &TFoxproHighlighter::AndProc);
   Dispatch("@", &TFoxproHighlighter::AtProc);
   Dispatch("'\"{", &TFoxproHighlighter::StringProc);
-  Dispatch("!%()+,-/:;?[]^|~", &TFoxproHighlighter::SymbolProc);
+  Dispatch("!%()+,-/:;?[]^|~", &TFoxproHighlighter::SingleSymbolProc);
   // # $ \ ` } 127..255 are unknown.
   SetDefaultFilter(kFilter);
 }
@@ -126,7 +126,7 @@ void TFoxproHighlighter::AndProc() {
     tokenID_ = Comment;
     run_ = LineBreakFrom(run_ + 2);
   } else {
-    SymbolProc();
+    SingleSymbolProc();
   }
 }
 

@@ -18,11 +18,6 @@ const TCharSet& IniIdentifierChars() {
   return set;
 }
 
-// The blanks and control characters that form one Space run (line breaks stand alone).
-bool IsRunSpace(unsigned char c) {
-  return c != 0 && c != 10 && c != 13 && c <= 32;
-}
-
 // The bytes that make a one-character Text token anywhere but in the first column.
 const std::array<bool, 256> gPlainText = [] {
   std::array<bool, 256> t{};
@@ -56,28 +51,12 @@ TIniHighlighter::TIniHighlighter() {
                      .whitespace = spaceAttri_,
                      .symbol = symbolAttri_});
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TIniHighlighter::TextProc;
-    if (c == 0)
-      p = &TIniHighlighter::NullProc;
-    else if (c == 10)
-      p = &TIniHighlighter::LFProc;
-    else if (c == 13)
-      p = &TIniHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TIniHighlighter::SpaceProc;
-    else if (c >= '0' && c <= '9')
-      p = &TIniHighlighter::NumberProc;
-    else if (c == '[')
-      p = &TIniHighlighter::SectionOpenProc;
-    else if (c == ';')
-      p = &TIniHighlighter::SemiColonProc;
-    else if (c == '=')
-      p = &TIniHighlighter::EqualProc;
-    else if (c == '"' || c == '\'')
-      p = &TIniHighlighter::StringProc;
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TIniHighlighter::TextProc);
+  DispatchIf([](int c) { return c == '"' || c == '\''; }, &TIniHighlighter::StringProc);
+  Dispatch("=", &TIniHighlighter::EqualProc);
+  Dispatch(";", &TIniHighlighter::SemiColonProc);
+  Dispatch("[", &TIniHighlighter::SectionOpenProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TIniHighlighter::NumberProc);
   SetDefaultFilter(kFilter);
 }
 
@@ -132,33 +111,6 @@ void TIniHighlighter::NextToken() {
     return;
   }
   (this->*procTable_[c])();
-}
-
-void TIniHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is not its end; it is a character no rule claims.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TIniHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsRunSpace(CharAt(run_))) ++run_;
-}
-
-void TIniHighlighter::LFProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TIniHighlighter::CRProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
 }
 
 void TIniHighlighter::SectionOpenProc() {

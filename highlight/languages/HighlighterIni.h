@@ -4,11 +4,11 @@
 #pragma once
 
 #include "highlight/EditHighlighter.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
-class TIniHighlighter : public TLanguageHighlighter<TIniHighlighter> {
+class TIniHighlighter : public TScanRoutines<TIniHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -29,9 +29,7 @@ class TIniHighlighter : public TLanguageHighlighter<TIniHighlighter> {
   std::string SampleText() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "INI file"; }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return tokenID_; }
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
 
@@ -45,13 +43,7 @@ class TIniHighlighter : public TLanguageHighlighter<TIniHighlighter> {
   THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
  private:
-  using Proc = void (TIniHighlighter::*)();
-
   // Character dispatch routines.
-  void NullProc();
-  void SpaceProc();
-  void LFProc();
-  void CRProc();
   void SectionOpenProc();  // [
   void SemiColonProc();    // ;
   void EqualProc();        // =
@@ -69,9 +61,6 @@ class TIniHighlighter : public TLanguageHighlighter<TIniHighlighter> {
   THighlighterAttributes* spaceAttri_;
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
-
-  int tokenID_ = Null;
-  Proc procTable_[256];
 };
 
 }  // namespace quill

@@ -8,8 +8,6 @@ namespace quill {
 
 namespace {
 
-constexpr int kSlotCount = 253;
-
 // Case matters in all three lists ("null" is reserved, "Null" is not); no word is in two.
 // Reserved words.
 constexpr const char* kKeyWords[] = {
@@ -95,11 +93,6 @@ bool IsDigit(unsigned char c) {
 bool IsHexDigit(unsigned char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
-// The blanks a space run is made of: every control character and the space, except the
-// line breaks and NUL.
-bool IsBlank(unsigned char c) {
-  return c >= 1 && c <= 32 && c != 10 && c != 13;
-}
 
 const bool gRegistered = RegisterLanguage<TJScriptHighlighter>("TJScriptHighlighter");
 
@@ -109,9 +102,8 @@ const TLetterTables& TJScriptHighlighter::Tables() {
   return gTables;
 }
 
-int32_t TJScriptHighlighter::KeywordHash(const char* word, int& comparedLength) {
-  return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues,
-                       comparedLength);
+const TWordValues& TJScriptHighlighter::WordSums() {
+  return gWordValues;
 }
 
 std::span<const char* const> TJScriptHighlighter::KeyWords() {
@@ -124,105 +116,31 @@ std::span<const char* const> TJScriptHighlighter::EventWords() {
   return kEventWords;
 }
 
-TJScriptHighlighter::TJScriptHighlighter() : keywords_(kSlotCount, Identifier) {
+TJScriptHighlighter::TJScriptHighlighter() {
   (void)gRegistered;
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle(fsItalic);
-  identifierAttri_ = AddAttribute("Identifier");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle(fsBold);
   nonReservedKeyAttri_ = AddAttribute("Non-reserved keyword");
   eventAttri_ = AddAttribute("Event");
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  BindAttributes();
-  SetAttributeRoles({.comment = commentAttri_,
-                     .identifier = identifierAttri_,
-                     .keyword = keyAttri_,
-                     .string = stringAttri_,
-                     .whitespace = spaceAttri_,
-                     .symbol = symbolAttri_});
+  BindWithRoles();
 
-  auto add = [this](std::span<const char* const> words, int kind) {
-    for (const char* k : words) {
-      int len = 0;
-      keywords_.Add(KeywordHash(k, len), k, kind);
-    }
-  };
-  add(kKeyWords, Key);
-  add(kNonReservedKeyWords, NonReservedKey);
-  add(kEventWords, Event);
+  AddKeywords(kKeyWords, Key);
+  AddKeywords(kNonReservedKeyWords, NonReservedKey);
+  AddKeywords(kEventWords, Event);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TJScriptHighlighter::UnknownProc;  // # $ @ \ ^ ` 127..255
-    if (c == 0)
-      p = &TJScriptHighlighter::NullProc;
-    else if (c == 10)
-      p = &TJScriptHighlighter::LFProc;
-    else if (c == 13)
-      p = &TJScriptHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TJScriptHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
-      p = &TJScriptHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TJScriptHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '"':
-        case '\'':
-          p = &TJScriptHighlighter::StringProc;
-          break;
-        case '/':
-          p = &TJScriptHighlighter::SlashProc;
-          break;
-        case '&':
-          p = &TJScriptHighlighter::AndProc;
-          break;
-        case '|':
-          p = &TJScriptHighlighter::OrProc;
-          break;
-        case '+':
-          p = &TJScriptHighlighter::PlusProc;
-          break;
-        case '-':
-          p = &TJScriptHighlighter::MinusProc;
-          break;
-        case '*':
-        case '%':
-          p = &TJScriptHighlighter::SymbolEqualProc;
-          break;
-        case '.':
-          p = &TJScriptHighlighter::PointProc;
-          break;
-        case '!':
-        case '(':
-        case ')':
-        case ',':
-        case ':':
-        case ';':
-        case '<':
-        case '=':
-        case '>':
-        case '?':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '~':
-          p = &TJScriptHighlighter::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TJScriptHighlighter::UnknownProc);  // # $ @ \ ^ ` 127..255
+  Dispatch("\"'", &TJScriptHighlighter::StringProc);
+  Dispatch("/", &TJScriptHighlighter::SlashProc);
+  Dispatch("&", &TJScriptHighlighter::AndProc);
+  Dispatch("|", &TJScriptHighlighter::OrProc);
+  Dispatch("+", &TJScriptHighlighter::PlusProc);
+  Dispatch("-", &TJScriptHighlighter::MinusProc);
+  Dispatch("*%", &TJScriptHighlighter::SymbolEqualProc);
+  Dispatch(".", &TJScriptHighlighter::PointProc);
+  Dispatch("!(),:;<=>?[]{}~", &TJScriptHighlighter::SingleSymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TJScriptHighlighter::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'); },
+             &TJScriptHighlighter::IdentProc);
   SetDefaultFilter("Javascript Files (*.js)|*.js");
-  state_ = InCode;
 }
 
 const TCharSet& TJScriptHighlighter::IdentifierChars() const {
@@ -261,62 +179,19 @@ THighlighterAttributes* TJScriptHighlighter::TokenAttribute() const {
 void TJScriptHighlighter::NextToken() {
   tokenPos_ = run_;
   if (state_ == InComment)
-    CommentContinueProc();
+    CommentContinue(Comment);
   else
-    Dispatch();
+    DispatchCode();
 }
 
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
-inline void TJScriptHighlighter::Dispatch() {
+inline void TJScriptHighlighter::DispatchCode() {
   RunProc<&TJScriptHighlighter::IdentProc, &TJScriptHighlighter::SingleSymbolProc,
           &TJScriptHighlighter::SpaceProc>(procTable_[RunChar()]);
 }
 
-int TJScriptHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
-  // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
-  if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
-                                          TKeywordCompare::Exact, gTables.LetterValues.data());
-  return e ? e->kind : keywords_.DefaultKind();
-}
-
 // ---- character dispatch ------------------------------------------------------------------
-
-void TJScriptHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end but a character without a rule.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TJScriptHighlighter::LFProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TJScriptHighlighter::CRProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TJScriptHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsBlank(RunChar())) ++run_;
-}
-
-void TJScriptHighlighter::IdentProc() {
-  tokenID_ = KeywordKind(run_);
-  run_ += stringLen_;
-  while (gTables.IdentifierTable[RunChar()]) ++run_;
-}
 
 // Decimal digits and dots, or "0x" and hexadecimal digits; no exponents and no suffixes, so
 // "1e5" is a number and a word. ".." ends a number.
@@ -345,25 +220,9 @@ void TJScriptHighlighter::NumberProc() {
   }
 }
 
-// A string ends at its closing quote or at the line break; a backslash escapes the character
-// after it. An opening of three quotes is taken as one quote.
+// Either quote opens a string, and three of them are taken as one.
 void TJScriptHighlighter::StringProc() {
-  tokenID_ = String;
-  const unsigned char quote = static_cast<unsigned char>(line_[run_]);
-  if (CharAt(run_ + 1) == quote && CharAt(run_ + 2) == quote) run_ += 2;
-  for (;;) {
-    if (AtEnd(run_)) break;
-    unsigned char c = static_cast<unsigned char>(line_[run_]);
-    if (c == 10 || c == 13) break;
-    if (c == '\\') ++run_;
-    if (!AtEnd(run_)) ++run_;
-    if (CharAt(run_) == quote) break;
-  }
-  if (!AtEnd(run_)) ++run_;
-}
-
-void TJScriptHighlighter::ScanCommentBody() {
-  if (SkipBlockCommentBody()) state_ = InCode;
+  EscapedLiteral(RunChar(), true);
 }
 
 void TJScriptHighlighter::SlashProc() {
@@ -376,8 +235,7 @@ void TJScriptHighlighter::SlashProc() {
     ++run_;
     ScanCommentBody();
   } else if (next == '/') {
-    tokenID_ = Comment;
-    run_ = LineBreakFrom(run_ + 1);
+    LineCommentFrom(1);
   } else if (next == '=') {
     tokenID_ = Symbol;
     ++run_;
@@ -386,63 +244,14 @@ void TJScriptHighlighter::SlashProc() {
   }
 }
 
-void TJScriptHighlighter::CommentContinueProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;
-    return;
-  }
-  unsigned char c = static_cast<unsigned char>(line_[run_]);
-  if (c == 10 || c == 13) {
-    // A line break inside the comment is white space; the comment goes on after it. (Taking
-    // it as an empty comment token would never get past it.)
-    if (c == 10)
-      LFProc();
-    else
-      CRProc();
-    return;
-  }
-  tokenID_ = Comment;
-  ScanCommentBody();
-}
-
-void TJScriptHighlighter::SymbolWithSecond(std::string_view seconds) {
-  tokenID_ = Symbol;
-  ++run_;
-  unsigned char c = CharAt(run_);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
-}
-
-void TJScriptHighlighter::AndProc() {
-  SymbolWithSecond("&=");
-}
-void TJScriptHighlighter::OrProc() {
-  SymbolWithSecond("|=");
-}
-void TJScriptHighlighter::PlusProc() {
-  SymbolWithSecond("+=");
-}
 void TJScriptHighlighter::MinusProc() {
   SymbolWithSecond("-=>");
 }
-void TJScriptHighlighter::SymbolEqualProc() {
-  SymbolWithSecond("=");
-}
-
 // "..." is one token; a single or a double dot is one token per dot.
 void TJScriptHighlighter::PointProc() {
   tokenID_ = Symbol;
   ++run_;
   if (CharAt(run_) == '.' && CharAt(run_ + 1) == '.') run_ += 2;
-}
-
-void TJScriptHighlighter::SingleSymbolProc() {
-  tokenID_ = Symbol;
-  ++run_;
-}
-
-void TJScriptHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
 }
 
 // ---- the main window's JavaScript highlighter --------------------------------------------

@@ -1,14 +1,10 @@
 #include "highlight/languages/HighlighterJava.h"
 
-#include <array>
-
 #include "highlight/languages/Languages.h"
 
 namespace quill {
 
 namespace {
-
-constexpr int kSlotCount = 173;
 
 // The reserved words; case matters.
 constexpr const char* kKeywords[] = {
@@ -47,15 +43,6 @@ const TLetterTables gTables = MakeTables();
 
 const TWordValues gWordValues = WordValues(gTables);
 
-// The characters a number runs on with after its first one.
-std::array<bool, 256> MakeNumberChars() {
-  std::array<bool, 256> t{};
-  for (unsigned char c : std::string_view("-.0123456789ABCDEFabcdefLlXx")) t[c] = true;
-  return t;
-}
-
-const std::array<bool, 256> gNumberChars = MakeNumberChars();
-
 const TCharSet& JavaIdentifierChars() {
   static const TCharSet set = Latin1WordChars("$_");
   return set;
@@ -68,11 +55,6 @@ constexpr std::string_view kKindNames[] = {"Comment", "Documentation", "Identifi
 bool IsDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
-// The blanks a space run is made of: every control character and the space, except the
-// line breaks and NUL.
-bool IsBlank(unsigned char c) {
-  return c >= 1 && c <= 32 && c != 10 && c != 13;
-}
 
 const bool gRegistered = RegisterLanguage<TJavaHighlighter>("TJavaHighlighter");
 
@@ -82,121 +64,42 @@ const TLetterTables& TJavaHighlighter::Tables() {
   return gTables;
 }
 
-int32_t TJavaHighlighter::KeywordHash(const char* word, int& comparedLength) {
-  return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues,
-                       comparedLength);
+const TWordValues& TJavaHighlighter::WordSums() {
+  return gWordValues;
 }
 
 std::span<const char* const> TJavaHighlighter::Keywords() {
   return kKeywords;
 }
 
-TJavaHighlighter::TJavaHighlighter() : keywords_(kSlotCount, Identifier) {
+TJavaHighlighter::TJavaHighlighter() {
   (void)gRegistered;
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle(fsItalic);
   documentAttri_ = AddAttribute("Documentation");
   documentAttri_->SetStyle(fsItalic);
-  identifierAttri_ = AddAttribute("Identifier");
   invalidAttri_ = AddAttribute("Invalid symbol");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle(fsBold);
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
   spaceAttri_->SetForeground(clWindow);
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
-  state_ = InCode;
-  BindAttributes();
-  SetAttributeRoles({.comment = commentAttri_,
-                     .identifier = identifierAttri_,
-                     .keyword = keyAttri_,
-                     .string = stringAttri_,
-                     .whitespace = spaceAttri_,
-                     .symbol = symbolAttri_});
+  BindWithRoles();
 
-  for (const char* k : kKeywords) {
-    int len = 0;
-    keywords_.Add(KeywordHash(k, len), k, Key);
-  }
+  AddKeywords(kKeywords, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TJavaHighlighter::UnknownProc;  // \ ` 127..191 215 247
-    if (c == 0)
-      p = &TJavaHighlighter::NullProc;
-    else if (c == 10)
-      p = &TJavaHighlighter::LFProc;
-    else if (c == 13)
-      p = &TJavaHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TJavaHighlighter::SpaceProc;
-    else if (IsJavaLetter(c))
-      p = &TJavaHighlighter::IdentProc;
-    else if (IsDigit(static_cast<unsigned char>(c)))
-      p = &TJavaHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '.':
-          p = &TJavaHighlighter::PointProc;
-          break;
-        case '"':
-          p = &TJavaHighlighter::StringProc;
-          break;
-        case '\'':
-          p = &TJavaHighlighter::CharProc;
-          break;
-        case '/':
-          p = &TJavaHighlighter::SlashProc;
-          break;
-        case '!':
-        case '%':
-        case '*':
-        case '=':
-        case '^':
-          p = &TJavaHighlighter::SymbolEqualProc;
-          break;
-        case '&':
-          p = &TJavaHighlighter::AndProc;
-          break;
-        case '|':
-          p = &TJavaHighlighter::OrProc;
-          break;
-        case '+':
-          p = &TJavaHighlighter::PlusProc;
-          break;
-        case '-':
-          p = &TJavaHighlighter::MinusProc;
-          break;
-        case '<':
-          p = &TJavaHighlighter::LowerProc;
-          break;
-        case '>':
-          p = &TJavaHighlighter::GreaterProc;
-          break;
-        case '(':
-        case ')':
-        case ',':
-        case ':':
-        case ';':
-        case '?':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '~':
-          p = &TJavaHighlighter::SingleSymbolProc;
-          break;
-        case '#':
-        case '@':
-          p = &TJavaHighlighter::InvalidProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&TJavaHighlighter::UnknownProc);  // \ ` 127..191 215 247
+  Dispatch(".", &TJavaHighlighter::PointProc);
+  Dispatch("\"", &TJavaHighlighter::StringProc);
+  Dispatch("'", &TJavaHighlighter::CharProc);
+  Dispatch("/", &TJavaHighlighter::SlashProc);
+  Dispatch("!%*=^", &TJavaHighlighter::SymbolEqualProc);
+  Dispatch("&", &TJavaHighlighter::AndProc);
+  Dispatch("|", &TJavaHighlighter::OrProc);
+  Dispatch("+", &TJavaHighlighter::PlusProc);
+  Dispatch("-", &TJavaHighlighter::MinusProc);
+  Dispatch("<", &TJavaHighlighter::ShiftLowerProc);
+  Dispatch(">", &TJavaHighlighter::GreaterProc);
+  Dispatch("(),:;?[]{}~", &TJavaHighlighter::SingleSymbolProc);
+  Dispatch("#@", &TJavaHighlighter::InvalidProc);
+  DispatchIf([](int c) { return IsDigit(static_cast<unsigned char>(c)); },
+             &TJavaHighlighter::NumberProc);
+  DispatchIf([](int c) { return IsJavaLetter(c); }, &TJavaHighlighter::IdentProc);
   SetDefaultFilter("Java Files (*.java)|*.java");
 }
 
@@ -237,118 +140,44 @@ THighlighterAttributes* TJavaHighlighter::TokenAttribute() const {
 void TJavaHighlighter::NextToken() {
   tokenPos_ = run_;
   if (state_ == InComment || state_ == InDocComment) {
-    CommentContinueProc();
+    CommentContinue(state_ == InComment ? Comment : Documentation);
     return;
   }
   state_ = InCode;
-  Dispatch();
+  DispatchCode();
 }
 
 // Words and blanks are most tokens: calling their routines directly lets them be inlined and
 // keeps the branch predictable; the table serves every other character.
-inline void TJavaHighlighter::Dispatch() {
+inline void TJavaHighlighter::DispatchCode() {
   RunProc<&TJavaHighlighter::IdentProc, &TJavaHighlighter::SpaceProc>(procTable_[RunChar()]);
-}
-
-int TJavaHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
-  // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
-  if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
-                                          TKeywordCompare::Exact, gTables.LetterValues.data());
-  return e ? e->kind : keywords_.DefaultKind();
 }
 
 // ---- character dispatch ------------------------------------------------------------------
 
-void TJavaHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end but a character Java has no use for.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TJavaHighlighter::LFProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TJavaHighlighter::CRProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TJavaHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsBlank(RunChar())) ++run_;
-}
-
-void TJavaHighlighter::IdentProc() {
-  tokenID_ = KeywordKind(run_);
-  run_ += stringLen_;
-  while (gTables.IdentifierTable[RunChar()]) ++run_;
-}
-
 void TJavaHighlighter::NumberProc() {
   tokenID_ = Number;
   ++run_;
-  ScanNumberTail();
+  NumberTail();
 }
 
 void TJavaHighlighter::PointProc() {
   if (IsDigit(CharAt(run_ + 1))) {
     tokenID_ = Number;
     run_ += 2;
-    ScanNumberTail();
+    NumberTail();
     return;
   }
   tokenID_ = Symbol;
   ++run_;
 }
 
-// Hexadecimal digits, suffixes, exponents and even a minus run on; a ".." (a range in other
-// languages, never part of a Java number) ends the number.
-void TJavaHighlighter::ScanNumberTail() {
-  for (;;) {
-    unsigned char c = CharAt(run_);
-    if (!gNumberChars[c]) return;
-    if (c == '.' && CharAt(run_ + 1) == '.') return;
-    ++run_;
-  }
-}
-
 void TJavaHighlighter::StringProc() {
-  ScanLiteral('"', true);
+  EscapedLiteral('"', true);
 }
 
 void TJavaHighlighter::CharProc() {
-  ScanLiteral('\'', false);
-}
-
-// A literal ends at its closing quote or at the line break; a backslash escapes the character
-// after it. An opening of three double quotes is taken as one quote.
-void TJavaHighlighter::ScanLiteral(unsigned char quote, bool tripleOpens) {
-  tokenID_ = String;
-  if (tripleOpens && CharAt(run_ + 1) == quote && CharAt(run_ + 2) == quote) run_ += 2;
-  for (;;) {
-    if (AtEnd(run_)) break;
-    unsigned char c = static_cast<unsigned char>(line_[run_]);
-    if (c == 10 || c == 13) break;
-    if (c == '\\') ++run_;
-    if (!AtEnd(run_)) ++run_;
-    if (CharAt(run_) == quote) break;
-  }
-  if (!AtEnd(run_)) ++run_;
-}
-
-void TJavaHighlighter::ScanCommentBody() {
-  if (SkipBlockCommentBody()) state_ = InCode;
+  EscapedLiteral('\'', false);
 }
 
 void TJavaHighlighter::SlashProc() {
@@ -367,62 +196,14 @@ void TJavaHighlighter::SlashProc() {
     return;
   }
   if (next == '/') {
-    tokenID_ = Comment;
-    run_ = LineBreakFrom(run_ + 2);
+    LineCommentFrom(2);
     return;
   }
   SymbolWithSecond("=");
 }
 
-void TJavaHighlighter::CommentContinueProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;
-    return;
-  }
-  unsigned char c = static_cast<unsigned char>(line_[run_]);
-  if (c == 10 || c == 13) {
-    // A line break inside the comment is white space; the comment goes on after it.
-    if (c == 10)
-      LFProc();
-    else
-      CRProc();
-    return;
-  }
-  tokenID_ = state_ == InComment ? Comment : Documentation;
-  ScanCommentBody();
-}
-
-void TJavaHighlighter::SymbolWithSecond(std::string_view seconds) {
-  tokenID_ = Symbol;
-  ++run_;
-  unsigned char c = CharAt(run_);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
-}
-
-void TJavaHighlighter::SymbolEqualProc() {
-  SymbolWithSecond("=");
-}
-void TJavaHighlighter::AndProc() {
-  SymbolWithSecond("&=");
-}
-void TJavaHighlighter::OrProc() {
-  SymbolWithSecond("|=");
-}
-void TJavaHighlighter::PlusProc() {
-  SymbolWithSecond("+=");
-}
 void TJavaHighlighter::MinusProc() {
   SymbolWithSecond("-=");
-}
-
-void TJavaHighlighter::LowerProc() {
-  tokenID_ = Symbol;
-  if (CharAt(run_ + 1) == '<' && CharAt(run_ + 2) == '=')
-    run_ += 3;
-  else if (CharAt(run_ + 1) == '<' || CharAt(run_ + 1) == '=')
-    run_ += 2;
-  else
-    ++run_;
 }
 
 void TJavaHighlighter::GreaterProc() {
@@ -439,18 +220,8 @@ void TJavaHighlighter::GreaterProc() {
     ++run_;
 }
 
-void TJavaHighlighter::SingleSymbolProc() {
-  tokenID_ = Symbol;
-  ++run_;
-}
-
 void TJavaHighlighter::InvalidProc() {
   tokenID_ = Invalid;
-  ++run_;
-}
-
-void TJavaHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
   ++run_;
 }
 

@@ -1,14 +1,10 @@
 #include "highlight/languages/HighlighterPHP.h"
 
-#include <array>
-
 #include "highlight/languages/Languages.h"
 
 namespace quill {
 
 namespace {
-
-constexpr int kSlotCount = 207;
 
 // The keywords; letter case is ignored when a word is compared with them.
 // clang-format off
@@ -26,15 +22,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 const TWordValues gWordValues = WordValues(gTables);
 
-// The characters a number runs on with after its first digit.
-std::array<bool, 256> MakeNumberChars() {
-  std::array<bool, 256> t{};
-  for (unsigned char c : std::string_view("0123456789.-ABCDEFabcdefLlXx")) t[c] = true;
-  return t;
-}
-
-const std::array<bool, 256> gNumberChars = MakeNumberChars();
-
 const TCharSet& PHPIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");
   return set;
@@ -44,12 +31,6 @@ constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "InvalidSymb
                                            "Null",    "Number",     "Space",         "String",
                                            "Symbol",  "Unknown",    "Variable"};
 
-// The blanks a space run is made of: every control character and the space, except the
-// line breaks and NUL.
-bool IsBlank(unsigned char c) {
-  return c >= 1 && c <= 32 && c != 10 && c != 13;
-}
-
 const bool gRegistered = RegisterLanguage<TPHPHighlighter>("TPHPHighlighter");
 
 }  // namespace
@@ -58,124 +39,42 @@ const TLetterTables& TPHPHighlighter::Tables() {
   return gTables;
 }
 
-int32_t TPHPHighlighter::KeywordHash(const char* word, int& comparedLength) {
-  return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues,
-                       comparedLength);
+const TWordValues& TPHPHighlighter::WordSums() {
+  return gWordValues;
 }
 
 std::span<const char* const> TPHPHighlighter::Keywords() {
   return kKeywords;
 }
 
-TPHPHighlighter::TPHPHighlighter() : keywords_(kSlotCount, Identifier) {
+TPHPHighlighter::TPHPHighlighter() {
   (void)gRegistered;
-  commentAttri_ = AddAttribute("Comment");
-  commentAttri_->SetStyle(fsItalic);
-  identifierAttri_ = AddAttribute("Identifier");
   invalidSymbolAttri_ = AddAttribute("Invalid symbol");
-  keyAttri_ = AddAttribute("Reserved word");
-  keyAttri_->SetStyle(fsBold);
-  numberAttri_ = AddAttribute("Number");
-  spaceAttri_ = AddAttribute("Space");
-  stringAttri_ = AddAttribute("String");
-  symbolAttri_ = AddAttribute("Symbol");
   variableAttri_ = AddAttribute("Variable");
-  BindAttributes();
-  SetAttributeRoles({.comment = commentAttri_,
-                     .identifier = identifierAttri_,
-                     .keyword = keyAttri_,
-                     .string = stringAttri_,
-                     .whitespace = spaceAttri_,
-                     .symbol = symbolAttri_});
+  BindWithRoles();
 
-  for (const char* k : kKeywords) {
-    int len = 0;
-    keywords_.Add(KeywordHash(k, len), k, Key);
-  }
+  AddKeywords(kKeywords, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TPHPHighlighter::UnknownProc;  // \ ` 127..255
-    if (c == 0)
-      p = &TPHPHighlighter::NullProc;
-    else if (c == 10)
-      p = &TPHPHighlighter::LFProc;
-    else if (c == 13)
-      p = &TPHPHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TPHPHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
-      p = &TPHPHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TPHPHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '$':
-          p = &TPHPHighlighter::VariableProc;
-          break;
-        case '\'':
-          p = &TPHPHighlighter::SingleQuoteProc;
-          break;
-        case '"':
-          p = &TPHPHighlighter::DoubleQuoteProc;
-          break;
-        case '#':
-          p = &TPHPHighlighter::HashCommentProc;
-          break;
-        case '/':
-          p = &TPHPHighlighter::SlashProc;
-          break;
-        case '@':
-          p = &TPHPHighlighter::InvalidSymbolProc;
-          break;
-        case '!':
-        case '%':
-        case '*':
-        case '^':
-          p = &TPHPHighlighter::SymbolEqualProc;
-          break;
-        case '&':
-          p = &TPHPHighlighter::AndProc;
-          break;
-        case '+':
-          p = &TPHPHighlighter::PlusProc;
-          break;
-        case '-':
-          p = &TPHPHighlighter::MinusProc;
-          break;
-        case '|':
-          p = &TPHPHighlighter::OrProc;
-          break;
-        case '=':
-          p = &TPHPHighlighter::EqualProc;
-          break;
-        case '>':
-          p = &TPHPHighlighter::GreaterProc;
-          break;
-        case '<':
-          p = &TPHPHighlighter::LowerProc;
-          break;
-        case '(':
-        case ')':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case '?':
-        case '~':
-          p = &TPHPHighlighter::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
-  state_ = InCode;
+  DispatchLineChars(&TPHPHighlighter::UnknownProc);  // \ ` 127..255
+  Dispatch("$", &TPHPHighlighter::VariableProc);
+  Dispatch("'", &TPHPHighlighter::SingleQuoteProc);
+  Dispatch("\"", &TPHPHighlighter::DoubleQuoteProc);
+  Dispatch("#", &TPHPHighlighter::HashCommentProc);
+  Dispatch("/", &TPHPHighlighter::SlashProc);
+  Dispatch("@", &TPHPHighlighter::InvalidSymbolProc);
+  Dispatch("!%*^", &TPHPHighlighter::SymbolEqualProc);
+  Dispatch("&", &TPHPHighlighter::AndProc);
+  Dispatch("+", &TPHPHighlighter::PlusProc);
+  Dispatch("-", &TPHPHighlighter::MinusProc);
+  Dispatch("|", &TPHPHighlighter::OrProc);
+  Dispatch("=", &TPHPHighlighter::EqualProc);
+  Dispatch(">", &TPHPHighlighter::GreaterProc);
+  Dispatch("<", &TPHPHighlighter::ShiftLowerProc);
+  Dispatch("()[]{},.:;?~", &TPHPHighlighter::SingleSymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TPHPHighlighter::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'); },
+             &TPHPHighlighter::IdentProc);
   SetDefaultFilter("PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
 }
 
@@ -223,7 +122,7 @@ void TPHPHighlighter::NextToken() {
       StringContinueProc('"');
       break;
     case InComment:
-      CommentContinueProc();
+      CommentContinue(Comment);
       break;
     default:
       state_ = InCode;
@@ -232,62 +131,12 @@ void TPHPHighlighter::NextToken() {
   }
 }
 
-int TPHPHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
-  // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
-  if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
-                                          TKeywordCompare::Value, gTables.LetterValues.data());
-  return e ? e->kind : keywords_.DefaultKind();
-}
-
 // ---- character dispatch ------------------------------------------------------------------
 
-void TPHPHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end but a character without a rule.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPHPHighlighter::LFProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TPHPHighlighter::CRProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TPHPHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsBlank(RunChar())) ++run_;
-}
-
-void TPHPHighlighter::IdentProc() {
-  tokenID_ = KeywordKind(run_);
-  run_ += stringLen_;
-  while (gTables.IdentifierTable[RunChar()]) ++run_;
-}
-
-// Digits, dots, hexadecimal letters, "L", "x" and even a minus run on, so "3-2" and "12abc"
-// are one number each; ".." ends a number.
 void TPHPHighlighter::NumberProc() {
   tokenID_ = Number;
   ++run_;
-  for (;;) {
-    unsigned char c = RunChar();
-    if (!gNumberChars[c]) return;
-    if (c == '.' && CharAt(run_ + 1) == '.') return;
-    ++run_;
-  }
+  NumberTail();
 }
 
 // "$" and the name after it; a "$" without a name is a variable on its own ("$$a" is "$" and
@@ -329,22 +178,10 @@ void TPHPHighlighter::ScanString(unsigned char quote, uint8_t state) {
 }
 
 void TPHPHighlighter::StringContinueProc(unsigned char quote) {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;
-    return;
-  }
-  unsigned char c = static_cast<unsigned char>(line_[run_]);
-  if (c == 10 || c == 13) {
-    // A line break inside the string is white space; the string goes on after it.
-    if (c == 10)
-      LFProc();
-    else
-      CRProc();
-    return;
-  }
+  if (TookLineEndInConstruct()) return;
   tokenID_ = String;
   while (!AtEnd(run_)) {
-    c = static_cast<unsigned char>(line_[run_]);
+    unsigned char c = static_cast<unsigned char>(line_[run_]);
     if (c == 10 || c == 13) return;
     if (c == '\\') {
       unsigned char next = CharAt(run_ + 1);
@@ -361,18 +198,8 @@ void TPHPHighlighter::StringContinueProc(unsigned char quote) {
   }
 }
 
-void TPHPHighlighter::ScanToLineBreak() {
-  run_ = LineBreakFrom(run_);
-}
-
 void TPHPHighlighter::HashCommentProc() {
-  tokenID_ = Comment;
-  ++run_;
-  ScanToLineBreak();
-}
-
-void TPHPHighlighter::ScanCommentBody() {
-  if (SkipBlockCommentBody()) state_ = InCode;
+  LineCommentFrom(1);
 }
 
 void TPHPHighlighter::SlashProc() {
@@ -384,30 +211,10 @@ void TPHPHighlighter::SlashProc() {
     run_ += 2;
     ScanCommentBody();
   } else if (next == '/') {
-    tokenID_ = Comment;
-    run_ += 2;
-    ScanToLineBreak();
+    LineCommentFrom(2);
   } else {
     SymbolWithSecond("=");
   }
-}
-
-void TPHPHighlighter::CommentContinueProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;
-    return;
-  }
-  unsigned char c = static_cast<unsigned char>(line_[run_]);
-  if (c == 10 || c == 13) {
-    // A line break inside the comment is white space; the comment goes on after it.
-    if (c == 10)
-      LFProc();
-    else
-      CRProc();
-    return;
-  }
-  tokenID_ = Comment;
-  ScanCommentBody();
 }
 
 void TPHPHighlighter::InvalidSymbolProc() {
@@ -415,53 +222,14 @@ void TPHPHighlighter::InvalidSymbolProc() {
   ++run_;
 }
 
-void TPHPHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPHPHighlighter::SymbolWithSecond(std::string_view seconds) {
-  tokenID_ = Symbol;
-  ++run_;
-  unsigned char c = CharAt(run_);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
-}
-
-void TPHPHighlighter::SymbolEqualProc() {
-  SymbolWithSecond("=");
-}
-void TPHPHighlighter::AndProc() {
-  SymbolWithSecond("&=");
-}
-void TPHPHighlighter::PlusProc() {
-  SymbolWithSecond("+=");
-}
 void TPHPHighlighter::MinusProc() {
   SymbolWithSecond("-=>");
-}
-void TPHPHighlighter::OrProc() {
-  SymbolWithSecond("|=");
 }
 void TPHPHighlighter::EqualProc() {
   SymbolWithSecond("=>");
 }
 void TPHPHighlighter::GreaterProc() {
   SymbolWithSecond("=>");
-}
-
-void TPHPHighlighter::LowerProc() {
-  tokenID_ = Symbol;
-  if (CharAt(run_ + 1) == '<' && CharAt(run_ + 2) == '=')
-    run_ += 3;
-  else if (CharAt(run_ + 1) == '<' || CharAt(run_ + 1) == '=')
-    run_ += 2;
-  else
-    ++run_;
-}
-
-void TPHPHighlighter::SingleSymbolProc() {
-  tokenID_ = Symbol;
-  ++run_;
 }
 
 // ---- the main window's PHP highlighter ---------------------------------------------------

@@ -307,7 +307,6 @@ struct TPerlTables {
   // The characters after "$^" that make a three-character control variable ("$^W").
   std::array<bool, 256> ControlVariable{};
   // Blanks and control characters that a space run takes (not LF, CR or NUL).
-  std::array<bool, 256> Blank{};
   // NUL, LF and CR: where a comment or string stops (a NUL only at the line's end).
   std::array<bool, 256> LineBreak{};
 };
@@ -323,7 +322,6 @@ TPerlTables MakeTables() {
     t.PunctuationVariable[c] = (c >= 33 && c <= 43) || (c >= 45 && c <= 64) || c == '[' ||
                                c == '\\' || c == ']' || c == '_' || c == '`' || c == '|' ||
                                c == '~';
-    t.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
     t.LineBreak[c] = c == 0 || c == 10 || c == 13;
   }
   for (unsigned char c : std::string_view("ADFILPTWX")) t.ControlVariable[c] = true;
@@ -408,87 +406,30 @@ TPerlHighlighter::TPerlHighlighter() : keywords_(kSlotCount, Identifier) {
   }
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &P::UnknownProc;  // backquote, 127..255
-    if (c == 0)
-      p = &P::NullProc;
-    else if (c == 10)
-      p = &P::LineFeedProc;
-    else if (c == 13)
-      p = &P::CarriageReturnProc;
-    else if (c <= 32)
-      p = &P::SpaceProc;
-    else if (IsLetter(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%' ||
-             c == '@')
-      p = &P::WordProc;
-    else if ((c >= '0' && c <= '9') || c == '.')
-      p = &P::NumberProc;
-    else {
-      switch (c) {
-        case '"':
-          p = &P::StringInterpProc;
-          break;
-        case '\'':
-          p = &P::StringLiteralProc;
-          break;
-        case '#':
-          p = &P::CommentProc;
-          break;
-        case '!':
-          p = &P::NotProc;
-          break;
-        case '&':
-          p = &P::AndProc;
-          break;
-        case '*':
-          p = &P::StarProc;
-          break;
-        case '+':
-          p = &P::PlusProc;
-          break;
-        case '-':
-          p = &P::MinusProc;
-          break;
-        case '/':
-          p = &P::SlashProc;
-          break;
-        case ':':
-          p = &P::ColonProc;
-          break;
-        case '<':
-          p = &P::LowerProc;
-          break;
-        case '=':
-          p = &P::EqualProc;
-          break;
-        case '>':
-          p = &P::GreaterProc;
-          break;
-        case '^':
-          p = &P::XorProc;
-          break;
-        case '|':
-          p = &P::OrProc;
-          break;
-        case '(':
-        case ')':
-        case ',':
-        case ';':
-        case '?':
-        case '[':
-        case '\\':
-        case ']':
-        case '{':
-        case '}':
-        case '~':
-          p = &P::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&P::UnknownProc);  // backquote, 127..255
+  Dispatch("\"", &P::StringInterpProc);
+  Dispatch("'", &P::StringLiteralProc);
+  Dispatch("#", &P::CommentProc);
+  Dispatch("!", &P::NotProc);
+  Dispatch("&", &P::AndProc);
+  Dispatch("*", &P::StarProc);
+  Dispatch("+", &P::PlusProc);
+  Dispatch("-", &P::MinusProc);
+  Dispatch("/", &P::SlashProc);
+  Dispatch(":", &P::ColonProc);
+  Dispatch("<", &P::LowerProc);
+  Dispatch("=", &P::EqualProc);
+  Dispatch(">", &P::GreaterProc);
+  Dispatch("^", &P::XorProc);
+  Dispatch("|", &P::OrProc);
+  Dispatch("(),;?[\\]{}~", &P::SingleSymbolProc);
+  DispatchIf([](int c) { return (c >= '0' && c <= '9') || c == '.'; }, &P::NumberProc);
+  DispatchIf(
+      [](int c) {
+        return IsLetter(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '%' ||
+               c == '@';
+      },
+      &P::WordProc);
   SetDefaultFilter("Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
 }
 
@@ -543,7 +484,6 @@ void TPerlHighlighter::NextToken() {
 }
 
 int TPerlHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
   int32_t h = LineWordHash(line_.data() + wordStart, stringLen_);
   const TKeywordEntry* e =
       keywords_.Find(h, line_.data() + wordStart, stringLen_, TKeywordCompare::Exact, nullptr);
@@ -551,44 +491,6 @@ int TPerlHighlighter::KeywordKind(int wordStart) {
 }
 
 // ---- character dispatch ------------------------------------------------------------------
-
-void TPerlHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end: it is an illegal character like any other.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPerlHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TPerlHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TPerlHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  const unsigned char* p = At(run_ + 1);
-  while (gTables.Blank[*p]) ++p;  // the line's final NUL is no blank
-  run_ = PosOf(p);
-}
-
-void TPerlHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPerlHighlighter::SingleSymbolProc() {
-  tokenID_ = Symbol;
-  ++run_;
-}
 
 void TPerlHighlighter::SymbolWithSecond(std::string_view seconds) {
   tokenID_ = Symbol;

@@ -9,11 +9,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
-class TPerlHighlighter : public TLanguageHighlighter<TPerlHighlighter> {
+class TPerlHighlighter : public TScanRoutines<TPerlHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -38,9 +38,7 @@ class TPerlHighlighter : public TLanguageHighlighter<TPerlHighlighter> {
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Perl"; }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
@@ -71,17 +69,9 @@ class TPerlHighlighter : public TLanguageHighlighter<TPerlHighlighter> {
   static const KeywordList* KeywordLists(int& listCount);
 
  private:
-  using Proc = void (TPerlHighlighter::*)();
-
   int KeywordKind(int wordStart);
 
   // Character dispatch routines.
-  void NullProc();
-  void LineFeedProc();
-  void CarriageReturnProc();
-  void SpaceProc();
-  void UnknownProc();
-  void SingleSymbolProc();
   void WordProc();           // $ % @ A..Z _ a..z
   void NumberProc();         // 0..9 .
   void StringInterpProc();   // "
@@ -107,12 +97,6 @@ class TPerlHighlighter : public TLanguageHighlighter<TPerlHighlighter> {
   void DoubledSymbol();
   // The line's bytes from `pos`; the line is followed by a NUL byte, which the scanning
   // loops stop at.
-  const unsigned char* At(int pos) const {
-    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
-  }
-  int PosOf(const unsigned char* p) const {
-    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
-  }
   bool AtLineBreak(int pos) const {
     unsigned char c = CharAt(pos);
     return c == 10 || c == 13 || AtEnd(pos);
@@ -130,10 +114,6 @@ class TPerlHighlighter : public TLanguageHighlighter<TPerlHighlighter> {
   THighlighterAttributes* symbolAttri_;
   THighlighterAttributes* variableAttri_;
 
-  int tokenID_ = Null;
-  int toIdent_ = 0;
-  int stringLen_ = 0;
-  Proc procTable_[256];
   TKeywordTable keywords_;
 };
 

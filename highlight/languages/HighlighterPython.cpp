@@ -1,5 +1,6 @@
 #include "highlight/languages/HighlighterPython.h"
 
+#include "highlight/languages/CaseBlindSlotLookup.h"
 #include "highlight/languages/Languages.h"
 
 namespace quill {
@@ -17,15 +18,10 @@ constexpr Y::SlotKeyword kKeywords[] = {
     {77, "Print"}, {79, "Finally"}, {91, "Import"}, {96, "Return"}, {101, "Continue"},
 };
 
-constexpr std::string_view kKindNames[] = {
-    "Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol", "Unknown",
-};
-
 const TLetterTables gTables = CaseBlindWordTables();
 
 // Character classes of the scanner, filled once with the letter tables.
 struct TPythonClasses {
-  std::array<bool, 256> Blank{};       // 1..9, 11, 12, 14..32
   std::array<bool, 256> LineBreak{};   // NUL, LF, CR
   std::array<bool, 256> NumberTail{};  // 0..9, E, e, "."
   std::array<bool, 256> HexDigit{};
@@ -34,7 +30,6 @@ struct TPythonClasses {
 TPythonClasses MakeClasses() {
   TPythonClasses k;
   for (int c = 0; c < 256; ++c) {
-    k.Blank[c] = c >= 1 && c <= 32 && c != 10 && c != 13;
     k.LineBreak[c] = c == 0 || c == 10 || c == 13;
     k.NumberTail[c] = (c >= '0' && c <= '9') || c == 'E' || c == 'e' || c == '.';
     k.HexDigit[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -62,14 +57,7 @@ std::span<const TPythonHighlighter::SlotKeyword> TPythonHighlighter::Keywords() 
 }
 
 int32_t TPythonHighlighter::KeywordHash(const char* word, int limit, int& comparedLength) {
-  // A 64-bit sum cannot overflow for any line length; past the last slot the word cannot be
-  // a keyword.
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(word);
-  int64_t hash = 0;
-  int i = 0;
-  while (i < limit && gTables.IdentifierTable[p[i]]) hash += gTables.LetterValues[p[i++]];
-  comparedLength = i;
-  return hash < kSlotCount ? static_cast<int32_t>(hash) : kSlotCount;
+  return CappedLetterSum(word, limit, gTables, kSlotCount, comparedLength);
 }
 
 TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
@@ -96,68 +84,18 @@ TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
   for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &Y::UnknownProc;  // ! % ? \ ` | ~ 127..255
-    if (c == 0)
-      p = &Y::NullProc;
-    else if (c == 10)
-      p = &Y::LineFeedProc;
-    else if (c == 13)
-      p = &Y::CarriageReturnProc;
-    else if (c <= 32)
-      p = &Y::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &Y::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &Y::NumberProc;
-    else {
-      switch (c) {
-        case '#':
-          p = &Y::CommentProc;
-          break;
-        case '$':
-          p = &Y::HexProc;
-          break;
-        case '"':
-          p = &Y::DoubleQuoteProc;
-          break;
-        case '\'':
-          p = &Y::SingleQuoteProc;
-          break;
-        case '.':
-          p = &Y::PointProc;
-          break;
-        case '<':
-          p = &Y::LowerProc;
-          break;
-        case '>':
-          p = &Y::GreaterProc;
-          break;
-        case '&':
-        case '(':
-        case ')':
-        case '*':
-        case '+':
-        case ',':
-        case '-':
-        case '/':
-        case ':':
-        case ';':
-        case '=':
-        case '@':
-        case '[':
-        case ']':
-        case '^':
-        case '{':
-        case '}':
-          p = &Y::SingleSymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  DispatchLineChars(&Y::UnknownProc);  // ! % ? \ ` | ~ 127..255
+  Dispatch("#", &Y::CommentProc);
+  Dispatch("$", &Y::HexProc);
+  Dispatch("\"", &Y::DoubleQuoteProc);
+  Dispatch("'", &Y::SingleQuoteProc);
+  Dispatch(".", &Y::PointProc);
+  Dispatch("<", &Y::LowerProc);
+  Dispatch(">", &Y::GreaterProc);
+  Dispatch("&()*+,-/:;=@[]^{}", &Y::SingleSymbolProc);
+  DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &Y::NumberProc);
+  DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; },
+             &Y::IdentProc);
   state_ = InCode;
   SetDefaultFilter("Python Files (*.py)|*.py");
 }
@@ -167,7 +105,7 @@ const TCharSet& TPythonHighlighter::IdentifierChars() const {
 }
 
 std::string_view TPythonHighlighter::TokenKindName(int kind) const {
-  return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
+  return PlainTokenKindName(kind);
 }
 
 bool TPythonHighlighter::IsLanguageKeyword(std::string_view word) const {
@@ -179,25 +117,7 @@ bool TPythonHighlighter::IsLanguageKeyword(std::string_view word) const {
 }
 
 THighlighterAttributes* TPythonHighlighter::TokenAttribute() const {
-  switch (tokenID_) {
-    case Comment:
-      return commentAttri_;
-    case Identifier:
-      return identifierAttri_;
-    case Key:
-      return keyAttri_;
-    case Number:
-      return numberAttri_;
-    case Space:
-      return spaceAttri_;
-    case String:
-      return stringAttri_;
-    case Symbol:
-    case Unknown:
-      return symbolAttri_;
-    default:
-      return nullptr;
-  }
+  return PlainTokenAttribute(*this, tokenID_, TUnknownLooks::LikeSymbol);
 }
 
 void TPythonHighlighter::NextToken() {
@@ -218,59 +138,10 @@ void TPythonHighlighter::NextToken() {
 }
 
 int TPythonHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
-  // The line ends in a NUL byte, which no word takes: the walk needs no length bound.
-  const unsigned char* p = At(wordStart);
-  const unsigned char* q = p;
-  int64_t hash = 0;
-  while (gTables.IdentifierTable[*q]) hash += gTables.LetterValues[*q++];
-  stringLen_ = static_cast<int>(q - p);
-  if (hash >= kSlotCount) return Identifier;
-  const TKeywordEntry* e =
-      keywords_.Find(static_cast<int>(hash), line_.data() + wordStart, stringLen_,
-                     TKeywordCompare::Value, gTables.LetterValues.data());
-  return e ? e->kind : Identifier;
+  return CaseBlindSlotKind(line_.data() + wordStart, gTables, keywords_, Identifier, stringLen_);
 }
 
 // ---- character dispatch ------------------------------------------------------------------
-
-void TPythonHighlighter::NullProc() {
-  if (AtEnd(run_)) {
-    tokenID_ = Null;  // the position stays
-    return;
-  }
-  // A NUL byte inside a line is no line end: it is an unknown character like any other.
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPythonHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TPythonHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TPythonHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  const unsigned char* p = At(run_ + 1);
-  while (gClasses.Blank[*p]) ++p;  // the line's final NUL is no blank
-  run_ = PosOf(p);
-}
-
-void TPythonHighlighter::UnknownProc() {
-  tokenID_ = Unknown;
-  ++run_;
-}
-
-void TPythonHighlighter::SingleSymbolProc() {
-  tokenID_ = Symbol;
-  ++run_;
-}
 
 void TPythonHighlighter::IdentProc() {
   tokenID_ = KeywordKind(run_);

@@ -9,23 +9,14 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/LanguageHighlighter.h"
+#include "highlight/languages/PlainTokenKinds.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
-class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
+class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
  public:
-  enum TokenKindOrdinal : int {
-    Comment = 0,
-    Identifier = 1,
-    Key = 2,
-    Null = 3,
-    Number = 4,
-    Space = 5,
-    String = 6,
-    Symbol = 7,
-    Unknown = 8,
-  };
+  using enum TPlainTokenKinds::Kind;
   // 0 and 1 are never produced and are scanned like InCode.
   enum State : uint8_t {
     InCode = 2,
@@ -40,10 +31,8 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
   const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Python"; }
-  bool AtLineEnd() const override { return tokenID_ == Null; }
   uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
-  int TokenKind() const override { return tokenID_; }
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
   void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
@@ -72,17 +61,9 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
   static std::span<const SlotKeyword> Keywords();
 
  private:
-  using Proc = void (TPythonHighlighter::*)();
-
   int KeywordKind(int wordStart);
 
   // Character dispatch routines.
-  void NullProc();
-  void LineFeedProc();
-  void CarriageReturnProc();
-  void SpaceProc();
-  void UnknownProc();
-  void SingleSymbolProc();
   void IdentProc();        // A..Z _ a..z
   void NumberProc();       // 0..9
   void HexProc();          // $
@@ -103,12 +84,6 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
     unsigned char c = CharAt(pos);
     return c == 10 || c == 13 || AtEnd(pos);
   }
-  const unsigned char* At(int pos) const {
-    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
-  }
-  int PosOf(const unsigned char* p) const {
-    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
-  }
 
   THighlighterAttributes* commentAttri_;
   THighlighterAttributes* identifierAttri_;
@@ -118,11 +93,7 @@ class TPythonHighlighter : public TLanguageHighlighter<TPythonHighlighter> {
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
 
-  int tokenID_ = Null;
   uint8_t state_ = InCode;
-  int toIdent_ = 0;
-  int stringLen_ = 0;
-  Proc procTable_[256];
   TKeywordTable keywords_;
 };
 

@@ -12,7 +12,6 @@ namespace quill {
 
 class TVBHighlighter final : public TBasicHighlighter<TVBHighlighter> {
  public:
-  static constexpr int Unknown = 8;  // a character without a rule
   static constexpr int kSlotCount = 134;
   static constexpr int kKindCount = 9;
   static constexpr int kOtherKind = Unknown;

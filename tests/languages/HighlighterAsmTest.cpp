@@ -7,6 +7,7 @@
 
 #include "highlight/languages/HighlighterAsm.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -209,9 +210,8 @@ TEST(AsmHighlighter, AttributesDesignValuesAndNames) {
   auto* a = dynamic_cast<TAsmHighlighter*>(h.get());
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Number", "Reserved word",
-                          "Space",   "String",     "Symbol"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(a->AttributeAt(i)->Name(), sorted[i]);
+  testing::ExpectAttributeNames(
+      *a, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
   EXPECT_EQ(a->CommentAttri()->Foreground(), clGray);
   EXPECT_EQ(a->CommentAttri()->Style(), TFontStyles(fsItalic));
   EXPECT_EQ(a->IdentifierAttri()->Foreground(), clMaroon);
@@ -232,19 +232,12 @@ TEST(AsmHighlighter, AttributesDesignValuesAndNames) {
   plain.SetDefaultFilter("Assembler|*.s");
   EXPECT_TRUE(plain.DefaultFilterStored());
   EXPECT_EQ(a->LanguageName(), "x86 assembly language");
-  EXPECT_EQ(a->DefaultAttribute(kRoleComment), a->CommentAttri());
-  EXPECT_EQ(a->DefaultAttribute(kRoleIdentifier), a->IdentifierAttri());
-  EXPECT_EQ(a->DefaultAttribute(kRoleKeyword), a->KeyAttri());
-  EXPECT_EQ(a->DefaultAttribute(kRoleString), a->StringAttri());
-  EXPECT_EQ(a->DefaultAttribute(kRoleWhitespace), a->SpaceAttri());
-  EXPECT_EQ(a->DefaultAttribute(kRoleSymbol), a->SymbolAttri());
-  EXPECT_EQ(a->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*a);
   EXPECT_TRUE(a->IdentifierChars().Contains('7'));
   EXPECT_TRUE(a->IdentifierChars().Contains(192));
   EXPECT_FALSE(a->IdentifierChars().Contains(247));
-  const char* names[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                         "Space",   "String",     "Symbol", "Unknown"};
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(a->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*a, {"Comment", "Identifier", "Key", "Null", "Number", "Space", "String",
+                                "Symbol", "Unknown"});
 
   std::string nul("\0", 1);
   a->StartLine(nul, 0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "highlight/languages/HighlighterCss.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -241,9 +242,8 @@ TEST(CssHighlighter, AttributesAndDesignValues) {
   auto made = CreateHighlighterByKey("css");
   auto* h = dynamic_cast<C*>(made.get());
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(h->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Key", "Number", "Space", "String", "Symbol"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(h->AttributeAt(i)->Name(), sorted[i]);
+  testing::ExpectAttributeNames(
+      *h, {"Comment", "Identifier", "Key", "Number", "Space", "String", "Symbol"});
   EXPECT_EQ(h->CommentAttri()->Style(), TFontStyles(fsItalic));
   EXPECT_EQ(h->CommentAttri()->Foreground(), clGray);
   EXPECT_EQ(h->IdentifierAttri()->Foreground(), clFuchsia);
@@ -255,19 +255,12 @@ TEST(CssHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(h->DefaultFilter(), "Cascading Stylesheets (*.css)|*.css");
   EXPECT_EQ(C().DefaultFilter(), h->DefaultFilter());
   EXPECT_EQ(h->LanguageName(), "Cascading style sheets");
-  EXPECT_EQ(h->DefaultAttribute(kRoleComment), h->CommentAttri());
-  EXPECT_EQ(h->DefaultAttribute(kRoleIdentifier), h->IdentifierAttri());
-  EXPECT_EQ(h->DefaultAttribute(kRoleKeyword), h->KeyAttri());
-  EXPECT_EQ(h->DefaultAttribute(kRoleString), h->StringAttri());
-  EXPECT_EQ(h->DefaultAttribute(kRoleWhitespace), h->SpaceAttri());
-  EXPECT_EQ(h->DefaultAttribute(kRoleSymbol), h->SymbolAttri());
-  EXPECT_EQ(h->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*h);
   EXPECT_FALSE(h->IdentifierChars().Contains('-'));
   EXPECT_TRUE(h->IdentifierChars().Contains('_'));
   EXPECT_TRUE(h->IdentifierChars().Contains(255));
-  const char* names[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                         "Space",   "String",     "Symbol", "Unknown"};
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(h->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*h, {"Comment", "Identifier", "Key", "Null", "Number", "Space", "String",
+                                "Symbol", "Unknown"});
   // Unknown characters share the identifier attribute.
   h->ResetState();
   h->StartLine(":", 0);

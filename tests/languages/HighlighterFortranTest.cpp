@@ -5,12 +5,14 @@
 
 #include "highlight/languages/HighlighterFortran.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
 namespace {
 
 using testing::RunScanCases;
+using testing::Upper;
 using F = TFortranHighlighter;
 
 TEST(FortranScanning, Cases) {
@@ -208,12 +210,6 @@ TEST(FortranScanning, Cases) {
       });
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 TEST(FortranHighlighter, EveryReservedWordYieldsKeyInAnyCase) {
   ASSERT_EQ(F::Keywords().size(), 50u);
   std::set<std::string> words;
@@ -249,9 +245,8 @@ TEST(FortranHighlighter, AttributesDesignValuesAndNames) {
   auto* f = dynamic_cast<TFortranHighlighter*>(h.get());
   ASSERT_NE(f, nullptr);
   ASSERT_EQ(f->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Number", "Reserved word",
-                          "Space",   "String",     "Symbol"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(f->AttributeAt(i)->Name(), sorted[i]);
+  testing::ExpectAttributeNames(
+      *f, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
   EXPECT_EQ(f->CommentAttri()->Foreground(), clGray);
   EXPECT_EQ(f->CommentAttri()->Style(), TFontStyles(fsItalic));
   EXPECT_EQ(f->IdentifierAttri()->Foreground(), clFuchsia);
@@ -269,19 +264,12 @@ TEST(FortranHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(f->DefaultFilter(), "Fortran Files (*.for)|*.for");
   EXPECT_EQ(plain.DefaultFilter(), "Fortran Files (*.for)|*.for");
   EXPECT_EQ(f->LanguageName(), "Fortran");
-  EXPECT_EQ(f->DefaultAttribute(kRoleComment), f->CommentAttri());
-  EXPECT_EQ(f->DefaultAttribute(kRoleIdentifier), f->IdentifierAttri());
-  EXPECT_EQ(f->DefaultAttribute(kRoleKeyword), f->KeyAttri());
-  EXPECT_EQ(f->DefaultAttribute(kRoleString), f->StringAttri());
-  EXPECT_EQ(f->DefaultAttribute(kRoleWhitespace), f->SpaceAttri());
-  EXPECT_EQ(f->DefaultAttribute(kRoleSymbol), f->SymbolAttri());
-  EXPECT_EQ(f->DefaultAttribute(-1), nullptr);
+  testing::ExpectStandardRoles(*f);
   EXPECT_TRUE(f->IdentifierChars().Contains('_'));
   EXPECT_TRUE(f->IdentifierChars().Contains(216));
   EXPECT_FALSE(f->IdentifierChars().Contains('.'));
-  const char* names[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                         "Space",   "String",     "Symbol", "Unknown"};
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(f->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*f, {"Comment", "Identifier", "Key", "Null", "Number", "Space", "String",
+                                "Symbol", "Unknown"});
   f->StartLine("#", 0);
   EXPECT_EQ(f->TokenKind(), F::Unknown);
   EXPECT_EQ(f->TokenAttribute(), f->IdentifierAttri());

@@ -6,12 +6,14 @@
 
 #include "highlight/languages/HighlighterFoxpro.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
 namespace {
 
 using testing::RunScanCases;
+using testing::Upper;
 using X = TFoxproHighlighter;
 
 TEST(FoxproScanning, Cases) {
@@ -183,12 +185,6 @@ TEST(FoxproScanning, Cases) {
       });
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 TEST(FoxproHighlighter, EveryReservedWordYieldsKeyInAnyCase) {
   ASSERT_EQ(X::Keywords().size(), 256u);
   std::set<std::string> words;
@@ -225,9 +221,8 @@ TEST(FoxproHighlighter, AttributesDesignValuesAndNames) {
   auto* x = dynamic_cast<TFoxproHighlighter*>(h.get());
   ASSERT_NE(x, nullptr);
   ASSERT_EQ(x->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Number", "Reserved word",
-                          "Space",   "String",     "Symbol"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(x->AttributeAt(i)->Name(), sorted[i]);
+  testing::ExpectAttributeNames(
+      *x, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
   EXPECT_EQ(x->CommentAttri()->Foreground(), clGray);
   EXPECT_EQ(x->IdentifierAttri()->Foreground(), clBlue);
   EXPECT_EQ(x->KeyAttri()->Foreground(), cl3DDkShadow);
@@ -245,19 +240,12 @@ TEST(FoxproHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_EQ(x->DefaultFilter(), "Foxpro Files (*.prg)|*.prg");
   EXPECT_EQ(plain.DefaultFilter(), "Foxpro Files (*.prg)|*.prg");
   EXPECT_EQ(x->LanguageName(), "Foxpro");
-  EXPECT_EQ(x->DefaultAttribute(kRoleComment), x->CommentAttri());
-  EXPECT_EQ(x->DefaultAttribute(kRoleIdentifier), x->IdentifierAttri());
-  EXPECT_EQ(x->DefaultAttribute(kRoleKeyword), x->KeyAttri());
-  EXPECT_EQ(x->DefaultAttribute(kRoleString), x->StringAttri());
-  EXPECT_EQ(x->DefaultAttribute(kRoleWhitespace), x->SpaceAttri());
-  EXPECT_EQ(x->DefaultAttribute(kRoleSymbol), x->SymbolAttri());
-  EXPECT_EQ(x->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*x);
   EXPECT_TRUE(x->IdentifierChars().Contains('Z'));
   EXPECT_TRUE(x->IdentifierChars().Contains(255));
   EXPECT_FALSE(x->IdentifierChars().Contains('@'));
-  const char* names[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                         "Space",   "String",     "Symbol", "Unknown"};
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(x->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*x, {"Comment", "Identifier", "Key", "Null", "Number", "Space", "String",
+                                "Symbol", "Unknown"});
   x->StartLine("@$", 0);
   EXPECT_EQ(x->TokenAttribute(), x->KeyAttri());
   x->NextToken();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "highlight/languages/HighlighterHtml.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -340,9 +341,8 @@ TEST(HtmlHighlighter, AttributesAndDesignValues) {
   EXPECT_TRUE(h->IdentifierChars().Contains(192));
   EXPECT_FALSE(h->IdentifierChars().Contains(215));
   EXPECT_FALSE(h->IdentifierChars().Contains('-'));
-  const char* names[] = {"Ampersand", "Asp",    "Comment", "Identifier", "Key",      "Null",
-                         "Space",     "String", "Symbol",  "Text",       "UndefKey", "Value"};
-  for (int k = 0; k < 12; ++k) EXPECT_EQ(h->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*h, {"Ampersand", "Asp", "Comment", "Identifier", "Key", "Null", "Space",
+                                "String", "Symbol", "Text", "UndefKey", "Value"});
   // Strings and values share the value attribute; the line end has none.
   h->ResetState();
   EXPECT_EQ(h->LineEndState(), H::InText);

@@ -2,6 +2,7 @@
 
 #include "highlight/languages/HighlighterIni.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -122,9 +123,8 @@ TEST(IniHighlighter, AttributesDesignValuesAndNames) {
   auto* ini = dynamic_cast<TIniHighlighter*>(h.get());
   ASSERT_NE(ini, nullptr);
   ASSERT_EQ(ini->AttributeCount(), 8);
-  const char* sorted[] = {"Comment", "Key",    "Number", "Section",
-                          "Space",   "String", "Symbol", "Text"};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(ini->AttributeAt(i)->Name(), sorted[i]);
+  testing::ExpectAttributeNames(
+      *ini, {"Comment", "Key", "Number", "Section", "Space", "String", "Symbol", "Text"});
 
   EXPECT_EQ(ini->CommentAttri()->Foreground(), clGray);
   EXPECT_EQ(ini->CommentAttri()->Style(), TFontStyles(fsItalic));
@@ -161,9 +161,8 @@ TEST(IniHighlighter, AttributesDesignValuesAndNames) {
   EXPECT_FALSE(ini->IdentifierChars().Contains(215));
   EXPECT_FALSE(ini->IdentifierChars().Contains('='));
 
-  const char* names[] = {"Comment", "Text",  "Section", "KeyName", "Null",
-                         "Number",  "Space", "String",  "Symbol",  "Unknown"};
-  for (int k = 0; k < 10; ++k) EXPECT_EQ(ini->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*ini, {"Comment", "Text", "Section", "KeyName", "Null", "Number",
+                                  "Space", "String", "Symbol", "Unknown"});
 
   // Kinds map to their attributes; the end of the line has none.
   ini->StartLine(std::string_view("[s]", 3), 0);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "highlight/languages/HighlighterJScript.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -243,21 +244,14 @@ TEST(JavaScriptHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(plain.DefaultFilter(), "Javascript Files (*.js)|*.js");
   EXPECT_EQ(plain.IdentifierAttri()->Style(), TFontStyles());
   EXPECT_EQ(plain.LineEndState(), JS::InCode);
-  EXPECT_EQ(js->DefaultAttribute(kRoleComment), js->CommentAttri());
-  EXPECT_EQ(js->DefaultAttribute(kRoleIdentifier), js->IdentifierAttri());
-  EXPECT_EQ(js->DefaultAttribute(kRoleKeyword), js->KeyAttri());
-  EXPECT_EQ(js->DefaultAttribute(kRoleString), js->StringAttri());
-  EXPECT_EQ(js->DefaultAttribute(kRoleWhitespace), js->SpaceAttri());
-  EXPECT_EQ(js->DefaultAttribute(kRoleSymbol), js->SymbolAttri());
-  EXPECT_EQ(js->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*js);
   const TCharSet& ids = js->IdentifierChars();
   for (int c : std::initializer_list<int>{'0', 'Z', '_', 'a', 192, 214, 216, 246, 248, 255})
     EXPECT_TRUE(ids.Contains(static_cast<unsigned char>(c))) << c;
   for (int c : std::initializer_list<int>{'$', '-', 191, 215, 247})
     EXPECT_FALSE(ids.Contains(static_cast<unsigned char>(c))) << c;
-  const char* names[] = {"Comment", "Identifier", "Key",     "Null",           "Number", "Space",
-                         "String",  "Symbol",     "Unknown", "NonReservedKey", "Event"};
-  for (int k = 0; k < 11; ++k) EXPECT_EQ(js->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*js, {"Comment", "Identifier", "Key", "Null", "Number", "Space",
+                                 "String", "Symbol", "Unknown", "NonReservedKey", "Event"});
 
   // Unknown characters are drawn in the editor's own colours.
   js->ResetState();

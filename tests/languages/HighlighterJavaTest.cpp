@@ -4,6 +4,7 @@
 #include <string>
 
 #include "highlight/languages/HighlighterJava.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -266,22 +267,15 @@ TEST(JavaHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(j->DefaultFilter(), "Java Files (*.java)|*.java");
   EXPECT_EQ(TJavaHighlighter().DefaultFilter(), "Java Files (*.java)|*.java");
   EXPECT_EQ(TJavaHighlighter().IdentifierAttri()->Foreground(), clNone);
-  EXPECT_EQ(j->DefaultAttribute(kRoleComment), j->CommentAttri());
-  EXPECT_EQ(j->DefaultAttribute(kRoleIdentifier), j->IdentifierAttri());
-  EXPECT_EQ(j->DefaultAttribute(kRoleKeyword), j->KeyAttri());
-  EXPECT_EQ(j->DefaultAttribute(kRoleString), j->StringAttri());
-  EXPECT_EQ(j->DefaultAttribute(kRoleWhitespace), j->SpaceAttri());
-  EXPECT_EQ(j->DefaultAttribute(kRoleSymbol), j->SymbolAttri());
-  EXPECT_EQ(j->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*j);
   const TCharSet& ids = j->IdentifierChars();
   for (int c : std::initializer_list<int>{'$', '0', '9', 'A', 'Z', '_', 'a', 'z', 192, 214, 216,
                                           246, 248, 255})
     EXPECT_TRUE(ids.Contains(static_cast<unsigned char>(c))) << c;
   for (int c : std::initializer_list<int>{'#', '@', '-', 191, 215, 247})
     EXPECT_FALSE(ids.Contains(static_cast<unsigned char>(c))) << c;
-  const char* names[] = {"Comment", "Documentation", "Identifier", "Invalid", "Key",    "Null",
-                         "Number",  "Space",         "String",     "Symbol",  "Unknown"};
-  for (int k = 0; k < 11; ++k) EXPECT_EQ(j->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*j, {"Comment", "Documentation", "Identifier", "Invalid", "Key", "Null",
+                                "Number", "Space", "String", "Symbol", "Unknown"});
 
   // Unknown characters share the invalid attribute; the line end has none.
   j->ResetState();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "highlight/languages/HighlighterPHP.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -251,21 +252,14 @@ TEST(PHPHighlighter, AttributesAndDesignValues) {
   EXPECT_EQ(plain.DefaultFilter(), filter);
   EXPECT_EQ(plain.VariableAttri()->Foreground(), clNone);
   EXPECT_EQ(plain.LineEndState(), P::InCode);
-  EXPECT_EQ(php->DefaultAttribute(kRoleComment), php->CommentAttri());
-  EXPECT_EQ(php->DefaultAttribute(kRoleIdentifier), php->IdentifierAttri());
-  EXPECT_EQ(php->DefaultAttribute(kRoleKeyword), php->KeyAttri());
-  EXPECT_EQ(php->DefaultAttribute(kRoleString), php->StringAttri());
-  EXPECT_EQ(php->DefaultAttribute(kRoleWhitespace), php->SpaceAttri());
-  EXPECT_EQ(php->DefaultAttribute(kRoleSymbol), php->SymbolAttri());
-  EXPECT_EQ(php->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*php);
   const TCharSet& ids = php->IdentifierChars();
   for (int c : std::initializer_list<int>{'0', 'Z', '_', 'a', 192, 214, 216, 246, 248, 255})
     EXPECT_TRUE(ids.Contains(static_cast<unsigned char>(c))) << c;
   for (int c : std::initializer_list<int>{'$', '@', 191, 215, 247})
     EXPECT_FALSE(ids.Contains(static_cast<unsigned char>(c))) << c;
-  const char* names[] = {"Comment", "Identifier", "InvalidSymbol", "Key",     "Null",    "Number",
-                         "Space",   "String",     "Symbol",        "Unknown", "Variable"};
-  for (int k = 0; k < 11; ++k) EXPECT_EQ(php->TokenKindName(k), names[k]);
+  testing::ExpectKindNames(*php, {"Comment", "Identifier", "InvalidSymbol", "Key", "Null", "Number",
+                                  "Space", "String", "Symbol", "Unknown", "Variable"});
 
   // Unknown characters are drawn as identifiers; "@" with its own attribute.
   php->ResetState();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "highlight/languages/HighlighterPas.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -12,6 +13,7 @@ using testing::RunScanCases;
 using testing::ScanCase;
 using testing::ScanTokens;
 using testing::Tok;
+using testing::Upper;
 using P = TPasHighlighter;
 
 TEST(PascalScanning, CommentsAndDirectives) {
@@ -402,11 +404,6 @@ const Conditional kConditionalKeywords[] = {
     {"name", "exports ", "dvDelphi1", nullptr},
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -525,11 +522,9 @@ TEST(PascalHighlighter, AttributesDesignValuesAndKinds) {
   auto h = CreateHighlighterByKey("pascal");
   auto* pas = dynamic_cast<P*>(h.get());
   ASSERT_NE(pas, nullptr);
-  EXPECT_EQ(pas->AttributeCount(), 12);
-  const char* sorted[] = {"Assembler",     "Character",  "Comment", "Float",
-                          "Hexadecimal",   "Identifier", "Number",  "Preprocessor",
-                          "Reserved word", "Space",      "String",  "Symbol"};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(pas->AttributeAt(i)->Name(), sorted[i]);
+  testing::ExpectAttributeNames(
+      *pas, {"Assembler", "Character", "Comment", "Float", "Hexadecimal", "Identifier", "Number",
+             "Preprocessor", "Reserved word", "Space", "String", "Symbol"});
 
   EXPECT_EQ(pas->AsmAttri()->Foreground(), clBlue);
   EXPECT_EQ(pas->AsmAttri()->Style(), TFontStyles(fsBold));
@@ -557,22 +552,16 @@ TEST(PascalHighlighter, AttributesDesignValuesAndKinds) {
   EXPECT_EQ(pas->LanguageName(), "ObjectPascal");
   EXPECT_EQ(pas->DefaultFilter(), "Pascal Files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc");
   EXPECT_EQ(plain.DefaultFilter(), pas->DefaultFilter());
-  EXPECT_EQ(pas->DefaultAttribute(kRoleComment), pas->CommentAttri());
-  EXPECT_EQ(pas->DefaultAttribute(kRoleIdentifier), pas->IdentifierAttri());
-  EXPECT_EQ(pas->DefaultAttribute(kRoleKeyword), pas->KeyAttri());
-  EXPECT_EQ(pas->DefaultAttribute(kRoleString), pas->StringAttri());
-  EXPECT_EQ(pas->DefaultAttribute(kRoleWhitespace), pas->SpaceAttri());
-  EXPECT_EQ(pas->DefaultAttribute(kRoleSymbol), pas->SymbolAttri());
-  EXPECT_EQ(pas->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*pas);
   EXPECT_TRUE(pas->IdentifierChars().Contains('_'));
   EXPECT_TRUE(pas->IdentifierChars().Contains(192));
   EXPECT_FALSE(pas->IdentifierChars().Contains(215));
   EXPECT_FALSE(pas->IdentifierChars().Contains(247));
   EXPECT_FALSE(pas->IdentifierChars().Contains('$'));
 
-  const char* kinds[] = {"Asm",    "Comment", "Identifier", "Key",   "Null", "Number",    "Space",
-                         "String", "Symbol",  "Unknown",    "Float", "Hex",  "Directive", "Char"};
-  for (int i = 0; i < 14; ++i) EXPECT_EQ(pas->TokenKindName(i), kinds[i]);
+  testing::ExpectKindNames(
+      *pas, {"Asm", "Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol",
+             "Unknown", "Float", "Hex", "Directive", "Char"});
   EXPECT_EQ(P::Null, 4);
   EXPECT_EQ(P::Char, 13);
 

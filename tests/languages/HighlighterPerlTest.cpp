@@ -4,6 +4,7 @@
 #include <string>
 
 #include "highlight/languages/HighlighterPerl.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -363,13 +364,7 @@ TEST(PerlHighlighter, AttributesDesignValuesAndNames) {
 
   EXPECT_EQ(perl->DefaultFilter(), "Perl Files (*.pl,*.pm,*.cgi)|*.pl;*.pm;*.cgi");
   EXPECT_EQ(perl->LanguageName(), "Perl");
-  EXPECT_EQ(perl->DefaultAttribute(kRoleComment), perl->CommentAttri());
-  EXPECT_EQ(perl->DefaultAttribute(kRoleIdentifier), perl->IdentifierAttri());
-  EXPECT_EQ(perl->DefaultAttribute(kRoleKeyword), perl->KeyAttri());
-  EXPECT_EQ(perl->DefaultAttribute(kRoleString), perl->StringAttri());
-  EXPECT_EQ(perl->DefaultAttribute(kRoleWhitespace), perl->SpaceAttri());
-  EXPECT_EQ(perl->DefaultAttribute(kRoleSymbol), perl->SymbolAttri());
-  EXPECT_EQ(perl->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*perl);
 
   const TCharSet& ident = perl->IdentifierChars();
   for (unsigned char c : std::string_view("$%@_09AZaz\xC0\xD6\xD8\xF6\xF8\xFF"))

@@ -7,6 +7,7 @@
 #include "highlight/languages/HighlighterSQL.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "highlight/languages/SqlDialectKeywords.h"
+#include "support/AttributeChecks.h"
 #include "support/Protocol.h"
 #include "support/ScanCases.h"
 
@@ -409,13 +410,7 @@ TEST(SqlHighlighter, ConstructorAndMainWindowValues) {
   EXPECT_EQ(sql->AttributeAt(10)->Name(), "SQL*Plus command");
   EXPECT_EQ(sql->AttributeAt(14)->Name(), "Variable");
 
-  EXPECT_EQ(sql->DefaultAttribute(kRoleComment), sql->CommentAttri());
-  EXPECT_EQ(sql->DefaultAttribute(kRoleIdentifier), sql->IdentifierAttri());
-  EXPECT_EQ(sql->DefaultAttribute(kRoleKeyword), sql->KeyAttri());
-  EXPECT_EQ(sql->DefaultAttribute(kRoleString), sql->StringAttri());
-  EXPECT_EQ(sql->DefaultAttribute(kRoleWhitespace), sql->SpaceAttri());
-  EXPECT_EQ(sql->DefaultAttribute(kRoleSymbol), sql->SymbolAttri());
-  EXPECT_EQ(sql->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*sql);
 
   const char* const kinds[] = {
       "Comment", "DataType", "DefaultPackage", "ExceptionName", "FunctionName", "Identifier",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "highlight/languages/HighlighterVBScript.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -9,6 +10,7 @@ namespace {
 using testing::RunScanCases;
 using testing::ScanTokens;
 using testing::Tok;
+using testing::Upper;
 using V = TVBScriptHighlighter;
 
 TEST(VBScriptScanning, Cases) {
@@ -130,11 +132,6 @@ const char* const kKeywords[] = {
     "TypeOf",     "Until",   "Variant",  "Wend",     "While",      "With",      "Xor",
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
@@ -178,49 +175,28 @@ TEST(VBScriptHighlighter, AttributesDesignValuesAndKinds) {
   auto h = CreateHighlighterByKey("vbscript");
   auto* vbs = dynamic_cast<V*>(h.get());
   ASSERT_NE(vbs, nullptr);
-  EXPECT_EQ(vbs->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Number", "Reserved word",
-                          "Space",   "String",     "Symbol"};
-  for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(vbs->AttributeAt(i)->Name(), sorted[i]);
-    EXPECT_EQ(vbs->AttributeAt(i)->Background(), clNone);
-  }
-  EXPECT_EQ(vbs->CommentAttri()->Foreground(), clGray);
-  EXPECT_EQ(vbs->CommentAttri()->Style(), TFontStyles(fsItalic));
-  EXPECT_EQ(vbs->IdentifierAttri()->Foreground(), clTeal);
-  EXPECT_EQ(vbs->KeyAttri()->Foreground(), clBlue);
-  EXPECT_EQ(vbs->KeyAttri()->Style(), TFontStyles(fsBold));
-  EXPECT_EQ(vbs->NumberAttri()->Foreground(), clNone);
-  EXPECT_EQ(vbs->SpaceAttri()->Foreground(), clNone);
-  EXPECT_EQ(vbs->StringAttri()->Foreground(), clNone);
-  EXPECT_EQ(vbs->SymbolAttri()->Foreground(), clPurple);
+  testing::ExpectAttributeNames(
+      *vbs, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
+  testing::ExpectLooks({{vbs->CommentAttri(), clGray, TFontStyles(fsItalic)},
+                        {vbs->IdentifierAttri(), clTeal},
+                        {vbs->KeyAttri(), clBlue, TFontStyles(fsBold)},
+                        {vbs->NumberAttri(), clNone},
+                        {vbs->SpaceAttri(), clNone},
+                        {vbs->StringAttri(), clNone},
+                        {vbs->SymbolAttri(), clPurple}});
   V plain;
   EXPECT_EQ(plain.SymbolAttri()->Foreground(), clNone);
   EXPECT_EQ(plain.DefaultFilter(), "VBScript Files (*.vbs)|*.vbs");
   EXPECT_EQ(vbs->DefaultFilter(), "VBScript Files (*.vbs)|*.vbs");
   EXPECT_EQ(vbs->LanguageName(), "MS VBScript");
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleComment), vbs->CommentAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleIdentifier), vbs->IdentifierAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleKeyword), vbs->KeyAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleString), vbs->StringAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleWhitespace), vbs->SpaceAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(kRoleSymbol), vbs->SymbolAttri());
-  EXPECT_EQ(vbs->DefaultAttribute(6), nullptr);
+  testing::ExpectStandardRoles(*vbs);
   EXPECT_TRUE(vbs->IdentifierChars().Contains(214));
   EXPECT_FALSE(vbs->IdentifierChars().Contains(215));
-  const char* kinds[] = {"Comment", "Identifier", "Key",    "Null",
-                         "Number",  "Space",      "String", "Symbol"};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(vbs->TokenKindName(i), kinds[i]);
+  testing::ExpectKindNames(
+      *vbs, {"Comment", "Identifier", "Key", "Null", "Number", "Space", "String", "Symbol"});
 
-  vbs->RestoreState(3);
-  EXPECT_EQ(vbs->LineEndState(), 0u);
-  vbs->StartLine("~", 0);
-  EXPECT_EQ(vbs->TokenKind(), V::Identifier);
-  EXPECT_EQ(vbs->TokenAttribute(), vbs->IdentifierAttri());
-  vbs->NextToken();
-  EXPECT_TRUE(vbs->AtLineEnd());
-  EXPECT_EQ(vbs->TokenKind(), V::Null);
-  EXPECT_EQ(vbs->TokenAttribute(), nullptr);
+  // No state; a character without a rule is drawn like an identifier.
+  testing::ExpectStatelessSingleToken(*vbs, 3, "~", V::Identifier, vbs->IdentifierAttri());
 }
 
 }  // namespace

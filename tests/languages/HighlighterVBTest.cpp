@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "highlight/languages/HighlighterVB.h"
+#include "support/AttributeChecks.h"
 #include "support/ScanCases.h"
 
 namespace quill {
@@ -9,6 +10,7 @@ namespace {
 using testing::RunScanCases;
 using testing::ScanTokens;
 using testing::Tok;
+using testing::Upper;
 using V = TVBHighlighter;
 
 TEST(VBScanning, Cases) {
@@ -191,12 +193,6 @@ const char* const kKeywords[] = {
     "write",      "xor",
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 std::vector<Tok> Scan(V& h, const std::string& line) {
   return ScanTokens(h, line, 0);
 }
@@ -238,51 +234,28 @@ TEST(VBHighlighter, AttributesDesignValuesAndKinds) {
   auto h = CreateHighlighterByKey("vb");
   auto* vb = dynamic_cast<V*>(h.get());
   ASSERT_NE(vb, nullptr);
-  EXPECT_EQ(vb->AttributeCount(), 7);
-  const char* sorted[] = {"Comment", "Identifier", "Number", "Reserved word",
-                          "Space",   "String",     "Symbol"};
-  for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(vb->AttributeAt(i)->Name(), sorted[i]);
-    EXPECT_EQ(vb->AttributeAt(i)->Background(), clNone);
-  }
-  EXPECT_EQ(vb->CommentAttri()->Foreground(), clGray);
-  EXPECT_EQ(vb->CommentAttri()->Style(), TFontStyles(fsItalic));
-  EXPECT_EQ(vb->IdentifierAttri()->Foreground(), clPurple);
-  EXPECT_EQ(vb->KeyAttri()->Foreground(), clBlue);
-  EXPECT_EQ(vb->KeyAttri()->Style(), TFontStyles(fsBold));
-  EXPECT_EQ(vb->NumberAttri()->Foreground(), clBlack);
-  EXPECT_EQ(vb->SpaceAttri()->Foreground(), clNone);
-  EXPECT_EQ(vb->StringAttri()->Foreground(), clNone);
-  EXPECT_EQ(vb->SymbolAttri()->Foreground(), clBlack);
+  testing::ExpectAttributeNames(
+      *vb, {"Comment", "Identifier", "Number", "Reserved word", "Space", "String", "Symbol"});
+  testing::ExpectLooks({{vb->CommentAttri(), clGray, TFontStyles(fsItalic)},
+                        {vb->IdentifierAttri(), clPurple},
+                        {vb->KeyAttri(), clBlue, TFontStyles(fsBold)},
+                        {vb->NumberAttri(), clBlack},
+                        {vb->SpaceAttri(), clNone},
+                        {vb->StringAttri(), clNone},
+                        {vb->SymbolAttri(), clBlack}});
   V plain;
   EXPECT_EQ(plain.CommentAttri()->Foreground(), clNone);
   EXPECT_EQ(plain.DefaultFilter(), "Visual Basic Files (*.bas)|*.bas");
   EXPECT_EQ(vb->DefaultFilter(), "Visual Basic Files (*.bas)|*.bas");
   EXPECT_EQ(vb->LanguageName(), "Visual Basic");
-  EXPECT_EQ(vb->DefaultAttribute(kRoleComment), vb->CommentAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleIdentifier), vb->IdentifierAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleKeyword), vb->KeyAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleString), vb->StringAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleWhitespace), vb->SpaceAttri());
-  EXPECT_EQ(vb->DefaultAttribute(kRoleSymbol), vb->SymbolAttri());
-  EXPECT_EQ(vb->DefaultAttribute(-1), nullptr);
+  testing::ExpectStandardRoles(*vb);
   EXPECT_TRUE(vb->IdentifierChars().Contains(248));
   EXPECT_FALSE(vb->IdentifierChars().Contains(247));
-  const char* kinds[] = {"Comment", "Identifier", "Key",    "Null",   "Number",
-                         "Space",   "String",     "Symbol", "Unknown"};
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(vb->TokenKindName(i), kinds[i]);
+  testing::ExpectKindNames(*vb, {"Comment", "Identifier", "Key", "Null", "Number", "Space",
+                                 "String", "Symbol", "Unknown"});
 
-  // No state: restoring one changes nothing.
-  vb->RestoreState(5);
-  EXPECT_EQ(vb->LineEndState(), 0u);
-  // Unknown characters are drawn like identifiers; the line end has no attribute.
-  vb->StartLine("$", 0);
-  EXPECT_EQ(vb->TokenKind(), V::Unknown);
-  EXPECT_EQ(vb->TokenAttribute(), vb->IdentifierAttri());
-  vb->NextToken();
-  EXPECT_TRUE(vb->AtLineEnd());
-  EXPECT_EQ(vb->TokenKind(), V::Null);
-  EXPECT_EQ(vb->TokenAttribute(), nullptr);
+  // No state; a character without a rule is drawn like an identifier.
+  testing::ExpectStatelessSingleToken(*vb, 5, "$", V::Unknown, vb->IdentifierAttri());
 }
 
 }  // namespace

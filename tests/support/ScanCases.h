@@ -38,6 +38,13 @@ struct ScanCase {
   std::vector<std::pair<std::string, std::string>> settings = {};
 };
 
+// `s` with its ASCII letters in upper case.
+inline std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
 inline std::string Printable(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {

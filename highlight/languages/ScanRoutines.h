@@ -1,0 +1,125 @@
+// The dispatch routines most languages read alike, over TLanguageHighlighter: the line end and
+// a NUL byte inside a line, the line breaks, blank runs, a character without a rule and a
+// one-character symbol; the current token's kind; and the table that sends each character to
+// its routine. They set the language's own kinds.
+//
+// `Derived` provides the token kinds Null, Space and Unknown (and Symbol, if it uses
+// SingleSymbolProc).
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "highlight/EditHighlighter.h"
+#include "highlight/LanguageHighlighter.h"
+
+namespace quill {
+
+template <class Derived>
+class TScanRoutines : public TLanguageHighlighter<Derived> {
+  using Base = TLanguageHighlighter<Derived>;
+
+ public:
+  bool AtLineEnd() const override { return tokenID_ == Derived::Null; }
+  int TokenKind() const override { return tokenID_; }
+
+ protected:
+  using Base::AtEnd;
+  using Base::CharAt;
+  using Base::line_;
+  using Base::run_;
+  using Base::RunChar;
+
+  using Proc = void (Derived::*)();
+
+  TScanRoutines() : tokenID_(Derived::Null) {}
+
+  // Sends every character to `other`, then NUL, the line breaks and the blanks to the
+  // routines here.
+  void DispatchLineChars(Proc other) {
+    for (int c = 0; c < 256; ++c) {
+      Proc p = other;
+      if (c == 0)
+        p = &TScanRoutines::NullProc;
+      else if (c == 10)
+        p = &TScanRoutines::LFProc;
+      else if (c == 13)
+        p = &TScanRoutines::CRProc;
+      else if (c <= 32)
+        p = &TScanRoutines::SpaceProc;
+      procTable_[c] = p;
+    }
+  }
+  // Every character of `chars` goes to `p`.
+  void Dispatch(std::string_view chars, Proc p) {
+    for (unsigned char c : chars) procTable_[c] = p;
+  }
+  // Every character `take` accepts goes to `p`.
+  template <class Take>
+  void DispatchIf(Take take, Proc p) {
+    for (int c = 0; c < 256; ++c)
+      if (take(c)) procTable_[c] = p;
+  }
+
+  void NullProc() {
+    if (AtEnd(run_)) {
+      tokenID_ = Derived::Null;  // the position stays
+      return;
+    }
+    // A NUL byte inside a line is no line end but a character without a rule.
+    UnknownProc();
+  }
+  void LFProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+  }
+  void CRProc() {
+    tokenID_ = Derived::Space;
+    ++run_;
+    if (CharAt(run_) == 10) ++run_;
+  }
+  // Every control character and the space make a run, except the line breaks and NUL (the
+  // line's final NUL ends every run).
+  void SpaceProc() {
+    tokenID_ = Derived::Space;
+    const unsigned char* p = At(run_ + 1);
+    while (kRunBlank[*p]) ++p;
+    run_ = PosOf(p);
+  }
+  void UnknownProc() {
+    tokenID_ = Derived::Unknown;
+    ++run_;
+  }
+  void SingleSymbolProc() {
+    tokenID_ = Derived::Symbol;
+    ++run_;
+  }
+
+  // The shared routines as template arguments of RunProc in a derived class template (which
+  // cannot name an inherited protected routine there).
+  static constexpr auto SpaceProcPointer() { return &TScanRoutines::SpaceProc; }
+  static constexpr auto SingleSymbolProcPointer() { return &TScanRoutines::SingleSymbolProc; }
+
+  // The line's bytes from `pos` on, and back from a pointer into them to a position.
+  const unsigned char* At(int pos) const {
+    return reinterpret_cast<const unsigned char*>(line_.data()) + pos;
+  }
+  int PosOf(const unsigned char* p) const {
+    return static_cast<int>(p - reinterpret_cast<const unsigned char*>(line_.data()));
+  }
+
+  static constexpr bool IsRunBlank(unsigned char c) {
+    return c >= 1 && c <= 32 && c != 10 && c != 13;
+  }
+  static constexpr std::array<bool, 256> kRunBlank = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = IsRunBlank(static_cast<unsigned char>(c));
+    return t;
+  }();
+
+  int tokenID_;
+  Proc procTable_[256];
+  int stringLen_ = 0;  // how many characters the lookup of the current word took
+};
+
+}  // namespace quill
