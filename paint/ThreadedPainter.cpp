@@ -522,7 +522,8 @@ void CutLines(char* data, size_t n, std::vector<std::string_view>& lines) {
 // the file had when it was measured, or less where a read came up short.
 class FileWindow {
  public:
-  FileWindow(int fd, size_t limit) : fd_(fd), limit_(limit) {}
+  // `window`: the bytes read at a time, at least.
+  FileWindow(int fd, size_t limit, size_t window) : fd_(fd), limit_(limit), window_(window) {}
   size_t Limit() const { return limit_; }
   bool Short() const { return short_; }
   // The bytes from `at` to the window's end, at least `want` of them (or up to the limit).
@@ -531,7 +532,8 @@ class FileWindow {
     want = std::min(want, limit_ - at);
     if (at < at_ || at + want > at_ + size_) {
       bool shortRead = false;
-      const std::string_view got = ReadAt(fd_, at, want, buffer_, shortRead);
+      const std::string_view got =
+          ReadAt(fd_, at, std::min(std::max(want, window_), limit_ - at), buffer_, shortRead);
       at_ = at;
       size_ = got.size();
       if (shortRead) {
@@ -545,6 +547,7 @@ class FileWindow {
  private:
   int fd_;
   size_t limit_;
+  const size_t window_;
   bool short_ = false;
   ByteBuffer buffer_;
   size_t at_ = 0, size_ = 0;
@@ -585,7 +588,7 @@ void ScanChunk(FileWindow& w, size_t chunkBytes, size_t size, int c, int chunks,
   const size_t from = static_cast<size_t>(c) * chunkBytes;
   const size_t to = c + 1 == chunks ? size : from + chunkBytes;
   s = ChunkScan{};
-  s.begin = c == 0 ? 0 : LineStartAfter(w, from, chunkBytes + kLineWant);
+  s.begin = c == 0 ? 0 : LineStartAfter(w, from, kLineWant);
   size_t pos = s.begin, want = kLineWant;
   // A line that starts past the chunk (a line longer than a chunk ends before it): no lines.
   if (pos > to) {
@@ -916,7 +919,7 @@ class ParallelPaint {
         invalid_.store(true);
       return;
     }
-    if (!window) window.emplace(src.fd, src.size);
+    if (!window) window.emplace(src.fd, src.size, src.chunkBytes + kLineWant);
     ScanChunk(*window, src.chunkBytes, src.size, c, chunks_, src.scans[static_cast<size_t>(c)]);
   }
 
@@ -1146,7 +1149,7 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
   } else if (src.lines) {
     utf8 = ChunkIsUtf8(*src.lines, 0, src.lines->LineCount());
   } else {
-    FileWindow window(src.fd, src.size);
+    FileWindow window(src.fd, src.size, src.chunkBytes + kLineWant);
     for (int c = 0; c < src.Chunks(); ++c)
       ScanChunk(window, src.chunkBytes, src.size, c, src.Chunks(),
                 src.scans[static_cast<size_t>(c)]);
