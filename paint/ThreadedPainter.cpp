@@ -562,6 +562,7 @@ class FileWindow {
 // different threads, meet without either reading what the other holds.
 struct ChunkScan {
   size_t begin = 0, end = 0;
+  bool empty = false;  // no line starts in its bytes
   int64_t lines = 0;
   bool utf8 = true;
   bool shortRead = false;
@@ -569,12 +570,15 @@ struct ChunkScan {
 
 constexpr size_t kLineWant = 4096;  // bytes read ahead for a line at a window's end
 
-// Where the next line starts after the first break byte at or past `at` (the end of the file
-// when no break follows).
-size_t LineStartAfter(FileWindow& w, size_t at, size_t window) {
+// Where the next line starts after the first break byte at or past `at`: the end of the file
+// when no break follows, kNone when none comes before `before`.
+constexpr size_t kNone = SIZE_MAX;
+size_t LineStartAfter(FileWindow& w, size_t at, size_t before = kNone) {
   for (size_t pos = at;;) {
-    const std::string_view v = w.From(pos, window);
+    if (pos >= before) return kNone;
+    std::string_view v = w.From(pos, kLineWant);
     if (v.empty()) return std::min(pos, w.Limit());
+    if (before != kNone) v = v.substr(0, before - pos);
     const size_t k = FindBreak(v.data(), v.size());
     if (k == v.size()) {
       pos += k;
@@ -584,36 +588,73 @@ size_t LineStartAfter(FileWindow& w, size_t at, size_t window) {
   }
 }
 
-void ScanChunk(FileWindow& w, size_t chunkBytes, size_t size, int c, int chunks, ChunkScan& s) {
+// The bits set in x (of 16; without relying on a popcount instruction).
+inline int Bits(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
+
+// The lines of p[0, n), which begins where a line begins and ends where a line break ends (or
+// at the end of the file): its breaks, counted from the break bytes less those that go on
+// with the break before them (an LF after a CR, a NUL after a CR or an LF), and a last line
+// without a break.
+int64_t CountLines(const char* p, size_t n) {
+  if (n == 0) return 0;
+  int64_t breaks = 0;
+  size_t i = 0;
+  unsigned afterCr = 0, afterCrLf = 0;  // whether the byte before is a CR; a CR or an LF
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned c = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    const unsigned l = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    const unsigned z = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)));
+    if ((c | l | z) == 0 && (afterCr | afterCrLf) == 0) continue;
+    // The bytes that go on with a break: LFs after a CR, NULs after a CR or an LF.
+    const unsigned more = ((((c << 1) | afterCr) & l) | ((((c | l) << 1) | afterCrLf) & z));
+    breaks += Bits((c | l | z) & ~more);
+    afterCr = (c >> 15) & 1;
+    afterCrLf = ((c | l) >> 15) & 1;
+  }
+#endif
+  for (; i < n; ++i) {
+    const bool isCr = p[i] == '\r', isLf = p[i] == '\n', isNul = p[i] == '\0';
+    breaks += (isCr || isLf || isNul) - (isLf && afterCr) - (isNul && afterCrLf);
+    afterCr = isCr;
+    afterCrLf = isCr || isLf;
+  }
+  const char last = p[n - 1];
+  return breaks + (last != '\r' && last != '\n' && last != '\0');
+}
+
+void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s) {
   const size_t from = static_cast<size_t>(c) * chunkBytes;
-  const size_t to = c + 1 == chunks ? size : from + chunkBytes;
   s = ChunkScan{};
-  s.begin = c == 0 ? 0 : LineStartAfter(w, from, kLineWant);
-  size_t pos = s.begin, want = kLineWant;
-  // A line that starts past the chunk (a line longer than a chunk ends before it): no lines.
-  if (pos > to) {
-    s.end = pos;
-    s.shortRead = w.Short();
+  w.From(from, 0);  // the chunk's window, read once
+  // No break in the chunk's own bytes (inside a long line): no line starts in it, and the
+  // chunk before it reads on to the end of that line. Otherwise the chunk reads on to the
+  // first line start past its bytes.
+  s.begin = c == 0 ? 0 : LineStartAfter(w, from, from + chunkBytes);
+  if (s.begin == kNone) {
+    s.empty = true;
     return;
   }
-  while (pos < w.Limit()) {
-    const std::string_view v = w.From(pos, want);
-    if (v.empty()) break;
-    const size_t k = FindBreak(v.data(), v.size());
-    // The whole line and its break (up to three bytes) in the window, or the end of the file.
-    if (k + 3 > v.size() && pos + v.size() < w.Limit()) {
-      want = std::max(want, v.size()) * 2;
-      continue;
+  s.end = c + 1 == chunks ? w.Limit() : LineStartAfter(w, from + chunkBytes);
+  s.end = std::max(s.end, s.begin);
+  const std::string_view text = w.From(s.begin, s.end - s.begin).substr(0, s.end - s.begin);
+  s.end = s.begin + text.size();  // less where the file has become shorter
+  s.lines = CountLines(text.data(), text.size());
+  s.utf8 = Ascii(text) || IsValidUtf8(text);
+  if (text.size() > size_t{INT32_MAX}) {
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t k = FindBreak(text.data() + pos, text.size() - pos);
+      if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
+      pos += k + (pos + k < text.size() ? BreakLength(text.substr(pos + k)) : 0);
     }
-    if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
-    const std::string_view line = v.substr(0, k);
-    if (s.utf8 && !Ascii(line) && !IsValidUtf8(line)) s.utf8 = false;
-    ++s.lines;
-    pos += k < v.size() ? k + BreakLength(v.substr(k)) : k;
-    want = kLineWant;
-    if (pos > to) break;
   }
-  s.end = std::min(pos, w.Limit());
   s.shortRead = w.Short();
 }
 
@@ -641,6 +682,7 @@ struct Source {
     size_t at = 0;
     starts.clear();
     for (ChunkScan& s : scans) {
+      if (s.empty) s.begin = s.end = at;
       if (s.begin != at || s.shortRead) changed = true;
       s.begin = at;
       s.end = std::max(s.end, at);
@@ -920,7 +962,7 @@ class ParallelPaint {
       return;
     }
     if (!window) window.emplace(src.fd, src.size, src.chunkBytes + kLineWant);
-    ScanChunk(*window, src.chunkBytes, src.size, c, chunks_, src.scans[static_cast<size_t>(c)]);
+    ScanChunk(*window, src.chunkBytes, c, chunks_, src.scans[static_cast<size_t>(c)]);
   }
 
   void Work() {
@@ -1151,8 +1193,7 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
   } else {
     FileWindow window(src.fd, src.size, src.chunkBytes + kLineWant);
     for (int c = 0; c < src.Chunks(); ++c)
-      ScanChunk(window, src.chunkBytes, src.size, c, src.Chunks(),
-                src.scans[static_cast<size_t>(c)]);
+      ScanChunk(window, src.chunkBytes, c, src.Chunks(), src.scans[static_cast<size_t>(c)]);
     utf8 = src.Utf8AfterScan();
   }
   const int count = src.starts.back();
