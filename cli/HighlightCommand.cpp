@@ -70,11 +70,12 @@ void PaintFile(const HighlightSettings& s, const std::string& file, const std::s
     started = true;
     sink(piece);
   };
-  if (file != "-") {
-    // A regular file is read in chunks, painted as they come: memory stays bounded, and
-    // nothing waits for the whole file to be in memory.
+  // A regular file is read in chunks, painted as they come: memory stays bounded, and
+  // nothing waits for the whole file to be in memory. (Whatever else is opened once only, by
+  // the load below: a FIFO's writer must find its reader there.)
+  struct stat st;
+  if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st;
     if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0)
       throw CliError{kExitUsage, "Cannot open file \"" + file + "\". " + Errno()};
     if (S_ISREG(st.st_mode)) {
@@ -85,7 +86,7 @@ void PaintFile(const HighlightSettings& s, const std::string& file, const std::s
       try {
         same = painter.PaintFile(fd.fd, size, out);
       } catch (const std::bad_alloc&) {
-        throw CliError{kExitFailure, "not enough memory to paint " + QuotedFileName(file)};
+        throw CliError{kExitFailure, "not enough memory to load " + QuotedFileName(file)};
       } catch (const std::length_error& e) {
         throw CliError{kExitFailure, "cannot load " + QuotedFileName(file) + ": " + e.what()};
       } catch (const std::system_error& e) {
