@@ -278,10 +278,11 @@ class FileChunks : public ::testing::Test {
 // character, between the CR and the LF of a pair (and before a NUL that ends a break), inside
 // a comment that runs over several lines; the output is the store's, byte for byte.
 TEST_F(FileChunks, EveryCutGivesTheBytesOfTheLoadedText) {
+  using namespace std::string_literals;
   const std::string texts[] = {
       "int a;\nint b;\n\nx",
       "a\r\nb\r\n\r\nc\r\n",
-      std::string("a\rb\r\rc\n\rd\r\n\0e\n\0\0f\r\0g\r", 23),
+      "a\rb\r\rc\n\rd\r\n\0e\n\0\0f\r\0g\r"s,  // NULs after breaks, alone
       "// caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\nx = \"\xC3\xA9\"; /* "
       "\xC3\xA9\n\xE6\x96\x87 */\n",
       "// caf\xC3\xA9\nint x;\n// \xE9t\xE9 \x93q\x94\n",  // not UTF-8: all of it Windows-1252
