@@ -1,6 +1,8 @@
 // The painting path: the full line-state scan on one thread and on several (start states
 // unknown: guess and mend), the runs of a page of lines, and whole ANSI painting by threads.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,10 +18,9 @@
 
 namespace {
 
-// The machine's C headers, repeated up to `bytes`, loaded into a store.
-quill::TEditStringList& Corpus() {
-  static quill::TEditStringList lines;
-  static const bool loaded = [] {
+// The machine's C headers, repeated up to 100 MB.
+const std::string& CorpusText() {
+  static const std::string text = [] {
     constexpr size_t kBytes = size_t{100} << 20;
     std::string all;
     std::error_code ec;
@@ -37,11 +38,37 @@ quill::TEditStringList& Corpus() {
     std::string text;
     text.reserve(kBytes + all.size());
     while (text.size() < kBytes) text += all;
-    lines.LoadBuffer(std::move(text));
+    return text;
+  }();
+  return text;
+}
+
+// The corpus loaded into a store.
+quill::TEditStringList& Corpus() {
+  static quill::TEditStringList lines;
+  static const bool loaded = [] {
+    lines.LoadBuffer(CorpusText());
     return true;
   }();
   (void)loaded;
   return lines;
+}
+
+// The corpus as a file in memory (/dev/shm where there is one), removed at the end.
+const std::string& CorpusFile() {
+  struct File {
+    std::string path;
+    File() {
+      const std::filesystem::path dir = std::filesystem::is_directory("/dev/shm")
+                                            ? std::filesystem::path("/dev/shm")
+                                            : std::filesystem::temp_directory_path();
+      path = (dir / ("quillpad-bench-paint-" + std::to_string(::getpid()) + ".c")).string();
+      std::ofstream(path, std::ios::binary) << CorpusText();
+    }
+    ~File() { std::filesystem::remove(path); }
+  };
+  static const File file;
+  return file.path;
 }
 
 void BM_ScanLineStates(benchmark::State& state) {
@@ -110,5 +137,31 @@ void BM_PaintAnsi(benchmark::State& state) {
   state.counters["out_per_in"] = static_cast<double>(out) / static_cast<double>(bytes);
 }
 BENCHMARK(BM_PaintAnsi)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same corpus painted from a file read in chunks (both passes, the reads included, the
+// load into a store left out): what `quillpad-cli highlight FILE` does.
+void BM_PaintAnsiFile(benchmark::State& state) {
+  const std::string& path = CorpusFile();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("cannot write the corpus file");
+    return;
+  }
+  const size_t bytes = CorpusText().size();
+  size_t out = 0;
+  for (auto _ : state) {
+    quill::TThreadedPainter painter(
+        quill::TPaintFormat::pfAnsi, [] { return quill::CreateHighlighterByKey("cpp"); },
+        static_cast<int>(state.range(0)));
+    out = 0;
+    if (!painter.PaintFile(fd, bytes, [&](std::string_view s) { out += s.size(); }))
+      state.SkipWithError("the corpus file changed");
+    benchmark::DoNotOptimize(out);
+  }
+  ::close(fd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+  state.counters["out_per_in"] = static_cast<double>(out) / static_cast<double>(bytes);
+}
+BENCHMARK(BM_PaintAnsiFile)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

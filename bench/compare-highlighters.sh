@@ -4,12 +4,18 @@
 # interleaved (one run of each in turn, RUNS rounds), so that a change in the machine's load
 # touches them alike; prints min / median / max, the ratios of the medians and the output bytes.
 # Installs the peers from Debian.
-# Usage: bench/compare-highlighters.sh [RUNS] [PEERS]
+# Then, for each of ten languages, 5 MB of real files of that language found on this machine
+# (repeated as needed; a language without files is left out) against kate-syntax-highlighter
+# with the matching syntax: the same interleaved rounds, output into a file on tmpfs.
+# Usage: bench/compare-highlighters.sh [RUNS] [PEERS] [LANGUAGES]
 #   PEERS: which peers to run, default "kate highlight source-highlight" (add pygmentize: slow)
+#   LANGUAGES: which of the table, default all ("c python perl pascal html xml css javascript
+#   sql php"); "none" skips the table
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
 peers=${2:-"kate highlight source-highlight"}
+languages=${3:-"c python perl pascal html xml css javascript sql php"}
 cli=$PWD/build/cli/quillpad-cli
 [ -x "$cli" ] || { echo "build quillpad-cli first (bash scripts/test.sh)"; exit 1; }
 SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -83,4 +89,71 @@ for sink in file pipe; do
       "$(awk -v a="${med[$i]}" -v b="${med[1]}" 'BEGIN { print a / b }')"
   done
   unset times med
+done
+
+# ---- ten languages, each against kate-syntax-highlighter ----------------------------------
+[ "$languages" = none ] && exit 0
+command -v kate-syntax-highlighter >/dev/null || { echo "kate-syntax-highlighter: not available"; exit 0; }
+
+# The files of a language: where they are found, the name pattern, quillpad-cli's key and
+# kate's syntax.
+language_files() {
+  case "$1" in
+    c) find /usr/include -name '*.h' ;;
+    python) find /usr/lib/python3* -name '*.py' ;;
+    perl) find /usr/share/perl* /usr/lib/*/perl* \( -name '*.pm' -o -name '*.pl' \) ;;
+    pascal) find /usr/share/fpcsrc /usr/lib/fpc /usr/share/lazarus \( -name '*.pas' -o -name '*.pp' \) ;;
+    html) find /usr/share/doc /usr/share \( -name '*.html' -o -name '*.htm' \) ;;
+    xml) find /usr/share -name '*.xml' ;;
+    css) find /usr/share /usr/lib -name '*.css' ;;
+    javascript) find /usr/share /usr/lib -name '*.js' ;;
+    sql) find /usr/share /usr/lib -name '*.sql' ;;
+    php) find /usr/share /usr/lib -name '*.php' ;;
+  esac 2>/dev/null
+}
+declare -A key=([c]=cpp [python]=python [perl]=perl [pascal]=pascal [html]=html [xml]=xml
+  [css]=css [javascript]=javascript [sql]=sql [php]=php)
+declare -A syntax=([c]=C [python]=Python [perl]=Perl [pascal]=Pascal [html]=HTML [xml]=XML
+  [css]=CSS [javascript]=JavaScript [sql]=SQL [php]="PHP (HTML)")
+
+echo
+echo "-- ten languages: 5 MB of each (real files of this machine, repeated), $runs interleaved" \
+  "rounds, output into a file on $tmp; $(uptime | sed 's/.*load/load/')"
+printf '%-11s %6s %-22s %9s %9s %9s %12s %7s\n' language files command min median max \
+  "out bytes" "ratio"
+for lang in $languages; do
+  [ -n "${key[$lang]:-}" ] || { echo "$lang: unknown language"; continue; }
+  f=$work/corpus-$lang
+  language_files "$lang" | grep -v -e '/\.' | LC_ALL=C sort | head -n 20000 > "$work/list" || true
+  nfiles=0
+  : > "$f"
+  while IFS= read -r src; do
+    [ -f "$src" ] && [ -r "$src" ] || continue
+    cat "$src" >> "$f" 2>/dev/null || continue
+    nfiles=$((nfiles + 1))
+    [ "$(stat -c %s "$f")" -ge 5242880 ] && break
+  done < "$work/list"
+  if [ "$(stat -c %s "$f")" -eq 0 ]; then
+    echo "$lang: no files found on this machine"
+    continue
+  fi
+  while [ "$(stat -c %s "$f")" -lt 5242880 ]; do cat "$f" "$f" > "$work/t"; mv "$work/t" "$f"; done
+  head -c 5242880 "$f" > "$work/t"; mv "$work/t" "$f"
+  q="$cli highlight --format ansi --lang ${key[$lang]} $f"
+  k=(kate-syntax-highlighter -f ansi --syntax "${syntax[$lang]}" "$f")
+  tq="" tk=""
+  for _ in $(seq "$runs"); do
+    s=$EPOCHREALTIME; $q > "$work/out" 2>/dev/null || true; e=$EPOCHREALTIME
+    tq+="$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }') "
+    s=$EPOCHREALTIME; "${k[@]}" > "$work/out" 2>/dev/null || true; e=$EPOCHREALTIME
+    tk+="$(awk -v s="$s" -v e="$e" 'BEGIN { print e - s }') "
+  done
+  read -r qlo qm qhi < <(printf '%s\n' $tq | stats)
+  read -r klo km khi < <(printf '%s\n' $tk | stats)
+  qb=$($q 2>/dev/null | wc -c)
+  kb=$("${k[@]}" 2>/dev/null | wc -c)
+  printf '%-11s %6s %-22s %9.4f %9.4f %9.4f %12s %7s\n' "$lang" "$nfiles" "quillpad-cli" \
+    "$qlo" "$qm" "$qhi" "$qb" ""
+  printf '%-11s %6s %-22s %9.4f %9.4f %9.4f %12s %6.1fx\n' "" "" "kate (${syntax[$lang]})" \
+    "$klo" "$km" "$khi" "$kb" "$(awk -v a="$km" -v b="$qm" 'BEGIN { print a / b }')"
 done

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,37 +38,6 @@ struct HighlightSettings {
   bool titleGiven = false;
 };
 
-// Paints `file` (in the language `key`) into `sink`, the page titled `title`.
-void PaintFile(const HighlightSettings& s, const std::string& file, const std::string& key,
-               const std::string& title, int jobs, const TPaintSink& sink,
-               const std::function<void()>& beforeOutput = {}) {
-  TThreadedPainter painter(
-      s.html ? TPaintFormat::pfHtml : TPaintFormat::pfAnsi,
-      [&] { return MakeHighlighter(key, {}); }, jobs, title);
-  TPaintOptions options = s.options;
-  if (options.html.classes) options.html.scope = "qp-" + key;
-  painter.SetOptions(std::move(options));
-  // The threads of a large file start (and make their highlighters) while it is read.
-  struct stat st;
-  if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-    painter.Prepare(static_cast<size_t>(st.st_size));
-  TEditStringList lines;
-  lines.SetLoadThreads(jobs);  // --jobs 1: one thread throughout, loading too
-  const size_t size = LoadInput(lines, file);
-  if (beforeOutput) beforeOutput();
-  painter.Paint(lines, size, TStartStates::ssUnknown, sink);
-}
-
-void Report(const std::string& message) {
-  std::fprintf(stderr, "quillpad-cli highlight: %s\n", VisibleText(message).c_str());
-}
-
-// ---- a tree of pages ---------------------------------------------------------------------
-
-namespace fs = std::filesystem;
-
-constexpr const char* kStylesheet = "quillpad.css";
-
 // A file descriptor closed with its owner.
 struct Fd {
   int fd = -1;
@@ -81,6 +52,70 @@ struct Fd {
 std::string Errno() {
   return std::strerror(errno);
 }
+
+// Paints `file` (in the language `key`) into `sink`, the page titled `title`; `beforeOutput`
+// runs just before the first byte goes out (not at all when the file cannot be read).
+void PaintFile(const HighlightSettings& s, const std::string& file, const std::string& key,
+               const std::string& title, int jobs, const TPaintSink& sink,
+               const std::function<void()>& beforeOutput = {}) {
+  TThreadedPainter painter(
+      s.html ? TPaintFormat::pfHtml : TPaintFormat::pfAnsi,
+      [&] { return MakeHighlighter(key, {}); }, jobs, title);
+  TPaintOptions options = s.options;
+  if (options.html.classes) options.html.scope = "qp-" + key;
+  painter.SetOptions(std::move(options));
+  bool started = false;
+  const TPaintSink out = [&](std::string_view piece) {
+    if (!started && beforeOutput) beforeOutput();
+    started = true;
+    sink(piece);
+  };
+  // A regular file is read in chunks, painted as they come: memory stays bounded, and
+  // nothing waits for the whole file to be in memory. (Whatever else is opened once only, by
+  // the load below: a FIFO's writer must find its reader there.)
+  struct stat st;
+  if (file != "-" && ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0)
+      throw CliError{kExitUsage, "Cannot open file \"" + file + "\". " + Errno()};
+    if (S_ISREG(st.st_mode)) {
+      const size_t size = static_cast<size_t>(st.st_size);
+      // The threads start (and make their highlighters) while the first pass reads.
+      painter.Prepare(size);
+      bool same;
+      try {
+        same = painter.PaintFile(fd.fd, size, out);
+      } catch (const std::bad_alloc&) {
+        throw CliError{kExitFailure, "not enough memory to load " + QuotedFileName(file)};
+      } catch (const std::length_error& e) {
+        throw CliError{kExitFailure, "cannot load " + QuotedFileName(file) + ": " + e.what()};
+      } catch (const std::system_error& e) {
+        throw CliError{kExitFailure, "cannot read " + QuotedFileName(file) + ": " +
+                                         std::strerror(e.code().value())};
+      }
+      if (!same)
+        throw CliError{kExitFailure, QuotedFileName(file) +
+                                         " changed while it was read: what was read is painted, "
+                                         "which may not be the whole file"};
+      return;
+    }
+  }
+  // Standard input, a pipe, a device: loaded whole first.
+  TEditStringList lines;
+  lines.SetLoadThreads(jobs);  // --jobs 1: one thread throughout, loading too
+  const size_t size = LoadInput(lines, file);
+  painter.Paint(lines, size, TStartStates::ssUnknown, out);
+}
+
+void Report(const std::string& message) {
+  std::fprintf(stderr, "quillpad-cli highlight: %s\n", VisibleText(message).c_str());
+}
+
+// ---- a tree of pages ---------------------------------------------------------------------
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStylesheet = "quillpad.css";
 
 // The output directory: every page is made below it, through directories opened one by one
 // without following symbolic links, so that nothing is written outside it whatever the tree

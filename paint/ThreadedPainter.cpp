@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -101,13 +104,14 @@ class Signal {
 
 // What every thread reads and nobody changes while the lines are painted.
 struct Job {
-  const TEditStringList& lines;
+  const TEditStringList* lines;  // the line store painted, or null for a file read in chunks
   const TPaintCodes& codes;
   std::vector<uint8_t> blankAlike;  // styleCount x styleCount
   size_t styleCount = 0;
   int tabWidth = 8;
   TStartStates states = TStartStates::ssUnknown;
   const TLineNumbers* numbers = nullptr;  // the prefix of every line, if numbered
+  bool utf8 = true;                       // the document's decoding: UTF-8 or Windows-1252
 
   // The style a line that ends in `style` leaves for the next.
   int After(int style) const {
@@ -137,10 +141,10 @@ class LinePainter {
     runner_.SetEncoding(enc);
   }
 
-  // Appends line i, scanned from the state the highlighter holds and written from paint style
-  // `style`; leaves the state at its end there and returns the style the line leaves.
-  int Line(const Job& job, int i, TOutBuffer& out, int style) {
-    std::string_view raw = job.lines.LineView(i);
+  // Appends line i (`raw`, followed by a NUL), scanned from the state the highlighter holds and
+  // written from paint style `style`; leaves the state at its end there and returns the style the
+  // line leaves.
+  int Line(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style) {
     const TByteTable& bytes = *bytes_;
     const TPaintCodes& codes = job.codes;
     if (job.numbers) {
@@ -406,44 +410,6 @@ class LinePainter {
   std::string expanded_;  // a line with tabs, expanded as the editor paints it
 };
 
-// A run of whole lines painted in one go, with the state at the start of each line and where
-// each line's output begins, so that a run painted from a guessed state can be mended.
-struct Chunk {
-  int first = 0;
-  int last = 0;
-  uint32_t assumed = 0;  // the state the run was painted from
-  int assumedStyle = 0;  // and the paint style its first line was written from
-  uint32_t endState = 0;
-  int endStyle = 0;
-  std::vector<uint32_t> states;
-  std::vector<int> styles;  // the paint style each line is written from
-  std::vector<size_t> offsets;
-  TOutBuffer out;
-};
-
-// Paints chunk.first .. chunk.last - 1 from the state the painter's highlighter holds, the
-// first line written from chunk.assumedStyle.
-void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk) {
-  TCustomHighlighter& h = p.Highlighter();
-  chunk.out.Clear();
-  chunk.states.clear();
-  chunk.styles.clear();
-  chunk.offsets.clear();
-  int style = chunk.assumedStyle;
-  const bool known = job.states == TStartStates::ssKnown;
-  chunk.assumed = h.LineEndState();
-  for (int i = chunk.first; i < chunk.last; ++i) {
-    // Known states: every line from its own, as the editor paints it.
-    if (known) h.RestoreState(job.lines.GetLineState(i));
-    chunk.states.push_back(h.LineEndState());
-    chunk.styles.push_back(style);
-    chunk.offsets.push_back(chunk.out.Size());
-    style = p.Line(job, i, chunk.out, style);
-  }
-  chunk.endState = h.LineEndState();
-  chunk.endStyle = style;
-}
-
 // Whether every byte is below 0x80: most lines of source code, which then need no UTF-8
 // decoding to be known valid.
 bool Ascii(std::string_view s) {
@@ -464,6 +430,331 @@ bool Ascii(std::string_view s) {
   return (high & 0x8080808080808080ull) == 0;
 }
 
+// Bytes that are used again for piece after piece: a large file read in chunks touches the
+// same pages over and over instead of fresh ones. It grows to the largest piece and keeps a
+// few bytes of room past every piece (the NUL after the text, reads a little past the end).
+class ByteBuffer {
+ public:
+  static constexpr size_t kSlack = 16;
+  char* Data() const { return data_.get(); }
+  // Room for n bytes; what the buffer held is lost when it grows.
+  char* Reserve(size_t n) {
+    if (n + kSlack > capacity_) {
+      const size_t capacity = std::max(n + kSlack, 2 * capacity_);
+      data_.reset();
+      data_.reset(static_cast<char*>(std::malloc(capacity)));
+      capacity_ = data_ ? capacity : 0;
+      if (!data_) throw std::bad_alloc();
+    }
+    return data_.get();
+  }
+
+ private:
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Free> data_;
+  size_t capacity_ = 0;
+};
+
+// Reads bytes [at, at + n) of the file into `buffer`, a NUL after them, with pread (which
+// leaves the file position alone, so threads share the descriptor). Fewer bytes where the
+// file has become shorter: `shortRead` is set then.
+std::string_view ReadAt(int fd, size_t at, size_t n, ByteBuffer& buffer, bool& shortRead) {
+  char* data = buffer.Reserve(n);
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, data + got, n - got, static_cast<off_t>(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throw std::system_error(errno, std::generic_category(), "cannot read the file");
+    if (r == 0) {
+      shortRead = true;
+      break;
+    }
+    got += static_cast<size_t>(r);
+  }
+  data[got] = '\0';
+  return {data, got};
+}
+
+// The first line-break byte (CR, LF or NUL) of p[0, n), or n.
+size_t FindBreak(const char* p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int hit = _mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul)));
+    if (hit) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') return i;
+  return n;
+}
+
+// The length of the line break that `t` starts with, as the line store cuts a loaded text:
+// one CR, then one LF, then one NUL, each where it stands in that order. From an LF or a NUL
+// on, the count is the same whether that byte begins the break or goes on with one, so a cut
+// at any break byte finds where the next line starts.
+size_t BreakLength(std::string_view t) {
+  size_t n = 0;
+  if (n < t.size() && t[n] == '\r') ++n;
+  if (n < t.size() && t[n] == '\n') ++n;
+  if (n < t.size() && t[n] == '\0') ++n;
+  return n > 0 ? n : 1;
+}
+
+// Cuts bytes of whole lines in place into `lines`, as the line store cuts a loaded file: each
+// line ends at its first break byte, which becomes the NUL after its text (data[n] is one too).
+void CutLines(char* data, size_t n, std::vector<std::string_view>& lines) {
+  for (size_t pos = 0; pos < n;) {
+    const size_t end = pos + FindBreak(data + pos, n - pos);
+    const size_t next = end < n ? end + BreakLength({data + end, n - end}) : n;
+    data[end] = '\0';
+    lines.emplace_back(data + pos, end - pos);
+    pos = next;
+  }
+}
+
+// A window onto a regular file for the first pass: the bytes from some offset on, read anew
+// from a later offset when more are asked for. Nothing at or past `limit` is read: the size
+// the file had when it was measured, or less where a read came up short.
+class FileWindow {
+ public:
+  // `window`: the bytes read at a time, at least.
+  FileWindow(int fd, size_t limit, size_t window) : fd_(fd), limit_(limit), window_(window) {}
+  size_t Limit() const { return limit_; }
+  bool Short() const { return short_; }
+  // The bytes from `at` to the window's end, at least `want` of them (or up to the limit).
+  std::string_view From(size_t at, size_t want) {
+    if (at >= limit_) return {};
+    want = std::min(want, limit_ - at);
+    if (at < at_ || at + want > at_ + size_) {
+      bool shortRead = false;
+      const std::string_view got =
+          ReadAt(fd_, at, std::min(std::max(want, window_), limit_ - at), buffer_, shortRead);
+      at_ = at;
+      size_ = got.size();
+      if (shortRead) {
+        short_ = true;
+        limit_ = at + got.size();
+      }
+    }
+    return {buffer_.Data() + (at - at_), at_ + size_ - at};
+  }
+
+ private:
+  int fd_;
+  size_t limit_;
+  const size_t window_;
+  bool short_ = false;
+  ByteBuffer buffer_;
+  size_t at_ = 0, size_ = 0;
+};
+
+// A regular file is read twice in chunks of about `chunkBytes`: a first pass finds where each
+// chunk's lines begin and end, counts them (the line numbers need their total, and every line
+// its index) and checks the text for UTF-8, which is decided for the whole file; the second
+// reads a chunk's lines again to paint them. Chunk c holds the lines from the first line that
+// starts after a break byte at or past c * chunkBytes (a line always starts there) to the first
+// one whose break ends past (c + 1) * chunkBytes, so that neighbouring chunks, scanned by
+// different threads, meet without either reading what the other holds.
+struct ChunkScan {
+  size_t begin = 0, end = 0;
+  bool empty = false;  // no line starts in its bytes
+  int64_t lines = 0;
+  bool utf8 = true;
+  bool shortRead = false;
+};
+
+constexpr size_t kLineWant = 4096;  // bytes read ahead for a line at a window's end
+
+// Where the next line starts after the first break byte at or past `at`: the end of the file
+// when no break follows, kNone when none comes before `before`.
+constexpr size_t kNone = SIZE_MAX;
+size_t LineStartAfter(FileWindow& w, size_t at, size_t before = kNone) {
+  for (size_t pos = at;;) {
+    if (pos >= before) return kNone;
+    std::string_view v = w.From(pos, kLineWant);
+    if (v.empty()) return std::min(pos, w.Limit());
+    if (before != kNone) v = v.substr(0, before - pos);
+    const size_t k = FindBreak(v.data(), v.size());
+    if (k == v.size()) {
+      pos += k;
+      continue;
+    }
+    return pos + k + BreakLength(w.From(pos + k, 3));
+  }
+}
+
+// The bits set in x (of 16; without relying on a popcount instruction).
+inline int Bits(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return static_cast<int>((x + (x >> 8)) & 0x1Fu);
+}
+
+// The lines of p[0, n), which begins where a line begins and ends where a line break ends (or
+// at the end of the file): its breaks, counted from the break bytes less those that go on
+// with the break before them (an LF after a CR, a NUL after a CR or an LF), and a last line
+// without a break.
+int64_t CountLines(const char* p, size_t n) {
+  if (n == 0) return 0;
+  int64_t breaks = 0;
+  size_t i = 0;
+  unsigned afterCr = 0, afterCrLf = 0;  // whether the byte before is a CR; a CR or an LF
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const unsigned c = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+    const unsigned l = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+    const unsigned z = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, nul)));
+    if ((c | l | z) == 0 && (afterCr | afterCrLf) == 0) continue;
+    // The bytes that go on with a break: LFs after a CR, NULs after a CR or an LF.
+    const unsigned more = ((((c << 1) | afterCr) & l) | ((((c | l) << 1) | afterCrLf) & z));
+    breaks += Bits((c | l | z) & ~more);
+    afterCr = (c >> 15) & 1;
+    afterCrLf = ((c | l) >> 15) & 1;
+  }
+#endif
+  for (; i < n; ++i) {
+    const bool isCr = p[i] == '\r', isLf = p[i] == '\n', isNul = p[i] == '\0';
+    breaks += (isCr || isLf || isNul) - (isLf && afterCr) - (isNul && afterCrLf);
+    afterCr = isCr;
+    afterCrLf = isCr || isLf;
+  }
+  const char last = p[n - 1];
+  return breaks + (last != '\r' && last != '\n' && last != '\0');
+}
+
+void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s) {
+  const size_t from = static_cast<size_t>(c) * chunkBytes;
+  s = ChunkScan{};
+  w.From(from, 0);  // the chunk's window, read once
+  // No break in the chunk's own bytes (inside a long line): no line starts in it, and the
+  // chunk before it reads on to the end of that line. Otherwise the chunk reads on to the
+  // first line start past its bytes.
+  s.begin = c == 0 ? 0 : LineStartAfter(w, from, from + chunkBytes);
+  if (s.begin == kNone) {
+    s.empty = true;
+    return;
+  }
+  s.end = c + 1 == chunks ? w.Limit() : LineStartAfter(w, from + chunkBytes);
+  s.end = std::max(s.end, s.begin);
+  const std::string_view text = w.From(s.begin, s.end - s.begin).substr(0, s.end - s.begin);
+  s.end = s.begin + text.size();  // less where the file has become shorter
+  s.lines = CountLines(text.data(), text.size());
+  s.utf8 = Ascii(text) || IsValidUtf8(text);
+  if (text.size() > size_t{INT32_MAX}) {
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t k = FindBreak(text.data() + pos, text.size() - pos);
+      if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
+      pos += k + (pos + k < text.size() ? BreakLength(text.substr(pos + k)) : 0);
+    }
+  }
+  s.shortRead = w.Short();
+}
+
+// Where the chunks of the document come from: the lines of a store, or a regular file read in
+// chunks by its first pass.
+struct Source {
+  const TEditStringList* lines = nullptr;
+  // The index of each chunk's first line, and the line count at the end.
+  std::vector<int> starts;
+  // A file.
+  int fd = -1;
+  size_t size = 0;
+  size_t chunkBytes = 0;
+  std::vector<ChunkScan> scans;
+  bool changed = false;  // it read differently from one pass, or one chunk, to the next
+
+  int Chunks() const {
+    return lines ? static_cast<int>(starts.size()) - 1 : static_cast<int>(scans.size());
+  }
+  // Numbers the lines of a file's chunks once the first pass has scanned them all, and
+  // joins the chunks where a file that changed while read made them disagree.
+  bool Utf8AfterScan() {
+    bool utf8 = true;
+    int64_t line = 0;
+    size_t at = 0;
+    starts.clear();
+    for (ChunkScan& s : scans) {
+      if (s.empty) s.begin = s.end = at;
+      if (s.begin != at || s.shortRead) changed = true;
+      s.begin = at;
+      s.end = std::max(s.end, at);
+      at = s.end;
+      utf8 = utf8 && s.utf8;
+      starts.push_back(static_cast<int>(line));
+      line += s.lines;
+      if (line > INT_MAX) throw std::length_error("more than 2147483647 lines");
+    }
+    starts.push_back(static_cast<int>(line));
+    return utf8;
+  }
+};
+
+// A run of whole lines painted in one go, with the state at the start of each line and where
+// each line's output begins, so that a run painted from a guessed state can be mended.
+struct Chunk {
+  int first = 0;  // the index of its first line
+  std::vector<std::string_view> lines;
+  uint32_t assumed = 0;  // the state the run was painted from
+  int assumedStyle = 0;  // and the paint style its first line was written from
+  uint32_t endState = 0;
+  int endStyle = 0;
+  std::vector<uint32_t> states;
+  std::vector<int> styles;  // the paint style each line is written from
+  std::vector<size_t> offsets;
+  TOutBuffer out;
+  ByteBuffer text;       // a file's chunk: its bytes
+  bool changed = false;  // a file's chunk that did not read as the first pass found it
+};
+
+// Fetches chunk c's lines: views into the store, or the file's bytes read and cut.
+void LoadChunk(const Source& src, int c, Chunk& chunk) {
+  chunk.lines.clear();
+  chunk.first = src.starts[static_cast<size_t>(c)];
+  if (src.lines) {
+    for (int i = chunk.first; i < src.starts[static_cast<size_t>(c) + 1]; ++i)
+      chunk.lines.push_back(src.lines->LineView(i));
+    return;
+  }
+  const ChunkScan& s = src.scans[static_cast<size_t>(c)];
+  bool shortRead = false;
+  const std::string_view bytes = ReadAt(src.fd, s.begin, s.end - s.begin, chunk.text, shortRead);
+  CutLines(chunk.text.Data(), bytes.size(), chunk.lines);
+  chunk.changed = shortRead || static_cast<int64_t>(chunk.lines.size()) != s.lines;
+}
+
+// Paints the chunk's lines from the state the painter's highlighter holds, the first line
+// written from chunk.assumedStyle.
+void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk) {
+  TCustomHighlighter& h = p.Highlighter();
+  chunk.out.Clear();
+  chunk.states.clear();
+  chunk.styles.clear();
+  chunk.offsets.clear();
+  int style = chunk.assumedStyle;
+  const bool known = job.states == TStartStates::ssKnown;
+  chunk.assumed = h.LineEndState();
+  for (size_t k = 0; k < chunk.lines.size(); ++k) {
+    const int i = chunk.first + static_cast<int>(k);
+    // Known states: every line from its own, as the editor paints it.
+    if (known) h.RestoreState(job.lines->GetLineState(i));
+    chunk.states.push_back(h.LineEndState());
+    chunk.styles.push_back(style);
+    chunk.offsets.push_back(chunk.out.Size());
+    style = p.Line(job, chunk.lines[k], i, chunk.out, style);
+  }
+  chunk.endState = h.LineEndState();
+  chunk.endStyle = style;
+}
+
 bool ChunkIsUtf8(const TEditStringList& lines, int first, int last) {
   for (int i = first; i < last; ++i) {
     const std::string_view line = lines.LineView(i);
@@ -472,19 +763,30 @@ bool ChunkIsUtf8(const TEditStringList& lines, int first, int last) {
   return true;
 }
 
+void WakeOne(std::atomic<int>& word) {
+  ::syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
 // Paints the document with `threads` threads. A line's colours depend only on the state at its
 // start, which depends on every line before it; so each chunk of lines is painted from the
 // start state of a fresh scan, and the chunks are then written in order. Where the state that
 // really reaches a chunk differs from that guess (a comment open across the cut, say), its
 // lines are painted again from the right state up to the first line whose start state agrees
 // with the guessed run: from there on both are the same. The output equals a single pass.
+//
+// The chunks are painted into a ring of slots; a slot is free again once its chunk is written.
+// A thread that finds no free slot sleeps until several are free, and the writer wakes one
+// sleeper at a time, so that into a slow sink a few threads paint chunk after chunk between
+// two sleeps. A writer whose next chunk is not painted yet paints an unclaimed one itself
+// rather than sleep.
 class ParallelPaint {
  public:
   // `slotBytes`: the output one chunk needs as a rule.
   ParallelPaint(int threads, size_t slotBytes, const TByteTable& utf8Bytes,
                 const TByteTable& w1252Bytes)
       : threads_(threads),
-        ring_(threads + 4),
+        ring_(2 * threads + 4),
+        batch_(std::max(2, threads / 2)),
         slots_(std::make_unique<Slot[]>(static_cast<size_t>(ring_))),
         storage_(static_cast<size_t>(ring_), slotBytes),
         utf8Bytes_(utf8Bytes),
@@ -522,31 +824,52 @@ class ParallelPaint {
     return true;
   }
 
-  // Hands the loaded document to the threads (which may have been started before it was
-  // loaded): `starts` holds the first line of each chunk, and the line count at the end.
-  void Plan(const Job& job, std::vector<int> starts) {
-    job_ = &job;
-    starts_ = std::move(starts);
-    chunks_ = static_cast<int>(starts_.size()) - 1;
+  // Hands the document to the threads (which may have been started before it was loaded):
+  // they check it for UTF-8 (a file: its first pass), then wait for the job.
+  void Plan(Source& src) {
+    src_ = &src;
+    chunks_ = src.Chunks();
     planned_.Set(1);
   }
 
-  // Waits for the UTF-8 check of all chunks.
-  bool Utf8() {
+  // Waits for the check of all chunks: whether the text is UTF-8 (for a store; a file's
+  // chunks have their own verdicts).
+  bool Checked() {
     checked_.WaitUntil([](int left) { return left <= 0; });
+    if (failed_.load()) std::rethrow_exception(error_);
     return !invalid_.load();
   }
 
-  // Writes the chunks in order, mending those painted from a wrong guess with `fix`.
-  void WriteAll(LinePainter& fix, uint32_t state, const TPaintSink& sink) {
+  // Hands over the job, which the threads paint by.
+  void Run(const Job& job) {
+    job_ = &job;
+    planned_.Set(2);
+  }
+
+  // Writes the chunks in order, mending those painted from a wrong guess with `fix`; whether
+  // any of a file's chunks read differently from its first pass.
+  bool WriteAll(LinePainter& fix, uint32_t state, const TPaintSink& sink) {
     TOutBuffer mended;
     int style = job_->codes.start;
+    const bool known = job_->states == TStartStates::ssKnown;
+    bool changed = false;
+    int lastWake = 0;
     for (int c = 0; c < chunks_; ++c) {
       Slot& s = slots_[static_cast<size_t>(c % ring_)];
-      s.ready.WaitUntil([&](int ready) { return ready == c || failed_.load(); });
+      while (s.ready.Load() != c) {
+        if (failed_.load()) std::rethrow_exception(error_);
+        int n;
+        if (Claim(n)) {
+          // The chunk claimed may be this one or one after it.
+          PaintSlot(fix, n);
+          continue;
+        }
+        if (idle_.load() > 0 && Worth()) WakeOne(written_);
+        s.ready.WaitUntil([&](int ready) { return ready == c || failed_.load(); });
+      }
       if (failed_.load()) std::rethrow_exception(error_);
       const Chunk& chunk = s.chunk;
-      const bool known = job_->states == TStartStates::ssKnown;
+      changed = changed || chunk.changed;
       if ((known || chunk.assumed == state) && chunk.assumedStyle == style) {
         sink(chunk.out.View());
         state = chunk.endState;
@@ -555,34 +878,69 @@ class ParallelPaint {
         TCustomHighlighter& h = fix.Highlighter();
         h.RestoreState(state);
         mended.Clear();
-        int i = chunk.first;
-        for (; i < chunk.last; ++i) {
-          const size_t k = static_cast<size_t>(i - chunk.first);
-          if (i > chunk.first && (known || h.LineEndState() == chunk.states[k]) &&
-              style == chunk.styles[k])
+        size_t k = 0;
+        for (; k < chunk.lines.size(); ++k) {
+          const int i = chunk.first + static_cast<int>(k);
+          if (k > 0 && (known || h.LineEndState() == chunk.states[k]) && style == chunk.styles[k])
             break;
-          if (known) h.RestoreState(job_->lines.GetLineState(i));
-          style = fix.Line(*job_, i, mended, style);
+          if (known) h.RestoreState(job_->lines->GetLineState(i));
+          style = fix.Line(*job_, chunk.lines[k], i, mended, style);
         }
         sink(mended.View());
-        if (i < chunk.last) {
-          sink(chunk.out.View().substr(chunk.offsets[static_cast<size_t>(i - chunk.first)]));
+        if (k < chunk.lines.size()) {
+          sink(chunk.out.View().substr(chunk.offsets[k]));
           state = chunk.endState;
           style = chunk.endStyle;
         } else {
           state = h.LineEndState();
         }
       }
-      s.written.Set(c);
+      written_.store(c + 1);
+      // One more thread to paint once a batch of slots is free, and none while one of them
+      // is still on its way to the free slots.
+      if (idle_.load() > 0 && c + 1 - lastWake >= batch_ && Worth()) {
+        lastWake = c + 1;
+        WakeOne(written_);
+      }
     }
+    return changed;
   }
 
  private:
   struct Slot {
     Chunk chunk;
-    Signal ready{-1};    // the chunk painted into this slot
-    Signal written{-1};  // the chunk last written from this slot
+    Signal ready{-1};  // the chunk painted into this slot
   };
+
+  // Whether a thread woken now finds a batch of free slots to paint into (or the chunks left,
+  // or none left, so that it ends).
+  bool Worth() const {
+    const int next = next_.load();
+    return written_.load() + ring_ - next >= std::min(batch_, chunks_ - next);
+  }
+
+  // Claims the next chunk when its slot is free.
+  bool Claim(int& c) {
+    c = next_.load();
+    while (c < chunks_ && c < written_.load() + ring_)
+      if (next_.compare_exchange_weak(c, c + 1)) return true;
+    return false;
+  }
+
+  // Fetches and paints chunk c into its slot, from the guess (known states are restored per
+  // line), and tells the writer.
+  void PaintSlot(LinePainter& p, int c) {
+    Slot& s = slots_[static_cast<size_t>(c % ring_)];
+    try {
+      LoadChunk(*src_, c, s.chunk);
+      p.Highlighter().ResetState();
+      s.chunk.assumedStyle = job_->codes.start;
+      PaintChunk(p, *job_, s.chunk);
+    } catch (...) {
+      Fail();
+    }
+    s.ready.Set(c);
+  }
 
   // Keeps the first error for the writer, and wakes it.
   void Fail() {
@@ -595,6 +953,19 @@ class ParallelPaint {
     for (int i = 0; i < ring_; ++i) slots_[static_cast<size_t>(i)].ready.Set(INT_MIN);
   }
 
+  // The check of a chunk: UTF-8 in a store's lines; a file's first pass.
+  void Check(std::optional<FileWindow>& window, int c) {
+    Source& src = *src_;
+    if (src.lines) {
+      if (!ChunkIsUtf8(*src.lines, src.starts[static_cast<size_t>(c)],
+                       src.starts[static_cast<size_t>(c) + 1]))
+        invalid_.store(true);
+      return;
+    }
+    if (!window) window.emplace(src.fd, src.size, src.chunkBytes + kLineWant);
+    ScanChunk(*window, src.chunkBytes, c, chunks_, src.scans[static_cast<size_t>(c)]);
+  }
+
   void Work() {
     std::optional<LinePainter> p;
     try {
@@ -604,60 +975,69 @@ class ParallelPaint {
     }
     planned_.WaitUntil([](int planned) { return planned != 0; });
     // Stopped before any plan came (the document could not be loaded): nothing to do. Once a
-    // plan has come, every thread passes the UTF-8 check, on which the others wait.
-    if (!job_) return;
-    const Job& job = *job_;
-    for (int c; !stop_.load() && !invalid_.load() && (c = nextCheck_.fetch_add(1)) < chunks_;)
-      if (!ChunkIsUtf8(job.lines, starts_[static_cast<size_t>(c)],
-                       starts_[static_cast<size_t>(c) + 1]))
-        invalid_.store(true);
-    checked_.Add(-1);
-    checked_.WaitUntil([](int left) { return left <= 0; });
-    if (!p) return;
-    const bool utf8 = !invalid_.load();
-    p->UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
-                utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
-    for (int c; !stop_.load() && (c = next_.fetch_add(1)) < chunks_;) {
-      // The slot is free once the chunk painted into it before has been written.
-      Slot& s = slots_[static_cast<size_t>(c % ring_)];
-      s.written.WaitUntil([&](int w) { return w >= c - ring_ || stop_.load(); });
-      if (stop_.load()) break;
+    // plan has come, every thread passes the check, on which the others wait.
+    if (!src_) return;
+    {
+      std::optional<FileWindow> window;
       try {
-        s.chunk.first = starts_[static_cast<size_t>(c)];
-        s.chunk.last = starts_[static_cast<size_t>(c) + 1];
-        p->Highlighter().ResetState();  // the guess (known states are restored per line)
-        s.chunk.assumedStyle = job.codes.start;
-        PaintChunk(*p, job, s.chunk);
+        for (int c; !stop_.load() && !invalid_.load() && (c = nextCheck_.fetch_add(1)) < chunks_;)
+          Check(window, c);
       } catch (...) {
         Fail();
       }
-      s.ready.Set(c);
+    }
+    checked_.Add(-1);
+    planned_.WaitUntil([](int planned) { return planned == 2; });
+    if (!p || !job_ || stop_.load()) return;
+    const bool utf8 = job_->utf8;
+    p->UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
+                utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
+    while (!stop_.load()) {
+      int c;
+      if (Claim(c)) {
+        PaintSlot(*p, c);
+        continue;
+      }
+      if (next_.load() >= chunks_) break;
+      // No free slot: sleep until a batch of them is free.
+      idle_.fetch_add(1);
+      for (;;) {
+        const int w = written_.load();
+        if (stop_.load() || Worth()) break;
+        SleepWhile(written_, w);
+      }
+      idle_.fetch_sub(1);
     }
   }
 
   void Stop() {
     stop_.store(true);
-    planned_.Set(1);
-    for (int i = 0; i < ring_; ++i) slots_[static_cast<size_t>(i)].written.Set(INT_MAX);
+    planned_.Set(2);
+    // A new value, so that a thread about to sleep on the old one does not.
+    written_.fetch_add(1 << 24);
+    WakeAll(written_);
     if (first_.joinable()) first_.join();
   }
 
+  Source* src_ = nullptr;
   const Job* job_ = nullptr;
-  std::vector<int> starts_;
   int chunks_ = 0;
-  Signal planned_{0};
+  Signal planned_{0};  // 1: the document to check, 2: the job to paint by
   const int threads_;
   const int ring_;
+  const int batch_;
   std::unique_ptr<Slot[]> slots_;
   SlotStorage storage_;
   const TByteTable& utf8Bytes_;
   const TByteTable& w1252Bytes_;
   std::function<std::unique_ptr<TCustomHighlighter>()> make_;
   std::thread first_;
-  Signal checked_;  // the threads yet to pass the UTF-8 check
+  Signal checked_;  // the threads yet to pass the check
   std::atomic<int> nextCheck_{0};
   std::atomic<bool> invalid_{false};
-  std::atomic<int> next_{0};
+  std::atomic<int> next_{0};     // the first chunk not claimed
+  std::atomic<int> written_{0};  // the chunks written
+  std::atomic<int> idle_{0};     // threads asleep for want of a free slot
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};
   std::mutex errorMutex_;
@@ -680,6 +1060,7 @@ struct TThreadedPainter::Impl {
   // that every thread gets some; a slot's output buffer serves chunk after chunk, so that
   // painting needs little fresh memory.
   size_t ChunkBytesFor(size_t size) const {
+    if (chunkBytes > 0) return chunkBytes;
     return std::clamp<size_t>(size / (static_cast<size_t>(threads) * 4), size_t{8} << 10,
                               size_t{128} << 10);
   }
@@ -690,12 +1071,16 @@ struct TThreadedPainter::Impl {
         static_cast<size_t>(threads), (size + ChunkBytesFor(size) - 1) / ChunkBytesFor(size)));
   }
 
+  void Prepare(size_t expectedBytes);
+  bool PaintSource(Source& src, size_t size, TStartStates states, const TPaintSink& sink);
+
   const bool html;
   THighlighterFactory make;
   const int jobs;
   const int threads;
   std::string title;
   TPaintOptions options;
+  size_t chunkBytes = 0;  // 0: by the size
   const TByteTable utf8Bytes, w1252Bytes;
   bool prepared = false;
   bool painted = false;
@@ -712,20 +1097,60 @@ void TThreadedPainter::SetOptions(TPaintOptions options) {
   impl_->options = std::move(options);
 }
 
+void TThreadedPainter::SetChunkBytes(size_t bytes) {
+  impl_->chunkBytes = bytes;
+}
+
 void TThreadedPainter::Prepare(size_t expectedBytes) {
-  Impl& m = *impl_;
-  if (m.prepared) return;
-  m.prepared = true;
-  const int workers = m.WorkersFor(expectedBytes);
+  impl_->Prepare(expectedBytes);
+}
+
+void TThreadedPainter::Impl::Prepare(size_t expectedBytes) {
+  if (prepared) return;
+  prepared = true;
+  const int workers = WorkersFor(expectedBytes);
   if (workers < 2) return;
   // ANSI output runs to about four times the text; room for six keeps most chunks in place.
-  m.parallel.emplace(workers, 6 * m.ChunkBytesFor(expectedBytes), m.utf8Bytes, m.w1252Bytes);
-  if (!m.parallel->Start(m.make)) m.parallel.reset();
+  parallel.emplace(workers, 6 * ChunkBytesFor(expectedBytes), utf8Bytes, w1252Bytes);
+  if (!parallel->Start(make)) parallel.reset();
 }
 
 void TThreadedPainter::Paint(const TEditStringList& lines, size_t size, TStartStates states,
                              const TPaintSink& sink) {
   Impl& m = *impl_;
+  Source src;
+  src.lines = &lines;
+  const int count = lines.LineCount();
+  const int64_t perChunk =
+      std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(count) *
+                                                static_cast<double>(m.ChunkBytesFor(size)) /
+                                                static_cast<double>(std::max<size_t>(size, 1))));
+  for (int64_t first = 0; first < count; first += perChunk)
+    src.starts.push_back(static_cast<int>(first));
+  if (src.starts.empty()) src.starts.push_back(0);
+  src.starts.push_back(count);
+  m.PaintSource(src, size, states, sink);
+}
+
+bool TThreadedPainter::PaintFile(int fd, size_t size, const TPaintSink& sink) {
+  Impl& m = *impl_;
+  Source src;
+  src.fd = fd;
+  src.size = size;
+  src.chunkBytes = m.ChunkBytesFor(size);
+  src.scans.resize(std::max<size_t>(1, (size + src.chunkBytes - 1) / src.chunkBytes));
+  bool changed = m.PaintSource(src, size, TStartStates::ssUnknown, sink);
+  // A file that grew while it was read has more than was painted.
+  char probe;
+  ssize_t n;
+  while ((n = ::pread(fd, &probe, 1, static_cast<off_t>(size))) < 0 && errno == EINTR) {
+  }
+  return !changed && n == 0;
+}
+
+bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates states,
+                                         const TPaintSink& sink) {
+  Impl& m = *this;
   // The threads of an earlier document have ended: a new document starts them afresh.
   if (m.painted) {
     m.parallel.reset();
@@ -745,37 +1170,10 @@ void TThreadedPainter::Paint(const TEditStringList& lines, size_t size, TStartSt
   std::unique_ptr<TTextWriter> writer =
       m.html ? MakeHtmlWriter(styles, m.title, std::move(html)) : MakeAnsiWriter(styles);
   std::optional<TLineNumbers> numbers;
-  if (o.lineNumbers) numbers.emplace(m.html, styles, LineNumberColor(o.look), lines.LineCount());
+  std::optional<Job> job;
 
-  Job job{lines,
-          writer->Codes(),
-          {},
-          styles.Styles().size(),
-          lines.TabWidth(),
-          states,
-          numbers ? &*numbers : nullptr};
-  const auto& all = styles.Styles();
-  const size_t n = all.size();
-  job.blankAlike.resize(n * n);
-  auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
-  for (size_t a = 0; a < n; ++a)
-    for (size_t b = 0; b < n; ++b)
-      job.blankAlike[a * n + b] =
-          all[a].bg == all[b].bg && !marks(all[a].font) && !marks(all[b].font);
-
-  const int count = lines.LineCount();
-  const int64_t perChunk =
-      std::max<int64_t>(1, static_cast<int64_t>(static_cast<double>(count) *
-                                                static_cast<double>(m.ChunkBytesFor(size)) /
-                                                static_cast<double>(std::max<size_t>(size, 1))));
-  std::vector<int> starts;
-  for (int64_t first = 0; first < count; first += perChunk)
-    starts.push_back(static_cast<int>(first));
-  if (starts.empty()) starts.push_back(0);
-  starts.push_back(count);
-
-  // The threads read the job and the lines: they are stopped before those go, whatever ends
-  // the painting (a failed write, say). Declared after them, so that it goes first.
+  // The threads read the job and the document: they are stopped before those go, whatever
+  // ends the painting (a failed write, say). Declared after them, so that it goes first.
   struct StopThreads {
     std::optional<ParallelPaint>& threads;
     bool done = false;
@@ -784,29 +1182,60 @@ void TThreadedPainter::Paint(const TEditStringList& lines, size_t size, TStartSt
     }
   } stopThreads{m.parallel};
 
+  // The decoding of the whole document, and for a file its lines, found before anything is
+  // painted.
+  bool utf8;
+  if (m.parallel) {
+    m.parallel->Plan(src);
+    utf8 = m.parallel->Checked();
+    if (!src.lines) utf8 = src.Utf8AfterScan();
+  } else if (src.lines) {
+    utf8 = ChunkIsUtf8(*src.lines, 0, src.lines->LineCount());
+  } else {
+    FileWindow window(src.fd, src.size, src.chunkBytes + kLineWant);
+    for (int c = 0; c < src.Chunks(); ++c)
+      ScanChunk(window, src.chunkBytes, c, src.Chunks(), src.scans[static_cast<size_t>(c)]);
+    utf8 = src.Utf8AfterScan();
+  }
+  const int count = src.starts.back();
+  if (o.lineNumbers) numbers.emplace(m.html, styles, LineNumberColor(o.look), count);
+  // A file's lines are expanded by the line store's own tab width.
+  job.emplace(Job{src.lines,
+                  writer->Codes(),
+                  {},
+                  styles.Styles().size(),
+                  src.lines ? src.lines->TabWidth() : TEditStringList().TabWidth(),
+                  states,
+                  numbers ? &*numbers : nullptr,
+                  utf8});
+  const auto& all = styles.Styles();
+  const size_t n = all.size();
+  job->blankAlike.resize(n * n);
+  auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = 0; b < n; ++b)
+      job->blankAlike[a * n + b] =
+          all[a].bg == all[b].bg && !marks(all[a].font) && !marks(all[b].font);
+
   std::string out;
   writer->Begin(out);
   sink(out);
   out.clear();
   if (count > 0) h.ResetState();
-  auto encoding = [](bool utf8) {
-    return utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252;
-  };
+  main.UseBytes(utf8 ? m.utf8Bytes : m.w1252Bytes,
+                utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
+  bool changed = src.changed;
   if (m.parallel) {
-    m.parallel->Plan(job, starts);
-    const bool utf8 = m.parallel->Utf8();
-    main.UseBytes(utf8 ? m.utf8Bytes : m.w1252Bytes, encoding(utf8));
-    m.parallel->WriteAll(main, h.LineEndState(), sink);
+    m.parallel->Run(*job);
+    changed = m.parallel->WriteAll(main, h.LineEndState(), sink) || changed;
   } else {
-    const bool utf8 = ChunkIsUtf8(lines, 0, count);
-    main.UseBytes(utf8 ? m.utf8Bytes : m.w1252Bytes, encoding(utf8));
     Chunk chunk;
-    chunk.endStyle = job.codes.start;
-    for (size_t c = 0; c + 1 < starts.size(); ++c) {
-      chunk.first = starts[c];
-      chunk.last = starts[c + 1];
+    chunk.endStyle = job->codes.start;
+    for (int c = 0; c < src.Chunks(); ++c) {
+      LoadChunk(src, c, chunk);
       chunk.assumedStyle = chunk.endStyle;
-      PaintChunk(main, job, chunk);  // the state carries on from the chunk before
+      PaintChunk(main, *job, chunk);  // the state carries on from the chunk before
+      changed = changed || chunk.changed;
       sink(chunk.out.View());
     }
   }
@@ -814,6 +1243,7 @@ void TThreadedPainter::Paint(const TEditStringList& lines, size_t size, TStartSt
   sink(out);
   // Every chunk is painted: the threads read nothing more and end by themselves.
   stopThreads.done = true;
+  return changed;
 }
 
 }  // namespace quill

@@ -58,6 +58,20 @@ class TThreadedPainter {
   void Paint(const TEditStringList& lines, size_t bytes, TStartStates states,
              const TPaintSink& sink);
 
+  // Writes the regular file open as `fd`, of `size` bytes when it was measured, exactly as
+  // Paint writes the same bytes loaded into a line store, but read in chunks into buffers that
+  // serve chunk after chunk: memory stays bounded whatever the size. The file is read twice
+  // (the first pass counts the lines and decides the decoding for the whole file). Returns
+  // false when the file did not read the same throughout, because it changed while it was
+  // read (shorter, longer, or other lines than the first pass found): what was read is
+  // painted all the same, and nothing is read past `size`. Read errors raise
+  // std::system_error, more lines than an int counts or a line longer std::length_error.
+  bool PaintFile(int fd, size_t size, const TPaintSink& sink);
+
+  // The bytes of text in each chunk that a thread paints at a time (default, or 0: by the
+  // document's size); small values cut the document at many places (tests).
+  void SetChunkBytes(size_t bytes);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

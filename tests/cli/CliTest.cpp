@@ -239,6 +239,30 @@ TEST_F(CliTest, HighlightWithThreadsIsByteForByteOnePass) {
   }
 }
 
+// A regular file is read in chunks, standard input whole into the line store: the bytes are
+// the same either way, for breaks of every kind, characters and comments across chunks.
+TEST_F(CliTest, HighlightOfAFileEqualsThatOfTheSameBytesOnStandardInput) {
+  std::string text;
+  for (int i = 0; text.size() < (600u << 10); ++i) {
+    text += "int v" + std::to_string(i) + " = 1; /* caf\xC3\xA9\r\n";
+    text += i % 7 ? "\t*/ x();\n" : std::string("*/\r\0\n", 5);
+    if (i % 100 == 0) text += "/* long\n" + std::string(70000, 'x') + "\r*/\r";
+  }
+  std::string file = Write("big.c", text);
+  for (const char* format : {"ansi", "html"}) {
+    SCOPED_TRACE(format);
+    std::string common = std::string("highlight --line-numbers --format ") + format +
+                         (format == std::string("html") ? " --title t" : "");
+    CliRun piped = Cli(common + " --lang cpp -", text);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    for (const char* jobs : {"1", "6"}) {
+      CliRun read = Cli(common + " --jobs " + jobs + " " + file);
+      ASSERT_EQ(read.status, 0) << read.err;
+      EXPECT_TRUE(read.out == piped.out) << jobs;
+    }
+  }
+}
+
 // A write that fails ends the command with status 1 and a message, the threads stopped.
 TEST_F(CliTest, HighlightIntoAFullDeviceFails) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

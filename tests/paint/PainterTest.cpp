@@ -1,6 +1,10 @@
 // Styles with fallbacks, the runs of a line, and the threaded painter with its two modes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -219,6 +223,144 @@ TEST(ThreadedPainter, WritesWindows1252AsItsCharactersAndControlsAsPictures) {
   EXPECT_NE(out.find("\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x82\xAC \xEF\xBF\xBD      \xE2\x90\x9B"),
             std::string::npos)
       << out;
+}
+
+// A file painted in chunks, read twice from the disk, against the same bytes loaded into a
+// line store and painted by one thread.
+class FileChunks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("quillpad-chunks-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override { std::filesystem::remove(path_); }
+
+  void WriteFile(const std::string& bytes) {
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // The store's painting of `bytes`.
+  static std::string Loaded(const std::string& bytes, TPaintFormat format, bool numbers) {
+    TEditStringList lines;
+    lines.LoadBuffer(bytes);
+    std::string out;
+    TThreadedPainter painter(
+        format, [] { return CreateHighlighterByKey("cpp"); }, 1, "t.txt");
+    TPaintOptions options;
+    options.lineNumbers = numbers;
+    painter.SetOptions(options);
+    painter.Paint(lines, bytes.size(), TStartStates::ssUnknown,
+                  [&](std::string_view s) { out.append(s); });
+    return out;
+  }
+  // The file painted in chunks of `chunk` bytes (as if it were `size` bytes long when given).
+  std::string Chunked(TPaintFormat format, bool numbers, size_t chunk, int threads, bool& same,
+                      size_t size = SIZE_MAX) {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    if (size == SIZE_MAX) size = std::filesystem::file_size(path_);
+    std::string out;
+    TThreadedPainter painter(
+        format, [] { return CreateHighlighterByKey("cpp"); }, threads, "t.txt");
+    TPaintOptions options;
+    options.lineNumbers = numbers;
+    painter.SetOptions(options);
+    painter.SetChunkBytes(chunk);
+    same = painter.PaintFile(fd, size, [&](std::string_view s) { out.append(s); });
+    ::close(fd);
+    return out;
+  }
+
+  std::filesystem::path path_;
+};
+
+// Chunk edges fall at every byte of these texts in turn: inside a line, inside a UTF-8
+// character, between the CR and the LF of a pair (and before a NUL that ends a break), inside
+// a comment that runs over several lines; the output is the store's, byte for byte.
+TEST_F(FileChunks, EveryCutGivesTheBytesOfTheLoadedText) {
+  using namespace std::string_literals;
+  const std::string texts[] = {
+      "int a;\nint b;\n\nx",
+      "a\r\nb\r\n\r\nc\r\n",
+      "a\rb\r\rc\n\rd\r\n\0e\n\0\0f\r\0g\r"s,  // NULs after breaks, alone
+      "// caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\nx = \"\xC3\xA9\"; /* "
+      "\xC3\xA9\n\xE6\x96\x87 */\n",
+      "// caf\xC3\xA9\nint x;\n// \xE9t\xE9 \x93q\x94\n",  // not UTF-8: all of it Windows-1252
+      "int a; /* one\n two\n\tthree */ int b;\n/* open to the end\nstill\n",
+      "\t\xC3\xA9\tb /*\n\t*/\tc\n",
+      "",
+      "\n\n\n",
+      "x = 1;\n" + std::string(3000, 'y') + " /* " + std::string(2000, 'z') + "\n*/\n",
+  };
+  for (const std::string& text : texts) {
+    WriteFile(text);
+    for (bool numbers : {false, true}) {
+      for (TPaintFormat format : {TPaintFormat::pfAnsi, TPaintFormat::pfHtml}) {
+        const std::string want = Loaded(text, format, numbers);
+        for (size_t chunk : {1, 2, 3, 5, 7, 16, 1000, 1 << 16}) {
+          for (int threads : {1, 3}) {
+            SCOPED_TRACE(::testing::Message() << text.substr(0, 12) << " chunk " << chunk
+                                              << " threads " << threads << " numbers " << numbers);
+            bool same = false;
+            ASSERT_EQ(Chunked(format, numbers, chunk, threads, same), want);
+            EXPECT_TRUE(same);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Lines of every kind in random order and random chunk sizes, many threads: the writer mends
+// chunks whose guessed start was wrong and paints chunks itself while threads wait for room.
+TEST_F(FileChunks, RandomTextsAndCutsWithManyThreads) {
+  const char* parts[] = {"int x = 1; // caf\xC3\xA9\n",
+                         "/* open \xE4\xB8\xAD\r\n",
+                         "\t* inside\tx\r",
+                         "close */ y\t= \"s\";\n",
+                         "\xE4\xB8\xAD\tb\n",
+                         "plain line with no tabs\n",
+                         "\n",
+                         "\"string \\\n"};
+  uint32_t r = 7;
+  for (int round = 0; round < 6; ++round) {
+    std::string text;
+    while (text.size() < 30000) {
+      r = r * 1664525u + 1013904223u;
+      text += parts[(r >> 10) % std::size(parts)];
+    }
+    WriteFile(text);
+    const std::string want = Loaded(text, TPaintFormat::pfAnsi, round % 2 == 1);
+    for (int threads : {2, 9}) {
+      r = r * 1664525u + 1013904223u;
+      const size_t chunk = 1 + (r >> 8) % 700;
+      SCOPED_TRACE(::testing::Message() << "chunk " << chunk << " threads " << threads);
+      bool same = false;
+      EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, round % 2 == 1, chunk, threads, same), want);
+      EXPECT_TRUE(same);
+    }
+  }
+}
+
+// A file that is shorter or longer than its measured size: what was read is painted, whole
+// lines as far as they go, and the painter says that the file did not read as measured.
+TEST_F(FileChunks, AFileThatChangedSizeIsPaintedAsReadAndReported) {
+  std::string text;
+  for (int i = 0; text.size() < 20000; ++i) text += "int v" + std::to_string(i) + "; /* c\n*/\n";
+  WriteFile(text);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    bool same = true;
+    // Shrunk after it was measured: 100 bytes seemed to be there that are not.
+    EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, true, 512, threads, same, text.size() + 100),
+              Loaded(text, TPaintFormat::pfAnsi, true));
+    EXPECT_FALSE(same);
+    // Grown after it was measured: the bytes up to the size measured are painted.
+    same = true;
+    EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, false, 512, threads, same, text.size() - 7),
+              Loaded(text.substr(0, text.size() - 7), TPaintFormat::pfAnsi, false));
+    EXPECT_FALSE(same);
+  }
 }
 
 // The plain-text test reads 16 bytes at a time, the last block overlapping the one before:
