@@ -29,9 +29,10 @@ class TLanguageHighlighter : public TCustomHighlighter {
     return AttributeNumber(static_cast<const Derived*>(this)->Derived::TokenAttribute());
   }
 
-  // The walk of the protocol with the language's own operations called directly, so that its
-  // NextToken and TokenAttribute are inlined into one loop over the line.
-  void ScanLine(std::string_view line, int lineIndex, std::vector<TLineToken>& tokens) override {
+  // The walk of the protocol with the language's own operations called directly, and all that
+  // they call inlined where the compiler can (flatten), so that a line is one loop.
+  [[gnu::flatten]] void ScanLine(std::string_view line, int lineIndex,
+                                 std::vector<TLineToken>& tokens) override {
     Derived& self = static_cast<Derived&>(*this);
     tokens.clear();
     self.Derived::StartLine(line, lineIndex);

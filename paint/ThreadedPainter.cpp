@@ -182,11 +182,10 @@ class LinePainter {
       h_->ScanLine(text, i, tokens_);
       size_t next = 0;  // the end of what has been painted
       for (const TLineToken& t : tokens_) {
+        // Token ends never go back (an empty token changes nothing).
         const size_t end = static_cast<size_t>(t.end);
-        if (end > next) {
-          switches.Token(next, end, t.attribute, p, put);
-          next = end;
-        }
+        switches.Token(next, end, t.attribute, p, put);
+        next = end;
       }
     }
     switches.End(text.size(), put);
@@ -253,9 +252,13 @@ class LinePainter {
       // Most tokens asked are no blanks, which their first byte tells.
       if (p[from] != ' ' && p[from] != '\t') return false;
       size_t k = from + 1;
+      // Eight bytes at a time (indentation, and the tab runs of an expanded line): each must
+      // be a blank or a tab. The high bit of a byte of Zeros(x) is set where x's byte is 0.
+      constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+      auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
       for (uint64_t w; k + 8 <= end; k += 8) {
         std::memcpy(&w, p + k, 8);
-        if (w != 0x2020202020202020ull) break;  // eight blanks at a time (indentation)
+        if ((zeros(w ^ 0x2020202020202020ull) | zeros(w ^ 0x0909090909090909ull)) != ~kLow7) break;
       }
       for (; k < end; ++k)
         if (p[k] != ' ' && p[k] != '\t') return false;
@@ -480,7 +483,20 @@ bool Ascii(std::string_view s) {
     std::memcpy(&w, p + i, 8);
     high |= w;
   }
-  for (; i < s.size(); ++i) high |= p[i];
+  // The rest (under eight bytes) as two reads that overlap, or byte by byte in a short line.
+  const size_t n = s.size();
+  if (n >= 8 && i < n) {
+    uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    high |= w;
+  } else if (n >= 4 && i < n) {
+    uint32_t a, b;
+    std::memcpy(&a, p + i, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    high |= a | b;
+  } else {
+    for (; i < n; ++i) high |= p[i];
+  }
   return (high & 0x8080808080808080ull) == 0;
 }
 

@@ -322,12 +322,9 @@ THighlighterAttributes* TCppHighlighter::TokenAttribute() const {
 }
 
 int TCppHighlighter::TokenAttributeNumber() const {
+  // Below InAsm (code and the comments outside assembler) the kind is the token's own.
+  if (state_ < InAsm) return kindNumber_[static_cast<size_t>(tokenID_)];
   return kindNumber_[static_cast<size_t>(TokenKind())];
-}
-
-[[gnu::flatten]] void TCppHighlighter::ScanLine(std::string_view line, int lineIndex,
-                                                std::vector<TLineToken>& tokens) {
-  TLanguageHighlighter::ScanLine(line, lineIndex, tokens);
 }
 
 void TCppHighlighter::NextToken() {

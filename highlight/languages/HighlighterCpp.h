@@ -56,7 +56,6 @@ class TCppHighlighter final : public TLanguageHighlighter<TCppHighlighter> {
   int TokenKind() const override;
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
-  void ScanLine(std::string_view line, int lineIndex, std::vector<TLineToken>& tokens) override;
   void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { state_ = InCode; }
   std::string_view TokenKindName(int kind) const override;
