@@ -129,9 +129,22 @@ THighlighterAttributes* TCustomHighlighter::AppendAttribute(
   if (pos != sorted_.end() && CompareIgnoringCase((*pos)->Name(), attribute->Name()) == 0)
     throw EStringListError("String list does not allow duplicates");
   THighlighterAttributes* raw = attribute.get();
-  sorted_.insert(pos, raw);
+  raw->owner_ = this;
+  pos = sorted_.insert(pos, raw);
+  for (; pos != sorted_.end(); ++pos) (*pos)->number_ = static_cast<int>(pos - sorted_.begin()) + 1;
   owned_.push_back(std::move(attribute));
   return raw;
+}
+
+void TCustomHighlighter::ScanLine(std::string_view line, int lineIndex,
+                                  std::vector<TLineToken>& tokens) {
+  tokens.clear();
+  StartLine(line, lineIndex);
+  while (!AtLineEnd()) {
+    tokens.push_back(
+        {TokenStart() + static_cast<int>(TokenView().size()), AttributeNumber(TokenAttribute())});
+    NextToken();
+  }
 }
 
 THighlighterAttributes* TCustomHighlighter::AddAttribute(std::string name) {

@@ -4,7 +4,7 @@
 // How the editor drives a highlighter: for each line it calls RestoreState (the state stored
 // with the line) or ResetState, then StartLine, then reads TokenStart / TokenText / TokenKind /
 // TokenAttribute and calls NextToken until AtLineEnd. LineEndState is then the state at the
-// start of the next line.
+// start of the next line. ScanLine does the same walk in one call, for the painters.
 #pragma once
 
 #include <array>
@@ -76,6 +76,8 @@ class EStringListError : public std::logic_error {
   using std::logic_error::logic_error;
 };
 
+class TCustomHighlighter;
+
 // How one kind of token looks: colours and font style. Owned by its highlighter.
 class THighlighterAttributes {
  public:
@@ -103,9 +105,18 @@ class THighlighterAttributes {
   TColor background_ = clNone;
   TColor foreground_ = clNone;
   TFontStyles style_;
+  // Where the attribute stands in its highlighter's list, kept by the highlighter.
+  friend class TCustomHighlighter;
+  const TCustomHighlighter* owner_ = nullptr;
+  int number_ = 0;
 };
 
-class TCustomHighlighter;
+// One token of a line scanned in one call (TCustomHighlighter::ScanLine).
+struct TLineToken {
+  int end;        // the position just past the token
+  int attribute;  // the number of its attribute (TCustomHighlighter::AttributeNumber)
+  bool operator==(const TLineToken&) const = default;
+};
 
 // Told when any attribute of a highlighter (or its Enabled) changes.
 class TAttributeChangeSubscriber {
@@ -188,6 +199,13 @@ class TCustomHighlighter {
   virtual std::string PropertyValue(std::string_view name) const;
   virtual std::string SetProperty(std::string_view name, std::string_view value);
 
+  // Scans `line` (kept as StartLine keeps it) from the state held: the tokens StartLine and
+  // NextToken give up to AtLineEnd, in order, each with its end and its attribute's number,
+  // into `tokens` (the caller's, reused from line to line, so that it allocates once). The
+  // highlighter is left as after that walk: at the line's end, with its end state. The base
+  // walks the protocol; the language frame runs the walk without a call per token.
+  virtual void ScanLine(std::string_view line, int lineIndex, std::vector<TLineToken>& tokens);
+
   // ---- resuming a scan inside a long line ------------------------------------------------
   // Between two tokens, everything NextToken reads besides the line: the position where the
   // next token starts, the scanner state and what a language keeps beside it.
@@ -227,6 +245,11 @@ class TCustomHighlighter {
   THighlighterAttributes* AppendAttribute(std::unique_ptr<THighlighterAttributes> attribute);
   // Creates an attribute with the given display name and appends it.
   THighlighterAttributes* AddAttribute(std::string name);
+  // 1 + the index of `a` in AttributeAt order; 0 for none, or for an attribute that this
+  // highlighter does not hold. (So it is the attribute's index in the paint styles.)
+  int AttributeNumber(const THighlighterAttributes* a) const {
+    return a && a->owner_ == this ? a->number_ : 0;
+  }
   // Makes this highlighter the change subscriber of every attribute it holds.
   void BindAttributes();
   // Names the attributes that DefaultAttribute gives for each role.

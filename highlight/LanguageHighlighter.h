@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "highlight/EditHighlighter.h"
 
@@ -20,6 +21,26 @@ class TLanguageHighlighter : public TCustomHighlighter {
     lineIndex_ = lineIndex;
     run_ = 0;
     static_cast<Derived*>(this)->Derived::NextToken();
+  }
+
+  // The number of the current token's attribute, for ScanLine. A language whose attribute
+  // follows from its token kind may hide this with a table.
+  int TokenAttributeNumber() const {
+    return AttributeNumber(static_cast<const Derived*>(this)->Derived::TokenAttribute());
+  }
+
+  // The walk of the protocol with the language's own operations called directly, and all that
+  // they call inlined where the compiler can (flatten), so that a line is one loop.
+  [[gnu::flatten]] void ScanLine(std::string_view line, int lineIndex,
+                                 std::vector<TLineToken>& tokens) override {
+    Derived& self = static_cast<Derived&>(*this);
+    tokens.clear();
+    self.Derived::StartLine(line, lineIndex);
+    while (!self.Derived::AtLineEnd()) {
+      tokens.push_back(
+          {self.Derived::TokenStart() + (run_ - tokenPos_), self.Derived::TokenAttributeNumber()});
+      self.Derived::NextToken();
+    }
   }
 
  protected:

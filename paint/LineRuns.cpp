@@ -61,12 +61,12 @@ void TLineRunner::Runs(std::string_view raw, int index, std::vector<TRun>& runs)
     }
   };
   if (h_.Enabled()) {
-    h_.StartLine(text, index);
-    while (!h_.AtLineEnd()) {
-      take(static_cast<size_t>(h_.TokenStart()) + h_.TokenView().size(),
-           styles_.IndexOf(h_.TokenAttribute()));
-      h_.NextToken();
-    }
+    h_.ScanLine(text, index, tokens_);
+    // An attribute's number is its style index; one the styles do not know (built before an
+    // attribute was added) is drawn as text without an attribute.
+    const int known = static_cast<int>(styles_.Styles().size());
+    for (const TLineToken& t : tokens_)
+      take(static_cast<size_t>(t.end), t.attribute < known ? t.attribute : 0);
   }
   take(text.size(), 0);
 }

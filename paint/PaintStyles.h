@@ -34,12 +34,13 @@ class TPaintStyles {
   // Style 0 is text without an attribute (and all text when the highlighter is disabled):
   // `fallbackFg` on the fallback background in `fallbackFont`. An attribute's clNone
   // foreground gives `fallbackFg`; its clNone background gives the whitespace attribute's
-  // background where that is set, else `fallbackBg`. Style k + 1 is attribute k.
+  // background where that is set, else `fallbackBg`. Style k + 1 is attribute k: the style
+  // index of a token is the number of its attribute (TCustomHighlighter::AttributeNumber).
   TPaintStyles(const TCustomHighlighter& h, TColor fallbackFg, TColor fallbackBg,
                TFontStyles fallbackFont = {}, TFallbackRule rule = {});
 
   // The style index of an attribute (0 for none): a small open-addressed table keyed by its
-  // address, so a token costs one probe as a rule.
+  // address, so a look-up costs one probe as a rule.
   int IndexOf(const THighlighterAttributes* a) const {
     if (!a) return 0;
     size_t slot = Slot(a);

@@ -85,9 +85,13 @@ struct TPaintCode {
     c.size = static_cast<uint8_t>(s.size());
     return c;
   }
-  // Writes the code at p (which has kBlock bytes of room) and returns the end of it.
+  // Writes the code at p (which has kBlock bytes of room) and returns the end of it: half
+  // the block where that holds the code (most colour switches), else all of it.
   char* Put(char* p) const {
-    std::memcpy(p, text, kBlock);
+    if (size < kBlock / 2)
+      std::memcpy(p, text, kBlock / 2);
+    else
+      std::memcpy(p, text, kBlock);
     return p + size;
   }
 };
@@ -115,9 +119,8 @@ class TByteTable {
     const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8('\t');
     __m128i seen = _mm_setzero_si128();
     const size_t n = text.size();
-    // Blocks of 16 bytes; the last one is read whole too, overlapping the one before it.
-    for (size_t at = 0; n >= 16; at = std::min(at + 16, n - 16)) {
-      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    // Whether the 16 bytes of v are all plain; notes the tabs among them.
+    auto plainBlock = [&](__m128i v) {
       const __m128i isTab = _mm_cmpeq_epi8(v, tab);
       seen = _mm_or_si128(seen, isTab);
       // Signed: below 0x20 are the controls and every byte from 0x80 up.
@@ -129,11 +132,31 @@ class TByteTable {
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
         odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
       }
-      if (_mm_movemask_epi8(odd)) return false;
-      if (at == n - 16) {
-        i = n;
-        break;
+      return _mm_movemask_epi8(odd) == 0;
+    };
+    if (n >= 16) {
+      // Blocks of 16 bytes; the last one is read whole too, overlapping the one before it.
+      for (size_t at = 0;; at = std::min(at + 16, n - 16)) {
+        if (!plainBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)))) return false;
+        if (at == n - 16) break;
       }
+      i = n;
+    } else if (n >= 4) {
+      // A short line as one block of reads that overlap (and blanks, which are plain).
+      __m128i v;
+      if (n >= 8) {
+        int64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+        v = _mm_set_epi64x(b, a);
+      } else {
+        int32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        v = _mm_set_epi32(0x20202020, 0x20202020, b, a);
+      }
+      if (!plainBlock(v)) return false;
+      i = n;
     }
     tabs = _mm_movemask_epi8(seen) != 0;
 #endif

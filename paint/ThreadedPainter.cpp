@@ -177,22 +177,20 @@ class LinePainter {
     auto copy = [&](size_t to, const TPaintCode& code) {
       const size_t n = to - pending;
       char* o = out.Room(n + TPaintCode::kBlock);
-      std::memcpy(o, text.data() + pending, n);
+      CopyText(o, text.data() + pending, n);
       if (tabbed) TabsToBlanks(o, n);
       out.SetEnd(code.Put(o + n));
       pending = to;
     };
     auto put = [&](size_t at, int from, int to) { copy(at, codes.Switch(from, to)); };
     if (h_->Enabled()) {
-      h_->StartLine(text, i);
+      h_->ScanLine(text, i, tokens_);
       size_t next = 0;  // the end of what has been painted
-      while (!h_->AtLineEnd()) {
-        const size_t end = static_cast<size_t>(h_->TokenStart()) + h_->TokenView().size();
-        if (end > next) {
-          switches.Token(next, end, styles_.IndexOf(h_->TokenAttribute()), p, put);
-          next = end;
-        }
-        h_->NextToken();
+      for (const TLineToken& t : tokens_) {
+        // Token ends never go back (an empty token changes nothing).
+        const size_t end = static_cast<size_t>(t.end);
+        switches.Token(next, end, t.attribute, p, put);
+        next = end;
       }
     }
     switches.End(text.size(), put);
@@ -256,10 +254,16 @@ class LinePainter {
 
    private:
     static bool IsBlank(const unsigned char* p, size_t from, size_t end) {
-      size_t k = from;
+      // Most tokens asked are no blanks, which their first byte tells.
+      if (p[from] != ' ' && p[from] != '\t') return false;
+      size_t k = from + 1;
+      // Eight bytes at a time (indentation, and the tab runs of an expanded line): each must
+      // be a blank or a tab. The high bit of a byte of Zeros(x) is set where x's byte is 0.
+      constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+      auto zeros = [](uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
       for (uint64_t w; k + 8 <= end; k += 8) {
         std::memcpy(&w, p + k, 8);
-        if (w != 0x2020202020202020ull) break;  // eight blanks at a time (indentation)
+        if ((zeros(w ^ 0x2020202020202020ull) | zeros(w ^ 0x0909090909090909ull)) != ~kLow7) break;
       }
       for (; k < end; ++k)
         if (p[k] != ' ' && p[k] != '\t') return false;
@@ -276,6 +280,29 @@ class LinePainter {
     size_t blankAt_ = kNone;  // where blanks without a switch yet begin
     int blankStyle_ = 0;
   };
+
+  // Copies s[0, n) to o: the short pieces between two switches (most of them) with a few
+  // overlapping word stores rather than a call.
+  static void CopyText(char* o, const char* s, size_t n) {
+    auto copyWords = [&](auto word) {
+      decltype(word) a, b;
+      std::memcpy(&a, s, sizeof a);
+      std::memcpy(&b, s + n - sizeof b, sizeof b);
+      std::memcpy(o, &a, sizeof a);
+      std::memcpy(o + n - sizeof b, &b, sizeof b);
+    };
+    if (n > 16) {
+      std::memcpy(o, s, n);
+    } else if (n >= 8) {
+      copyWords(uint64_t{});
+    } else if (n >= 4) {
+      copyWords(uint32_t{});
+    } else if (n > 0) {
+      o[0] = s[0];
+      o[n / 2] = s[n / 2];
+      o[n - 1] = s[n - 1];
+    }
+  }
 
   // Turns the tabs in o[0, n) into blanks; o has room for 15 bytes more, which it may change.
   static void TabsToBlanks(char* o, size_t n) {
@@ -334,12 +361,8 @@ class LinePainter {
       }
     };
     if (h_->Enabled()) {
-      h_->StartLine(text, i);
-      while (!h_->AtLineEnd()) {
-        emit(static_cast<size_t>(h_->TokenStart()) + h_->TokenView().size(),
-             styles_.IndexOf(h_->TokenAttribute()));
-        h_->NextToken();
-      }
+      h_->ScanLine(text, i, tokens_);
+      for (const TLineToken& t : tokens_) emit(static_cast<size_t>(t.end), t.attribute);
     }
     emit(text.size(), 0);
     switches.End(text.size(), put);
@@ -407,7 +430,8 @@ class LinePainter {
   TLineRunner runner_;
   const TByteTable* bytes_ = nullptr;
   std::vector<TRun> runs_;
-  std::string expanded_;  // a line with tabs, expanded as the editor paints it
+  std::vector<TLineToken> tokens_;  // the tokens of the line painted, reused
+  std::string expanded_;            // a line with tabs, expanded as the editor paints it
 };
 
 // Whether every byte is below 0x80: most lines of source code, which then need no UTF-8
@@ -426,7 +450,20 @@ bool Ascii(std::string_view s) {
     std::memcpy(&w, p + i, 8);
     high |= w;
   }
-  for (; i < s.size(); ++i) high |= p[i];
+  // The rest (under eight bytes) as two reads that overlap, or byte by byte in a short line.
+  const size_t n = s.size();
+  if (n >= 8 && i < n) {
+    uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    high |= w;
+  } else if (n >= 4 && i < n) {
+    uint32_t a, b;
+    std::memcpy(&a, p + i, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    high |= a | b;
+  } else {
+    for (; i < n; ++i) high |= p[i];
+  }
   return (high & 0x8080808080808080ull) == 0;
 }
 

@@ -9,11 +9,7 @@ namespace quill {
 
 namespace {
 
-constexpr int kSlotCount = 207;
-constexpr int kTagAsm = 1;
-
-// The keywords, each in the slot equal to its hash; "asm", "_asm" and "__asm" also open an
-// assembler section.
+// The keywords; "asm", "_asm" and "__asm" also open an assembler section.
 constexpr const char* kKeywords[] = {
     "__asm",       "__automated",  "__cdecl",    "__classid",   "__closure",
     "__declspec",  "__dispid",     "__except",   "__export",    "__fastcall",
@@ -54,8 +50,6 @@ TLetterTables MakeTables() {
 
 const TLetterTables gTables = MakeTables();
 
-const TWordValues gWordValues = WordValues(gTables);
-
 const TCharSet& CppIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");
   return set;
@@ -75,6 +69,181 @@ bool IsWordChar(unsigned char c) {
   return gTables.IdentifierTable[c];
 }
 
+// Keyword recognition. Every keyword has 2 to 16 characters and starts with a lower-case
+// letter or "_"; any other word is an identifier at once. A candidate is looked up in an
+// open-addressed table keyed on its length and two overlapping reads that together cover it
+// (its first and last 2, 4 or 8 bytes), which also compare it whole in two steps.
+constexpr int kMinKeyword = 2;
+constexpr int kMaxKeyword = 16;
+
+struct TWordKey {
+  uint64_t head = 0;
+  uint64_t tail = 0;
+  int length = 0;
+  bool operator==(const TWordKey&) const = default;
+};
+
+// The key of the word w[0, n) (2 <= n <= 16); reads no byte outside it.
+TWordKey WordKey(const unsigned char* w, int n) {
+  TWordKey k;
+  k.length = n;
+  if (n >= 8) {
+    std::memcpy(&k.head, w, 8);
+    std::memcpy(&k.tail, w + n - 8, 8);
+  } else if (n >= 4) {
+    uint32_t h, t;
+    std::memcpy(&h, w, 4);
+    std::memcpy(&t, w + n - 4, 4);
+    k.head = h;
+    k.tail = t;
+  } else {
+    uint16_t h, t;
+    std::memcpy(&h, w, 2);
+    std::memcpy(&t, w + n - 2, 2);
+    k.head = h;
+    k.tail = t;
+  }
+  return k;
+}
+
+class TKeywordIndex {
+ public:
+  static constexpr int kBits = 10;
+  static constexpr size_t kSlots = size_t{1} << kBits;  // ten times the keywords: short probes
+
+  TKeywordIndex() {
+    for (const char* k : kKeywords) {
+      const std::string_view w(k);
+      Entry e;
+      e.key = WordKey(reinterpret_cast<const unsigned char*>(k), static_cast<int>(w.size()));
+      e.opensAsm = w == "asm" || w == "_asm" || w == "__asm";
+      entries_[count_] = e;
+      size_t s = Slot(e.key);
+      while (slots_[s]) s = (s + 1) & (kSlots - 1);
+      slots_[s] = static_cast<uint8_t>(++count_);
+    }
+  }
+
+  // The keyword that w[0, n) is (2 <= n <= 16), or nullptr.
+  struct Entry {
+    TWordKey key;
+    bool opensAsm = false;
+  };
+  const Entry* Find(const unsigned char* w, int n) const {
+    const TWordKey k = WordKey(w, n);
+    for (size_t s = Slot(k);; s = (s + 1) & (kSlots - 1)) {
+      const uint8_t i = slots_[s];
+      if (i == 0) return nullptr;
+      if (entries_[i - 1].key == k) return &entries_[i - 1];
+    }
+  }
+
+ private:
+  static size_t Slot(const TWordKey& k) {
+    const uint64_t x =
+        (k.head * 0x9E3779B97F4A7C15ull ^ (k.tail + static_cast<uint64_t>(k.length))) *
+        0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(x >> (64 - kBits));
+  }
+
+  std::array<uint8_t, kSlots> slots_{};  // 1 + the entry's index; 0: empty
+  std::array<Entry, std::size(kKeywords)> entries_{};
+  int count_ = 0;
+};
+static_assert(std::size(kKeywords) < 255);
+
+const TKeywordIndex gKeywordIndex;
+
+// The length of the word at w (w[0] a word character); the line's NUL terminator ends it.
+int WordLength(const unsigned char* w) {
+  const auto& word = gTables.IdentifierTable;
+  for (int n = 1;; n += 4) {
+    if (!word[w[n]]) return n;
+    if (!word[w[n + 1]]) return n + 1;
+    if (!word[w[n + 2]]) return n + 2;
+    if (!word[w[n + 3]]) return n + 3;
+  }
+}
+
+// What the first character of a token in code selects.
+enum TCharClass : uint8_t {
+  ccUnknown,
+  ccNull,
+  ccLineBreak,
+  ccSpace,
+  ccIdent,
+  ccNumber,
+  ccSingleSymbol,
+  ccNot,
+  ccString,
+  ccDirective,
+  ccMod,
+  ccAnd,
+  ccChar,
+  ccStar,
+  ccPlus,
+  ccMinus,
+  ccPoint,
+  ccSlash,
+  ccColon,
+  ccSemiColon,
+  ccLower,
+  ccEqual,
+  ccGreater,
+  ccXor,
+  ccBraceOpen,
+  ccOr,
+  ccBraceClose,
+};
+
+constexpr std::array<uint8_t, 256> kCharClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    uint8_t k = ccUnknown;  // $ \ @ ` 127..255
+    if (c == 0)
+      k = ccNull;
+    else if (c == 10 || c == 13)
+      k = ccLineBreak;
+    else if (c <= 32)
+      k = ccSpace;
+    else if ((c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
+      k = ccIdent;
+    else if (c >= '0' && c <= '9')
+      k = ccNumber;
+    t[static_cast<size_t>(c)] = k;
+  }
+  for (unsigned char c : std::string_view("(),?[]~")) t[c] = ccSingleSymbol;
+  t['!'] = ccNot;
+  t['"'] = ccString;
+  t['#'] = ccDirective;
+  t['%'] = ccMod;
+  t['&'] = ccAnd;
+  t['\''] = ccChar;
+  t['*'] = ccStar;
+  t['+'] = ccPlus;
+  t['-'] = ccMinus;
+  t['.'] = ccPoint;
+  t['/'] = ccSlash;
+  t[':'] = ccColon;
+  t[';'] = ccSemiColon;
+  t['<'] = ccLower;
+  t['='] = ccEqual;
+  t['>'] = ccGreater;
+  t['^'] = ccXor;
+  t['{'] = ccBraceOpen;
+  t['|'] = ccOr;
+  t['}'] = ccBraceClose;
+  return t;
+}();
+
+// The characters that continue a run of blanks: the controls and the blank, but for the line
+// breaks and NUL.
+constexpr std::array<bool, 256> kSpaceMore = [] {
+  std::array<bool, 256> t{};
+  for (int c = 1; c <= 32; ++c) t[static_cast<size_t>(c)] = c != 10 && c != 13;
+  return t;
+}();
+
 const bool gRegistered = RegisterLanguage<TCppHighlighter>("TCppHighlighter");
 
 }  // namespace
@@ -88,7 +257,7 @@ int32_t TCppHighlighter::KeywordHash(const char* word, int& comparedLength) {
                        comparedLength);
 }
 
-TCppHighlighter::TCppHighlighter() : keywords_(kSlotCount, Identifier) {
+TCppHighlighter::TCppHighlighter() {
   (void)gRegistered;
   asmAttri_ = AddAttribute("Assembler");
   commentAttri_ = AddAttribute("Comment");
@@ -118,105 +287,9 @@ TCppHighlighter::TCppHighlighter() : keywords_(kSlotCount, Identifier) {
   kindAttri_ = {asmAttri_,     commentAttri_, direcAttri_, identifierAttri_, keyAttri_,
                 nullptr,       numberAttri_,  spaceAttri_, stringAttri_,     symbolAttri_,
                 invalidAttri_, charAttri_,    floatAttri_, hexAttri_,        octalAttri_};
+  for (int k = 0; k < kKindCount; ++k)
+    kindNumber_[static_cast<size_t>(k)] = AttributeNumber(kindAttri_[static_cast<size_t>(k)]);
 
-  for (const char* k : kKeywords) {
-    std::string_view w(k);
-    int len = 0;
-    int32_t h = KeywordHash(k, len);
-    int tag = (w == "asm" || w == "_asm" || w == "__asm") ? kTagAsm : 0;
-    keywords_.Add(h, w, Key, tag);
-  }
-  keywords_.Finish();
-
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TCppHighlighter::UnknownProc;
-    if (c == 0)
-      p = &TCppHighlighter::NullProc;
-    else if (c == 10 || c == 13)
-      p = &TCppHighlighter::LineBreakProc;
-    else if (c <= 32)
-      p = &TCppHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
-      p = &TCppHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TCppHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '!':
-          p = &TCppHighlighter::NotSymbolProc;
-          break;
-        case '"':
-          p = &TCppHighlighter::StringProc;
-          break;
-        case '#':
-          p = &TCppHighlighter::DirectiveProc;
-          break;
-        case '%':
-          p = &TCppHighlighter::ModSymbolProc;
-          break;
-        case '&':
-          p = &TCppHighlighter::AndSymbolProc;
-          break;
-        case '\'':
-          p = &TCppHighlighter::CharProc;
-          break;
-        case '(':
-        case ')':
-        case ',':
-        case '?':
-        case '[':
-        case ']':
-        case '~':
-          p = &TCppHighlighter::SingleSymbolProc;
-          break;
-        case '*':
-          p = &TCppHighlighter::StarProc;
-          break;
-        case '+':
-          p = &TCppHighlighter::PlusProc;
-          break;
-        case '-':
-          p = &TCppHighlighter::MinusProc;
-          break;
-        case '.':
-          p = &TCppHighlighter::PointProc;
-          break;
-        case '/':
-          p = &TCppHighlighter::SlashProc;
-          break;
-        case ':':
-          p = &TCppHighlighter::ColonProc;
-          break;
-        case ';':
-          p = &TCppHighlighter::SemiColonProc;
-          break;
-        case '<':
-          p = &TCppHighlighter::LowerProc;
-          break;
-        case '=':
-          p = &TCppHighlighter::EqualProc;
-          break;
-        case '>':
-          p = &TCppHighlighter::GreaterProc;
-          break;
-        case '^':
-          p = &TCppHighlighter::XorProc;
-          break;
-        case '{':
-          p = &TCppHighlighter::BraceOpenProc;
-          break;
-        case '|':
-          p = &TCppHighlighter::OrProc;
-          break;
-        case '}':
-          p = &TCppHighlighter::BraceCloseProc;
-          break;
-        default:
-          break;  // $ \ @ ` 127..255
-      }
-    }
-    procTable_[c] = p;
-  }
   state_ = InCode;
   asmStart_ = false;
   SetDefaultFilter("C++ Files (*.c,*.cpp,*.h,*.hpp)|*.c;*.cpp;*.h;*.hpp");
@@ -248,9 +321,19 @@ THighlighterAttributes* TCppHighlighter::TokenAttribute() const {
   return kind >= 0 && kind < kKindCount ? kindAttri_[kind] : nullptr;
 }
 
+int TCppHighlighter::TokenAttributeNumber() const {
+  // Below InAsm (code and the comments outside assembler) the kind is the token's own.
+  if (state_ < InAsm) return kindNumber_[static_cast<size_t>(tokenID_)];
+  return kindNumber_[static_cast<size_t>(TokenKind())];
+}
+
 void TCppHighlighter::NextToken() {
   asmStart_ = false;
   tokenPos_ = run_;
+  if (state_ == InCode) {  // most tokens
+    CodeToken();
+    return;
+  }
   switch (state_) {
     case InComment:
     case InAsmComment:
@@ -266,24 +349,96 @@ void TCppHighlighter::NextToken() {
       break;
     default:
       if (state_ != InAsm && state_ != InAsmBlock) state_ = InCode;
-      (this->*procTable_[CharAt(run_)])();
+      CodeToken();
       break;
   }
 }
 
-int TCppHighlighter::KeywordKind(int wordStart) {
-  toIdent_ = wordStart;
-  // The walk needs no bound: the line's NUL terminator ends every word.
-  int32_t h = TerminatedLetterSum(line_.data() + wordStart, gWordValues, stringLen_);
-  if (h < 0 || h >= kSlotCount) return Identifier;
-  const TKeywordEntry* e = keywords_.Find(h, line_.data() + wordStart, stringLen_,
-                                          TKeywordCompare::Exact, gTables.LetterValues.data());
-  if (!e) return keywords_.DefaultKind();
-  if (e->tag == kTagAsm) {
-    state_ = InAsm;
-    asmStart_ = true;
+// Inlined into NextToken: a call per token costs more than the dispatch itself.
+[[gnu::always_inline]] inline void TCppHighlighter::CodeToken() {
+  switch (kCharClass[RunChar()]) {
+    case ccNull:
+      NullProc();
+      break;
+    case ccLineBreak:
+      LineBreakProc();
+      break;
+    case ccSpace:
+      SpaceProc();
+      break;
+    case ccIdent:
+      IdentProc();
+      break;
+    case ccNumber:
+      NumberProc();
+      break;
+    case ccSingleSymbol:
+      SingleSymbolProc();
+      break;
+    case ccNot:
+      NotSymbolProc();
+      break;
+    case ccString:
+      StringProc();
+      break;
+    case ccDirective:
+      DirectiveProc();
+      break;
+    case ccMod:
+      ModSymbolProc();
+      break;
+    case ccAnd:
+      AndSymbolProc();
+      break;
+    case ccChar:
+      CharProc();
+      break;
+    case ccStar:
+      StarProc();
+      break;
+    case ccPlus:
+      PlusProc();
+      break;
+    case ccMinus:
+      MinusProc();
+      break;
+    case ccPoint:
+      PointProc();
+      break;
+    case ccSlash:
+      SlashProc();
+      break;
+    case ccColon:
+      ColonProc();
+      break;
+    case ccSemiColon:
+      SemiColonProc();
+      break;
+    case ccLower:
+      LowerProc();
+      break;
+    case ccEqual:
+      EqualProc();
+      break;
+    case ccGreater:
+      GreaterProc();
+      break;
+    case ccXor:
+      XorProc();
+      break;
+    case ccBraceOpen:
+      BraceOpenProc();
+      break;
+    case ccOr:
+      OrProc();
+      break;
+    case ccBraceClose:
+      BraceCloseProc();
+      break;
+    default:
+      UnknownProc();
+      break;
   }
-  return e->kind;
 }
 
 // ---- character dispatch ------------------------------------------------------------------
@@ -305,12 +460,10 @@ void TCppHighlighter::LineBreakProc() {
 
 void TCppHighlighter::SpaceProc() {
   tokenID_ = Space;
-  ++run_;
-  for (;;) {
-    unsigned char c = CharAt(run_);
-    if (c == 0 || c == 10 || c == 13 || c > 32) break;
-    ++run_;
-  }
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(line_.data());
+  int i = run_ + 1;
+  while (kSpaceMore[p[i]]) ++i;  // the NUL after the line ends the walk
+  run_ = i;
 }
 
 void TCppHighlighter::UnknownProc() {
@@ -405,9 +558,19 @@ void TCppHighlighter::BraceCloseProc() {
 }
 
 void TCppHighlighter::IdentProc() {
-  tokenID_ = KeywordKind(run_);
-  run_ += stringLen_;
-  while (IsWordChar(CharAt(run_))) ++run_;
+  const unsigned char* w = reinterpret_cast<const unsigned char*>(line_.data()) + run_;
+  const int n = WordLength(w);
+  run_ += n;
+  tokenID_ = Identifier;
+  // '_' and the lower-case letters are the word characters from '_' up.
+  if (n < kMinKeyword || n > kMaxKeyword || w[0] < '_') return;
+  const TKeywordIndex::Entry* e = gKeywordIndex.Find(w, n);
+  if (!e) return;
+  tokenID_ = Key;
+  if (e->opensAsm) {
+    state_ = InAsm;
+    asmStart_ = true;
+  }
 }
 
 void TCppHighlighter::PointProc() {

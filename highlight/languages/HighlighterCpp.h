@@ -51,6 +51,8 @@ class TCppHighlighter final : public TLanguageHighlighter<TCppHighlighter> {
   bool AtLineEnd() const override { return tokenID_ == Null; }
   uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
+  // AttributeNumber(TokenAttribute()) from a table by kind, for ScanLine.
+  int TokenAttributeNumber() const;
   int TokenKind() const override;
   bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
@@ -73,16 +75,15 @@ class TCppHighlighter final : public TLanguageHighlighter<TCppHighlighter> {
   THighlighterAttributes* CharAttri() const { return charAttri_; }
   THighlighterAttributes* SymbolAttri() const { return symbolAttri_; }
 
-  // The per-source letter tables of the keyword scheme.
+  // The letter tables of the letter-sum scheme: word characters and letter values.
   static const TLetterTables& Tables();
-  // The word's hash as keyword recognition computes it (and its compared length).
+  // The word's letter sum in that scheme (and its compared length). The scanner itself tells
+  // keywords by a table keyed on a word's length and bytes, which needs no sum.
   static int32_t KeywordHash(const char* word, int& comparedLength);
 
  private:
-  using Proc = void (TCppHighlighter::*)();
-
-  int KeywordKind(int wordStart);
-  int RawAttributeKind() const;
+  // The token that starts at the scan position in code, chosen by its first character.
+  void CodeToken();
 
   // Character dispatch routines.
   void NullProc();
@@ -136,6 +137,7 @@ class TCppHighlighter final : public TLanguageHighlighter<TCppHighlighter> {
   THighlighterAttributes* hexAttri_;
   THighlighterAttributes* octalAttri_;
   std::array<THighlighterAttributes*, kKindCount> kindAttri_{};
+  std::array<int, kKindCount> kindNumber_{};  // the numbers of kindAttri_ (all added by then)
   THighlighterAttributes* spaceAttri_;
   THighlighterAttributes* stringAttri_;
   THighlighterAttributes* symbolAttri_;
@@ -144,10 +146,6 @@ class TCppHighlighter final : public TLanguageHighlighter<TCppHighlighter> {
   int tokenID_ = Null;
   uint8_t state_ = InCode;
   bool asmStart_ = false;
-  int toIdent_ = 0;
-  int stringLen_ = 0;
-  Proc procTable_[256];
-  TKeywordTable keywords_;
 };
 
 }  // namespace quill

@@ -58,6 +58,33 @@ TEST(HighlighterBase, AttributeListIsSortedAndRejectsDuplicates) {
   EXPECT_EQ(h.AttributeCount(), 4);
 }
 
+TEST(HighlighterBase, AttributeNumbersFollowTheSortedListAsItGrows) {
+  TPlainHighlighter h("Test", ""), other("Other", "");
+  // Each insertion in front of others renumbers those behind it.
+  h.AddAttribute("comment");
+  h.AddAttribute("Bravo");
+  for (int i = 0; i < h.AttributeCount(); ++i)
+    EXPECT_EQ(h.AttributeNumber(h.AttributeAt(i)), i + 1) << h.AttributeAt(i)->Name();
+  EXPECT_EQ(h.AttributeNumber(nullptr), 0);
+  // An attribute of another highlighter, even under a name this one has, has no number here.
+  EXPECT_EQ(h.AttributeNumber(other.AttributeAt(0)), 0);
+  EXPECT_EQ(other.AttributeNumber(other.AttributeAt(0)), 1);
+}
+
+TEST(HighlighterBase, ScanLineGivesTheWalkedTokensAndLeavesTheLineEnd) {
+  TPlainHighlighter h("Test", "");
+  const int space = h.AttributeNumber(h.DefaultAttribute(kRoleWhitespace));
+  const int text = h.AttributeNumber(h.DefaultAttribute(kRoleIdentifier));
+  ASSERT_NE(space, text);
+  std::vector<TLineToken> tokens{{7, 7}, {8, 8}};  // another line's, replaced
+  h.ScanLine("ab  c", 0, tokens);
+  EXPECT_EQ(tokens, (std::vector<TLineToken>{{2, text}, {4, space}, {5, text}}));
+  EXPECT_TRUE(h.AtLineEnd());
+  EXPECT_EQ(h.TokenStart(), 5);
+  h.ScanLine("", 1, tokens);
+  EXPECT_TRUE(tokens.empty());
+}
+
 TEST(HighlighterBase, SubscribersHearAttributeAndEnabledChanges) {
   TPlainHighlighter h("Test", "");
   Counter c1, c2;

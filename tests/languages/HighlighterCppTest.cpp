@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "highlight/languages/HighlighterCpp.h"
 #include "support/ScanCases.h"
 
@@ -196,6 +201,14 @@ TEST(CppScanning, Cases) {
               {"Key", "__int8"},
               {"Space", " "},
               {"Key", "int"}}}}},
+          {"a word ends before any byte that is not ASCII",
+           {{"int\xE9 x\xC3\xA9",
+             {{"Key", "int"},
+              {"Unknown", "\xE9"},
+              {"Space", " "},
+              {"Identifier", "x"},
+              {"Unknown", "\xC3"},
+              {"Unknown", "\xA9"}}}}},
           {"long words hash past the table",
            {{"zzzzzzzzzz_zzzzzzzzzzz", {{"Identifier", "zzzzzzzzzz_zzzzzzzzzzz"}}}}},
           {"symbols take the longest form",
@@ -230,6 +243,61 @@ TEST(CppHighlighter, KeywordSlotsFollowTheLetterSums) {
   EXPECT_EQ(C::KeywordHash("reinterpret_cast", len), 206);
   EXPECT_EQ(C::KeywordHash("If", len), 16);
   EXPECT_EQ(C::KeywordHash("IF", len), 15);
+}
+
+// Whether the scanner takes `word`, alone on a line, as one keyword token.
+bool ScansAsKeyword(TCppHighlighter& h, const std::string& word) {
+  h.ResetState();
+  h.StartLine(word, 0);
+  const bool key = h.TokenKind() == C::Key && h.TokenView() == word;
+  h.NextToken();
+  return key && h.AtLineEnd();
+}
+
+TEST(CppHighlighter, TheScannerTakesExactlyTheKeywordsAsKeywords) {
+  TCppHighlighter h;
+  // Every word of one to three characters of [_a-z], and some with capitals or digits.
+  const std::string letters = "_abcdefghijklmnopqrstuvwxyz";
+  std::vector<std::string> words;
+  for (char a : letters) {
+    words.push_back({a});
+    for (char b : letters) {
+      words.push_back({a, b});
+      for (char c : letters) words.push_back({a, b, c});
+    }
+  }
+  // Longer keywords and the words next to them: one character less or more, another case,
+  // another digit, and words that share a keyword's length and its first and last bytes.
+  const std::vector<std::string> near = {
+      "reinterpret_cast", "__published", "dynamic_cast", "static_cast", "const_cast",
+      "__declspec",       "__fastcall",  "_fastcall",    "__int8",      "__int16",
+      "__int32",          "__int64",     "__export",     "__import",    "_export",
+      "_import",          "wchar_t",     "unsigned",     "volatile",    "continue",
+      "namespace",        "__asm",       "_asm",         "__try",       "__thread"};
+  for (const std::string& w : near) {
+    words.push_back(w);
+    words.push_back(w.substr(0, w.size() - 1));
+    words.push_back(w.substr(1));
+    words.push_back(w + "x");
+    words.push_back("_" + w);
+    std::string upper = w;
+    upper[upper.size() - 1] = static_cast<char>(std::toupper(upper.back()));
+    words.push_back(upper);
+    std::string middle = w;
+    middle[middle.size() / 2] = middle[middle.size() / 2] == 'q' ? 'z' : 'q';
+    words.push_back(middle);
+  }
+  words.insert(words.end(), {"__int128", "__int6", "__int644", "reinterpret_casts", "iF", "Do",
+                             "int8", "for1", "cdecl_", "thi_s", "tryx"});
+  std::set<std::string> keys;
+  for (const std::string& w : words) {
+    const bool key = ScansAsKeyword(h, w);
+    EXPECT_EQ(key, h.IsLanguageKeyword(w)) << w;
+    if (key) keys.insert(w);
+  }
+  // The keywords listed above and the short ones among the generated words: asm do for if int
+  // new try.
+  EXPECT_EQ(keys.size(), near.size() + 7);
 }
 
 TEST(CppHighlighter, AttributesAndDesignValues) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -381,6 +382,89 @@ TEST(ByteTable, PlainSeesEveryByteAndEveryTab) {
           }
         }
       }
+    }
+  }
+}
+
+// Tokens of blanks up to and with one other character, in two attributes by turns whose
+// blanks look alike: a token is never a blank run, so each one switches the colour where it
+// starts.
+class TTurnsHighlighter : public TCustomHighlighter {
+ public:
+  TTurnsHighlighter() {
+    one_ = AddAttribute("One");
+    two_ = AddAttribute("Two");
+    one_->SetForeground(clRed);
+    two_->SetForeground(clBlue);
+  }
+  bool AtLineEnd() const override { return end_; }
+  THighlighterAttributes* TokenAttribute() const override {
+    return end_ ? nullptr : count_ % 2 ? two_ : one_;
+  }
+  int TokenKind() const override { return 0; }
+  std::string_view TokenKindName(int) const override { return "Token"; }
+  void StartLine(std::string_view line, int lineIndex) override {
+    line_ = line;
+    lineIndex_ = lineIndex;
+    run_ = 0;
+    count_ = -1;
+    NextToken();
+  }
+  void NextToken() override {
+    tokenPos_ = run_;
+    ++count_;
+    end_ = AtEnd(run_);
+    while (!AtEnd(run_) && (CharAt(run_) == ' ' || CharAt(run_) == '\t')) ++run_;
+    if (!AtEnd(run_)) ++run_;
+  }
+
+ private:
+  THighlighterAttributes* one_;
+  THighlighterAttributes* two_;
+  int count_ = 0;
+  bool end_ = true;
+};
+
+TEST(ThreadedPainter, ATokenWithLeadingBlanksIsNoBlankRun) {
+  auto paint = [](const std::string& line) {
+    TEditStringList lines;
+    lines.AddLine(line);
+    std::string out;
+    TThreadedPainter painter(
+        TPaintFormat::pfAnsi, [] { return std::make_unique<TTurnsHighlighter>(); }, 1, "t.txt");
+    painter.Paint(lines, Bytes(lines), TStartStates::ssUnknown,
+                  [&](std::string_view s) { out.append(s); });
+    return out;
+  };
+  const std::string bare = paint("aQ");
+  for (size_t blanks = 1; blanks <= 40; ++blanks) {
+    for (char blank : {' ', '\t'}) {
+      // A tab at column 1 reaches the stop at 8: seven blanks.
+      const size_t cells = blank == ' ' ? blanks : 7 + 8 * (blanks - 1);
+      const size_t q = bare.find('Q');
+      std::string expected = bare.substr(0, q);
+      expected.append(cells, ' ');
+      expected.append(bare, q);
+      std::string line = "a";
+      line.append(blanks, blank);
+      line.push_back('Q');
+      ASSERT_EQ(paint(line), expected) << blanks << (blank == ' ' ? " blanks" : " tabs");
+    }
+  }
+}
+
+// Whether a document is UTF-8 is asked of every byte: one byte that no UTF-8 sequence allows,
+// anywhere in a line of any length, makes every line be read as Windows-1252.
+TEST(ThreadedPainter, OneStrayByteAnywhereMakesTheDocumentWindows1252) {
+  for (size_t length = 1; length <= 40; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      TEditStringList lines;
+      lines.AddLine("// \xC3\xA9");  // UTF-8 for e-acute, or two Windows-1252 characters
+      std::string stray(length, 'x');
+      stray[at] = '\xE9';
+      lines.AddLine(stray);
+      const std::string out = Paint(lines, "cpp", TPaintFormat::pfAnsi, 1);
+      ASSERT_NE(out.find("\xC3\x83\xC2\xA9"), std::string::npos) << length << " " << at;
     }
   }
 }

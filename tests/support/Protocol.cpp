@@ -46,6 +46,7 @@ LineResult ScanChecked(TCustomHighlighter& h, std::string_view bytes, uint32_t s
       r.problem = "scanning does not end";
       return r;
     }
+    r.walked.push_back({expected, h.AttributeNumber(h.TokenAttribute())});
     h.NextToken();
   }
   if (h.TokenStart() != static_cast<int>(bytes.size()) ||
@@ -57,6 +58,31 @@ LineResult ScanChecked(TCustomHighlighter& h, std::string_view bytes, uint32_t s
     return r;
   }
   r.endState = h.LineEndState();
+
+  // The same line in one call, into a vector that holds tokens of some other line.
+  std::vector<TLineToken> batch(3, TLineToken{-1, -1});
+  h.RestoreState(startState);
+  h.ScanLine(line.view(), 0, batch);
+  if (batch != r.walked) {
+    r.ok = false;
+    r.problem = "ScanLine gives " + std::to_string(batch.size()) + " tokens, the walk " +
+                std::to_string(r.walked.size());
+    for (size_t k = 0; k < batch.size() && k < r.walked.size(); ++k) {
+      if (batch[k] == r.walked[k]) continue;
+      r.problem =
+          "ScanLine token " + std::to_string(k) + " ends at " + std::to_string(batch[k].end) +
+          " with attribute " + std::to_string(batch[k].attribute) + ", the walk's at " +
+          std::to_string(r.walked[k].end) + " with " + std::to_string(r.walked[k].attribute);
+      break;
+    }
+    return r;
+  }
+  if (!h.AtLineEnd() || h.LineEndState() != r.endState) {
+    r.ok = false;
+    r.problem = "ScanLine leaves state " + std::to_string(h.LineEndState()) + ", the walk " +
+                std::to_string(r.endState);
+    return r;
+  }
   return r;
 }
 

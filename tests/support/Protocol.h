@@ -1,7 +1,8 @@
 // Checks of the scanning protocol that every highlighter keeps, for any bytes: the tokens of a
 // line cover it in order without gap or overlap; scanning ends (no step loops, only a few
-// empty tokens in a row); and the state at the end of a line is the same whether its tabs are
-// expanded or not. Shared by the unit tests and the fuzzer.
+// empty tokens in a row); the state at the end of a line is the same whether its tabs are
+// expanded or not; and ScanLine gives the tokens, attributes and end state of the walk. Shared
+// by the unit tests and the fuzzer.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "highlight/EditHighlighter.h"
 
@@ -38,9 +40,11 @@ struct LineResult {
   std::string problem;
   uint32_t endState = 0;
   int tokens = 0;
+  std::vector<TLineToken> walked;  // each token's end and attribute number, as walked
 };
 
-// Scans one line from `startState` and checks coverage and progress.
+// Scans one line from `startState` and checks coverage and progress, then scans it again with
+// ScanLine and checks that both agree.
 LineResult ScanChecked(TCustomHighlighter& h, std::string_view bytes, uint32_t startState,
                        int maxEmptyRun = 4);
 
