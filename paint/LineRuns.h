@@ -25,6 +25,20 @@ struct TRun {
   bool operator==(const TRun&) const = default;
 };
 
+// Calls f(cp, cell, cells) for every character of a run that is not tabs: its character (as
+// DisplayCharAt reads it), the cell it starts at and the cells it takes (0 for a combining mark).
+template <class F>
+void ForEachCharOfRun(std::string_view raw, const TRun& r, TTextEncoding enc, F&& f) {
+  int cell = r.cellStart;
+  for (size_t i = r.byteStart; i < r.byteEnd;) {
+    const unsigned char b = static_cast<unsigned char>(raw[i]);
+    const TDisplayChar d = b < 0x80 ? TDisplayChar{b, 1, 1} : DisplayCharAt(raw, i, enc);
+    f(d.cp, cell, d.cells);
+    cell += d.cells;
+    i += static_cast<size_t>(d.bytes);
+  }
+}
+
 // Builds the runs of lines with one highlighter. The highlighter reads each line with its
 // tabs expanded as the line store expands them (so its tokens and states are those the editor
 // has always scanned); token ends are then mapped to characters of the raw line and to cells.

@@ -37,6 +37,9 @@ class TPaintStyles {
   // background where that is set, else `fallbackBg`. Style k + 1 is attribute k.
   TPaintStyles(const TCustomHighlighter& h, TColor fallbackFg, TColor fallbackBg,
                TFontStyles fallbackFont = {}, TFallbackRule rule = {});
+  // Style 0 only: a front end that paints without a highlighter.
+  TPaintStyles(TColor fallbackFg, TColor fallbackBg, TFontStyles fallbackFont = {},
+               TFallbackRule rule = {});
 
   // The style index of an attribute (0 for none): a small open-addressed table keyed by its
   // address, so a token costs one probe as a rule.
