@@ -25,15 +25,16 @@ struct TRun {
   bool operator==(const TRun&) const = default;
 };
 
-// Calls f(cp, cell, cells) for every character of a run that is not tabs: its character (as
-// DisplayCharAt reads it), the cell it starts at and the cells it takes (0 for a combining mark).
+// Calls f(byte, d, cell) for every character of a run that is not tabs: where it starts in
+// the raw line, the character as DisplayCharAt reads it (d.cells is 0 for a combining mark)
+// and the cell it starts at.
 template <class F>
 void ForEachCharOfRun(std::string_view raw, const TRun& r, TTextEncoding enc, F&& f) {
   int cell = r.cellStart;
   for (size_t i = r.byteStart; i < r.byteEnd;) {
     const unsigned char b = static_cast<unsigned char>(raw[i]);
     const TDisplayChar d = b < 0x80 ? TDisplayChar{b, 1, 1} : DisplayCharAt(raw, i, enc);
-    f(d.cp, cell, d.cells);
+    f(i, d, cell);
     cell += d.cells;
     i += static_cast<size_t>(d.bytes);
   }

@@ -391,7 +391,9 @@ void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
           cells_[c - left] = {U' ', look.fg, look.bg, look.style, 0};
         continue;
       }
-      ForEachCharOfRun(raw, r, enc, [&](char32_t cp, int cell, int width) {
+      ForEachCharOfRun(raw, r, enc, [&](size_t, const TDisplayChar& d, int cell) {
+        const char32_t cp = d.cp;
+        const int width = d.cells;
         if (width == 0) {
           if (cell > left && cell <= right && cells_[cell - 1 - left].mark == 0)
             cells_[cell - 1 - left].mark = cp;  // drawn over the character before it
