@@ -190,5 +190,32 @@ TEST(FrontEndColumns, EveryFrontEndPutsTheSameCharacterInTheSameCell) {
   }
 }
 
+// The front ends look a token's style up by its attribute: an attribute that a highlighter
+// does not list would lose its colours everywhere.
+TEST(FrontEndColumns, EveryAttributeATokenCarriesHasAStyleOfItsOwn) {
+  const std::string text =
+      "int x = 0x1F; /* c */ // l\n<a href=\"v\">&amp;</a> <!-- c --> <?php echo $v; ?>\n"
+      "<script>var s = 'q';</script><style>p { color: #fff; }</style>\n"
+      "'vb\tREM r\nselect 'q' from t -- s\n[sec]\tk=v ; i\ndef f(a): \"\"\"d\"\"\" # p\n"
+      "my $s = \"a\"; s/x/y/g;\nmov ax, 10h ; a\n      PROGRAM P\nC f\n* fox && n\n"
+      "@echo off :: b %1\n(* p *) { b } 'it''s'\n";
+  for (auto& e : CreateHighlighterSet()) {
+    SCOPED_TRACE(e.key);
+    TCustomHighlighter& h = *e.highlighter;
+    const TPaintStyles styles(h, clWindowText, clWindow);
+    TEditStringList lines;
+    lines.LoadBuffer(text);
+    h.ResetState();
+    for (int i = 0; i < lines.LineCount(); ++i) {
+      h.StartLine(lines.LineView(i), i);
+      for (; !h.AtLineEnd(); h.NextToken()) {
+        const THighlighterAttributes* a = h.TokenAttribute();
+        if (!a) continue;
+        EXPECT_GT(styles.IndexOf(a), 0) << "line " << i << " token " << h.TokenView();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quill
