@@ -25,6 +25,21 @@ struct TRun {
   bool operator==(const TRun&) const = default;
 };
 
+// Calls f(byte, d, cell) for every character of a run that is not tabs: where it starts in
+// the raw line, the character as DisplayCharAt reads it (d.cells is 0 for a combining mark)
+// and the cell it starts at.
+template <class F>
+void ForEachCharOfRun(std::string_view raw, const TRun& r, TTextEncoding enc, F&& f) {
+  int cell = r.cellStart;
+  for (size_t i = r.byteStart; i < r.byteEnd;) {
+    const unsigned char b = static_cast<unsigned char>(raw[i]);
+    const TDisplayChar d = b < 0x80 ? TDisplayChar{b, 1, 1} : DisplayCharAt(raw, i, enc);
+    f(i, d, cell);
+    cell += d.cells;
+    i += static_cast<size_t>(d.bytes);
+  }
+}
+
 // Builds the runs of lines with one highlighter. The highlighter reads each line with its
 // tabs expanded as the line store expands them (so its tokens and states are those the editor
 // has always scanned); token ends are then mapped to characters of the raw line and to cells.

@@ -22,4 +22,11 @@ TPaintStyles::TPaintStyles(const TCustomHighlighter& h, TColor fallbackFg, TColo
   }
 }
 
+TPaintStyles::TPaintStyles(TColor fallbackFg, TColor fallbackBg, TFontStyles fallbackFont,
+                           TFallbackRule rule) {
+  auto resolve = [&](TColor c) { return rule.rgb ? ColorToRGB(c) : c; };
+  fallbackBg_ = resolve(fallbackBg);
+  styles_.push_back({resolve(fallbackFg), fallbackBg_, fallbackFont});
+}
+
 }  // namespace quill

@@ -38,6 +38,9 @@ class TPaintStyles {
   // index of a token is the number of its attribute (TCustomHighlighter::AttributeNumber).
   TPaintStyles(const TCustomHighlighter& h, TColor fallbackFg, TColor fallbackBg,
                TFontStyles fallbackFont = {}, TFallbackRule rule = {});
+  // Style 0 only: a front end that paints without a highlighter.
+  TPaintStyles(TColor fallbackFg, TColor fallbackBg, TFontStyles fallbackFont = {},
+               TFallbackRule rule = {});
 
   // The style index of an attribute (0 for none): a small open-addressed table keyed by its
   // address, so a look-up costs one probe as a rule.

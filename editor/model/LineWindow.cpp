@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/model/CodeEditorModel.h"
 #include "paint/DisplayRule.h"
 
 namespace quill {
@@ -150,8 +151,10 @@ void TLineWindow::Start(THighlightScanner& scanner, const TRequest& r) {
     Expand(from, to, CellOf(from));
     text_ = buf_;
   }
+  rawFirst_ = rawFirst;
   firstByte_ = TextPos(rawFirst);
   firstCell_ = r.firstCell;
+  rightCell_ = r.rightCell;
 
   mode_ = h_ ? TMode::kFresh : TMode::kDone;
   atText_ = 0;
@@ -214,6 +217,112 @@ bool TLineWindow::Next(TToken& t) {
     FindNextLong();
   }
   return true;
+}
+
+}  // namespace quill
+
+namespace quill {
+
+bool TLineWindow::ContinuesLeft(int rawFirst, int tokenStart) const {
+  if (rawFirst == 0) return false;
+  if (!h_) return true;  // the whole line is one stretch of plain text
+  int p = rawFirst - 1;
+  if (rule_.Utf8())
+    while (p > 0 && IsContinuation(raw_[static_cast<size_t>(p)])) --p;
+  // Left of the expanded stretch: the scan starts at the window, and so does its token.
+  if (p < from_) return false;
+  return TextPos(p) >= tokenStart;
+}
+
+void TLineWindow::Runs(const TPaintStyles& styles, std::vector<TRun>& runs) {
+  runs.clear();
+  const int textEnd = static_cast<int>(text_.size());
+  const int tabWidth = rule_.tabWidth;
+  size_t raw = static_cast<size_t>(rawFirst_);
+  int x = firstByte_;  // in Text()
+  int cell = firstCell_;
+  bool newToken = true;
+  auto put = [&](int style, bool tab, size_t bytes, int cells) {
+    if (!newToken && !runs.empty() && runs.back().tabs == tab) {
+      runs.back().byteEnd += bytes;
+      runs.back().cellEnd += cells;
+    } else {
+      runs.push_back({cell, cell + cells, raw, raw + bytes, style, tab, !newToken});
+      newToken = false;
+    }
+  };
+  // Takes the characters that start before Text() position `end` in `style`, as long as they
+  // show; false once the window is full.
+  auto take = [&](int end, int style) {
+    end = std::min(end, textEnd);
+    while (x < end && raw < raw_.size()) {
+      if (cell >= rightCell_) return false;
+      const unsigned char b = static_cast<unsigned char>(raw_[raw]);
+      if (b == '\t') {
+        const int next = NextTabStop(cell, tabWidth);
+        put(style, true, 1, next - cell);
+        x += tabWidth <= 1 ? 1 : next - cell;
+        raw += 1;
+        cell = next;
+      } else if (b < 0x80) {
+        int n = 1;
+        while (x + n < end && cell + n < rightCell_) {
+          const unsigned char c = static_cast<unsigned char>(raw_[raw + static_cast<size_t>(n)]);
+          if (c == '\t' || c >= 0x80) break;
+          ++n;
+        }
+        put(style, false, static_cast<size_t>(n), n);
+        x += n;
+        raw += static_cast<size_t>(n);
+        cell += n;
+      } else {
+        const TDisplayChar d = DisplayCharAt(raw_, raw, rule_.enc);
+        put(style, false, static_cast<size_t>(d.bytes), d.cells);
+        x += d.bytes;
+        raw += static_cast<size_t>(d.bytes);
+        cell += d.cells;
+      }
+    }
+    return cell < rightCell_;
+  };
+  // The tokens before the one the first character that shows starts in are passed over.
+  int before = atText_;
+  bool first = true;
+  TToken t;
+  while (Next(t)) {
+    if (t.end <= firstByte_) {
+      before = t.end;
+      continue;
+    }
+    newToken = !first || !ContinuesLeft(rawFirst_, before);
+    first = false;
+    if (!take(t.end, styles.IndexOf(t.attribute))) return;
+  }
+  // What no token covers is plain text.
+  newToken = !first || !ContinuesLeft(rawFirst_, before);
+  take(textEnd, 0);
+}
+
+void TLineWindow::Runs(TCodeEditorModel& m, int line, int left, int right,
+                       const TPaintStyles& styles, std::vector<TRun>& runs) {
+  TRequest r;
+  r.line = line;
+  r.rule = m.CellRule();
+  r.cells = m.CellsOf(line);
+  const TCustomHighlighter* h = m.Highlighter();
+  r.highlight = h && h->Enabled();
+  if (left > 0) {
+    r.rawFirst = m.ByteColumnAt(line, left, false);
+    r.firstCell = m.DisplayColumn(line, r.rawFirst);
+  }
+  // Only a long line is cut at the window's right edge.
+  const std::string_view raw = m.Lines().LineView(line);
+  if (raw.size() >= static_cast<size_t>(m.Scanner().PointSettings().minLength))
+    r.rawRight =
+        right < INT_MAX ? m.ByteColumnAt(line, right + 1, false) : static_cast<int>(raw.size());
+  r.rightCell = right;
+  Start(m.Scanner(), r);
+  Runs(styles, runs);
 }
 
 }  // namespace quill

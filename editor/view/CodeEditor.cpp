@@ -170,6 +170,7 @@ TCodeEditor::TCodeEditor(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  RebuildStyles();
   gutterFont_ = FixedFont(QStringLiteral("Terminal"), 11);
   SetEditorFont(FixedFont(QStringLiteral("Courier New"), 13));
   connect(verticalScrollBar(), &QScrollBar::sliderMoved, this, [this](int value) {
@@ -202,12 +203,27 @@ void TCodeEditor::SetGutterFont(const QFont& font) {
 
 void TCodeEditor::SetColor(TColor c) {
   color_ = c;
+  RebuildStyles();
   viewport()->update();
 }
 
 void TCodeEditor::SetFontColor(TColor c) {
   fontColor_ = c;
+  RebuildStyles();
   viewport()->update();
+}
+
+void TCodeEditor::RebuildStyles() {
+  // Text without an attribute (or with a clNone colour) takes the editor's font colour, and
+  // the whitespace attribute's background where it has one, else the editor's own colour.
+  if (const TCustomHighlighter* h = model_.Highlighter())
+    styles_ = std::make_unique<TPaintStyles>(*h, fontColor_, color_);
+  else
+    styles_ = std::make_unique<TPaintStyles>(fontColor_, color_);
+  looks_.clear();
+  for (const TPaintStyle& s : styles_->Styles())
+    looks_.push_back(
+        {ToQColor(s.fg).rgb(), ToQColor(s.bg).rgb(), static_cast<uint8_t>(s.font.Bits())});
 }
 
 void TCodeEditor::RecomputeCell() {
@@ -268,7 +284,10 @@ void TCodeEditor::UpdateScrollBars() {
 }
 
 void TCodeEditor::ModelChanged(unsigned bits) {
-  if (bits & change::kCell) RecomputeCell();
+  if (bits & change::kCell) {
+    RebuildStyles();
+    RecomputeCell();
+  }
   if (bits & change::kRange) {
     int old = gutterWidth_;
     UpdateGutterWidth();
@@ -345,97 +364,47 @@ void TCodeEditor::paintEvent(QPaintEvent*) {
 void TCodeEditor::PaintLine(QPainter& p, int line, int y) {
   const int cols = model_.CharsInWindow() + 1;
   if (static_cast<int>(cells_.size()) < cols + 1) cells_.resize(static_cast<size_t>(cols) + 1);
-  TCustomHighlighter* h = model_.Highlighter();
-  const bool highlight = h && h->Enabled();
-
-  // Fallback colours: the editor's font colour; the whitespace attribute's background where
-  // it has one, else the editor's own colour.
-  const QRgb ink = ToQColor(fontColor_).rgb();
-  TColor background = color_;
-  if (h) {
-    if (THighlighterAttributes* ws = h->DefaultAttribute(kRoleWhitespace))
-      if (ws->Background() != clNone) background = ws->Background();
-  }
-  const QRgb paper = ToQColor(background).rgb();
-  for (int k = 0; k < cols; ++k) cells_[k] = {U' ', ink, paper, 0, 0};
+  const TCellLook plain = looks_[0];
+  for (int k = 0; k < cols; ++k) cells_[k] = {U' ', plain.fg, plain.bg, plain.style, 0};
 
   const int left = model_.LeftColumn();
-  const int count = model_.Lines().LineCount();
-  if (line < count) {
-    // The bytes to paint from the first one that shows: the store's own, or the line's
-    // tab-expanded text (of a long line only the stretch around the window), and the tokens
-    // from the scan point before the window.
-    const int right = left + cols;
-    TLineWindow::TRequest req;
-    req.line = line;
-    req.rule = model_.CellRule();
-    req.cells = model_.CellsOf(line);
-    req.highlight = highlight;
-    if (left > 0) {
-      req.rawFirst = model_.ByteColumnAt(line, left, false);
-      req.firstCell = model_.DisplayColumn(line, req.rawFirst);
-    }
-    // Only a long line is cut at the window's right edge.
-    if (model_.Lines().LineView(line).size() >=
-        static_cast<size_t>(model_.Scanner().PointSettings().minLength))
-      req.rawRight = model_.ByteColumnAt(line, right + 1, false);
-    window_.Start(model_.Scanner(), req);
-    const std::string_view text = window_.Text();
+  const int right = left + cols;
+  if (line < model_.Lines().LineCount()) {
+    window_.Runs(model_, line, left, right, *styles_, runs_);
+    const std::string_view raw = model_.Lines().LineView(line);
     const TTextEncoding enc = model_.Encoding();
-    const int firstByte = window_.FirstByte(), firstCell = window_.FirstCell();
-    // Paints the bytes [from, to) of the text, whose first byte is cell `cell`; bytes left of
-    // the window are not walked. A tab character of the expanded text takes one cell.
-    // A character belongs to the token it starts in; a scanner may cut tokens inside one.
-    int nextChar = 0;
-    auto paint = [&](int from, int to, int& cell, QRgb fg, QRgb bg, uint8_t style) {
-      if (to <= firstByte) return;
-      if (from <= firstByte) {
-        from = nextChar = firstByte;
-        cell = firstCell;
+    for (const TRun& r : runs_) {
+      const TCellLook look = looks_[static_cast<size_t>(r.style)];
+      if (r.tabs) {
+        for (int c = std::max(r.cellStart, left); c < std::min(r.cellEnd, right); ++c)
+          cells_[c - left] = {U' ', look.fg, look.bg, look.style, 0};
+        continue;
       }
-      for (int i = std::max(from, nextChar); i < to && cell < right; nextChar = i) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const TDisplayChar d = b < 0x80 ? TDisplayChar{b, 1, 1} : DisplayCharAt(text, i, enc);
-        if (d.cells == 0 && cell > left && cell <= right && cells_[cell - 1 - left].mark == 0)
-          cells_[cell - 1 - left].mark = d.cp;  // drawn over the character before it
-        for (int k = 0; k < d.cells; ++k) {
+      ForEachCharOfRun(raw, r, enc, [&](size_t, const TDisplayChar& d, int cell) {
+        const char32_t cp = d.cp;
+        const int width = d.cells;
+        if (width == 0) {
+          if (cell > left && cell <= right && cells_[cell - 1 - left].mark == 0)
+            cells_[cell - 1 - left].mark = cp;  // drawn over the character before it
+          return;
+        }
+        for (int k = 0; k < width; ++k) {
           const int at = cell + k;
           if (at < left || at >= right) continue;
           // A wide character cut by the window's left edge shows as a blank.
-          const char32_t ch = k == 0 ? Shown(d.cp) : cell >= left ? kCoveredCell : U' ';
-          cells_[at - left] = {ch, fg, bg, style, 0};
+          const char32_t ch = k == 0 ? Shown(cp) : cell >= left ? kCoveredCell : U' ';
+          cells_[at - left] = {ch, look.fg, look.bg, look.style, 0};
         }
-        cell += d.cells;
-        i += d.bytes;
-      }
-    };
-    int cell = 0;
-    if (window_.Highlighted()) {
-      TLineWindow::TToken t;
-      while (window_.Next(t)) {
-        if (t.end <= firstByte) continue;
-        QRgb fg = ink, bg = paper;
-        uint8_t style = 0;
-        if (THighlighterAttributes* a = t.attribute) {
-          if (a->Foreground() != clNone) fg = ToQColor(a->Foreground()).rgb();
-          if (a->Background() != clNone) bg = ToQColor(a->Background()).rgb();
-          style = a->Style().Bits();
-        }
-        paint(t.start, t.end, cell, fg, bg, style);
-        if (cell >= right) break;  // the rest of the line is out of view
-      }
-    } else {
-      paint(0, static_cast<int>(text.size()), cell, ink, paper, 0);
+      });
     }
 
     // Selected cells in the selection colours.
     int s, e;
     bool lineEnd;
     if (model_.SelectedCells(line, s, e, lineEnd)) {
-      if (lineEnd)
-        e = std::max(e, model_.DisplayColumn(line, model_.Lines().LineView(line).size()) + 1);
+      if (lineEnd) e = std::max(e, model_.DisplayColumn(line, static_cast<int>(raw.size())) + 1);
       const QRgb selInk = ToQColor(clHighlightText).rgb(), selPaper = ToQColor(clHighlight).rgb();
-      for (int c = std::max(s, left); c < std::min(e, left + cols); ++c) {
+      for (int c = std::max(s, left); c < std::min(e, right); ++c) {
         cells_[c - left].fg = selInk;
         cells_[c - left].bg = selPaper;
       }

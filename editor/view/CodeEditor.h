@@ -9,11 +9,14 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/model/CodeEditorModel.h"
 #include "editor/model/LineWindow.h"
+#include "paint/LineRuns.h"
+#include "paint/PaintStyles.h"
 #include "platform/qt/QtClipboard.h"
 #include "platform/qt/QtColors.h"
 
@@ -118,7 +121,17 @@ class TCodeEditor : public QAbstractScrollArea {
     char32_t mark = 0;  // a zero-width character drawn over `ch` (a combining accent)
   };
 
+  // Colours as the view draws them, of one paint style.
+  struct TCellLook {
+    QRgb fg;
+    QRgb bg;
+    uint8_t style;
+  };
+
   void ModelChanged(unsigned bits);
+  // The paint styles of the highlighter's attributes on the editor's colours, made again when
+  // the highlighter, its attributes or those colours change.
+  void RebuildStyles();
   void RecomputeCell();
   void UpdateGutterWidth();
   void UpdateWindowSize();
@@ -145,8 +158,12 @@ class TCodeEditor : public QAbstractScrollArea {
   bool dragging_ = false;
   QPoint pressPoint_;
 
+  std::unique_ptr<TPaintStyles> styles_;
+  std::vector<TCellLook> looks_;  // by style index
+
   // Painting buffers, kept between paints.
   TLineWindow window_;
+  std::vector<TRun> runs_;
   std::vector<TCell> cells_;
   QString run_;
 };

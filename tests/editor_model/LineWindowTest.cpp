@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/model/CodeEditorModel.h"
 #include "editor/model/LineWindow.h"
 #include "highlight/languages/HighlighterSet.h"
+#include "paint/LineRuns.h"
+#include "paint/PaintStyles.h"
 
 namespace quill {
 namespace {
@@ -203,6 +206,130 @@ TEST(LineWindowTest, AHugeCommentIsTakenFromTheLineScan) {
     ASSERT_EQ(m.Scanner().LongLineScan(0)->tokens.size(), 1u);
     for (int left : {4990, width / 2}) ExpectWindowLikeWholeLine(m, 0, left, left + 100);
     m.SetHighlighter(nullptr);
+  }
+}
+
+// The runs of the whole line cut to the characters that show: those from the one at
+// `rawFirst` on that start before cell `right`. A run cut on the left continues its token.
+std::vector<TRun> Clipped(std::string_view raw, const std::vector<TRun>& whole, size_t rawFirst,
+                          int right, const TCellRule& rule) {
+  std::vector<TRun> out;
+  for (TRun r : whole) {
+    if (r.byteEnd <= rawFirst) continue;
+    size_t i = r.byteStart;
+    int cell = r.cellStart;
+    while (i < rawFirst) cell = rule.Step(raw, i, cell);
+    if (r.byteStart < rawFirst) {
+      r.byteStart = rawFirst;
+      r.cellStart = cell;
+      r.continues = true;
+    }
+    if (r.cellStart >= right) break;
+    while (i < r.byteEnd && cell < right) cell = rule.Step(raw, i, cell);
+    const bool cut = i < r.byteEnd;
+    r.byteEnd = i;
+    r.cellEnd = cell;
+    out.push_back(r);
+    if (cut) break;
+  }
+  return out;
+}
+
+std::string RunsText(const std::vector<TRun>& runs) {
+  std::ostringstream s;
+  for (const TRun& r : runs)
+    s << "[" << r.cellStart << "," << r.cellEnd << ") b" << r.byteStart << "-" << r.byteEnd << " s"
+      << r.style << (r.tabs ? " tabs" : "") << (r.continues ? " +" : "") << "\n";
+  return s.str();
+}
+
+struct RunDoc {
+  const char* name;
+  std::string text;
+};
+
+// Tabs, wide characters, combining marks and controls next to tokens of most languages, in
+// UTF-8 and in Windows-1252, and a line long enough to be painted from a stretch around the
+// window.
+std::vector<RunDoc> RunDocs() {
+  std::mt19937 rng(3);
+  std::string longLine;
+  while (longLine.size() < 2500)
+    longLine +=
+        WithTabs("a = \"s\xc3\xa9\" + /* \xe4\xb8\xad */ b; // x e\xcc\x81 <b>&amp;</b>", rng);
+  for (char& c : longLine)
+    if (c == '\n') c = ' ';
+  return {
+      {"mixed", WithTabs(kMixed, rng)},
+      {"utf-8",
+       "x\xe4\xb8\xad\ty = \"\xc3\xa9\t\xf0\x9f\x98\x80\"; // e\xcc\x81\t\xe4\xb8\xad\n"
+       "\t/* \xe4\xb8\xad\xe6\x96\x87 */\tint\x01\x7f a;\te\xcc\x81\xcc\x83x\n"
+       "<p>\xc3\xa9\t&amp;\t<!--\t\xe4\xb8\xad\t--></p>\n"},
+      {"windows-1252", "caf\xe9\t= '\x93q\x94';\t// \x80\t\x81\nx\t\xe9\xe9\t/*\x85*/\n"},
+      {"long line", "int a;\n" + longLine + "\nint b;\n"},
+  };
+}
+
+// Every window over a line, cut anywhere or over the whole line, gives the runs that the
+// runner of the print job and quillpad-cli gives for the whole line, cut to the window.
+// With a tab width of 1 a scan resumed at a point may start a token at the window where the
+// scan of the whole line, which reads the tab as a blank, joins it to the blanks before it:
+// `exactFirst` false lets the first run's `continues` differ then.
+void ExpectWindowRunsAreTheLineRunsClipped(TCodeEditorModel& m, TCustomHighlighter& h,
+                                           bool exactFirst) {
+  const TPaintStyles styles(h, clWindowText, clWindow);
+  TLineRunner runner(h, styles, m.Encoding(), m.TabWidth());
+  TLineWindow w;
+  std::vector<TRun> whole, mine, clipped;
+  for (int line = 0; line < m.Lines().LineCount(); ++line) {
+    const std::string_view raw = m.Lines().LineView(line);
+    runner.StoredRuns(m.Lines(), line, whole);
+    const int width = m.DisplayColumn(line, static_cast<int>(raw.size()));
+    w.Runs(m, line, 0, INT_MAX, styles, mine);
+    ASSERT_EQ(RunsText(mine), RunsText(whole)) << "line " << line << " [" << raw << "]";
+    const int step = width > 200 ? 17 : 1;
+    for (int left = 0; left <= width + 1; left += step)
+      for (int cols : {1, 2, 7, 80}) {
+        w.Runs(m, line, left, left + cols, styles, mine);
+        const size_t first = static_cast<size_t>(m.ByteColumnAt(line, left, false));
+        clipped = Clipped(raw, whole, first, left + cols, m.CellRule());
+        if (!exactFirst && !mine.empty() && !clipped.empty())
+          mine[0].continues = clipped[0].continues;
+        ASSERT_EQ(RunsText(mine), RunsText(clipped))
+            << "line " << line << " [" << raw << "] cells " << left << "+" << cols;
+      }
+  }
+}
+
+TEST(LineWindowTest, AWindowGivesTheRunsOfTheWholeLineClippedToIt) {
+  // The short lines without scan points (every window scans its line from the start) and with
+  // points and recorded long tokens every few bytes; the long line from points far apart,
+  // painted from a stretch around the window.
+  const THighlightScanner::TPointSettings none, dense{0, 5, 96}, apart{1000, 64, 96};
+  for (auto& e : CreateHighlighterSet()) {
+    SCOPED_TRACE(e.key);
+    for (const RunDoc& doc : RunDocs()) {
+      for (const auto& points :
+           doc.text.size() > 1000 ? std::vector{apart} : std::vector{none, dense}) {
+        for (int tw : {1, 4, 8}) {
+          SCOPED_TRACE(std::string(doc.name) + " tab width " + std::to_string(tw) +
+                       " points from " + std::to_string(points.minLength) + " every " +
+                       std::to_string(points.spacing));
+          TCodeEditorModel m;
+          m.SetTabWidth(tw);
+          m.Scanner().SetPointSettings(points);
+          m.SetHighlighter(e.highlighter.get());
+          m.Lines().LoadBuffer(doc.text);
+          const bool exactFirst = tw > 1 || doc.text.size() < static_cast<size_t>(points.minLength);
+          ExpectWindowRunsAreTheLineRunsClipped(m, *e.highlighter, exactFirst);
+          // Disabled, every line is one stretch of plain text.
+          e.highlighter->SetEnabled(false);
+          ExpectWindowRunsAreTheLineRunsClipped(m, *e.highlighter, true);
+          e.highlighter->SetEnabled(true);
+          m.SetHighlighter(nullptr);
+        }
+      }
+    }
   }
 }
 

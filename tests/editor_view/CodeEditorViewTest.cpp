@@ -208,6 +208,31 @@ TEST(CodeEditorView, ANoneBackgroundFallsBackToWhitespaceThenWindow) {
   EXPECT_EQ(View::Count(img, strip, ToQColor(clLime)), strip.width());
 }
 
+TEST(CodeEditorView, TheEditorsColoursFillWhatTheAttributesLeaveOpen) {
+  View v("int value;\n");
+  const QRect x = v.Cell(0, 4), ident = v.Cells(0, 4, 9), text = v.Cells(0, 0, 10);
+  const QRect strip(x.left(), x.bottom(), x.width(), 1);
+  const int area = x.width() * x.height();
+  // The identifier has a colour of its own but no background; past the text is paper.
+  v.editor.SetColor(clYellow);
+  QImage img = v.Render();
+  EXPECT_EQ(View::Count(img, strip, ToQColor(clYellow)), strip.width());
+  EXPECT_EQ(View::Count(img, v.Cell(0, 20), ToQColor(clYellow)), area);
+  v.editor.SetColor(clWindow);
+  v.editor.SetFontColor(clRed);
+  EXPECT_EQ(View::Count(v.Render(), ident, ToQColor(clRed)), 0);
+  // Disabled, or without a highlighter, all text is in the editor's colours.
+  v.Cpp().SetEnabled(false);
+  EXPECT_GT(View::Count(v.Render(), text, ToQColor(clRed)), 3);
+  v.editor.SetHighlighter(nullptr);
+  v.editor.SetFontColor(clBlue);
+  img = v.Render();
+  EXPECT_GT(View::Count(img, text, ToQColor(clBlue)), 3);
+  EXPECT_EQ(View::Count(img, text, ToQColor(clRed)), 0);
+  v.editor.SetColor(clLime);
+  EXPECT_EQ(View::Count(v.Render(), v.Cell(0, 20), ToQColor(clLime)), area);
+}
+
 TEST(CodeEditorView, GutterNumbersBookmarksCaretAndRightEdge) {
   View v("a\nb\nc\n");
   v.editor.Model().SetCaretPos({1, 0});

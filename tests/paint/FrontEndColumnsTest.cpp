@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "editor/model/CodeEditorModel.h"
+#include "editor/model/LineWindow.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "paint/DisplayRule.h"
+#include "paint/LineRuns.h"
+#include "paint/PaintStyles.h"
 #include "paint/ThreadedPainter.h"
 #include "print/EditPrint.h"
 #include "support/RecordingCanvas.h"
@@ -117,6 +120,48 @@ int EditorCell(const TEditStringList& lines) {
   return cell;
 }
 
+// The runs the editor's view paints, from the model, for each line of the document; and the
+// print job's runs of the same lines, with its paper and ink as fallbacks.
+struct EditorAndPrintRuns {
+  std::vector<std::vector<TRun>> editor, print;
+};
+
+EditorAndPrintRuns RunsOf(const TEditStringList& lines, bool highlighted) {
+  EditorAndPrintRuns out;
+  auto cpp = CreateHighlighterByKey("cpp");
+  cpp->SetEnabled(highlighted);
+  TCodeEditorModel model;
+  model.SetHighlighter(cpp.get());
+  for (int i = 0; i < lines.LineCount(); ++i) model.Lines().AddLine(lines.LineView(i));
+  const TPaintStyles editorStyles(*cpp, clWindowText, clWindow);
+  const TPaintStyles printStyles(*cpp, clBlack, clWhite, {}, {false, false});
+  TLineRunner printRunner(*cpp, printStyles, EncodingOf(lines), 8);
+  TLineWindow window;
+  std::vector<TRun> runs;
+  for (int i = 0; i < lines.LineCount(); ++i) {
+    window.Runs(model, i, 0, 1000, editorStyles, runs);
+    out.editor.push_back(runs);
+    printRunner.StoredRuns(model.Lines(), i, runs);
+    out.print.push_back(runs);
+  }
+  model.SetHighlighter(nullptr);
+  return out;
+}
+
+// The cell of the last "b" of a line in its runs.
+int RunsCell(std::string_view raw, const std::vector<TRun>& runs, TTextEncoding enc) {
+  const size_t b = raw.rfind('b');
+  for (const TRun& r : runs) {
+    if (r.tabs || b < r.byteStart || b >= r.byteEnd) continue;
+    int found = -1;
+    ForEachCharOfRun(raw, r, enc, [&](size_t at, const TDisplayChar&, int cell) {
+      if (at == b) found = cell;
+    });
+    return found;
+  }
+  return -1;
+}
+
 TEST(FrontEndColumns, EveryFrontEndPutsTheSameCharacterInTheSameCell) {
   for (const DocCase& c : Cases()) {
     for (int repeat : {1, 4}) {
@@ -134,6 +179,40 @@ TEST(FrontEndColumns, EveryFrontEndPutsTheSameCharacterInTheSameCell) {
       EXPECT_EQ(AnsiOrHtmlCell(lines, TPaintFormat::pfHtml), expected);
       EXPECT_EQ(PrintCell(lines, false), expected);
       EXPECT_EQ(PrintCell(lines, true), expected);
+      // The editor's view paints runs the model makes: the print job's runs, with the same
+      // styles, and the same cells as every front end.
+      for (bool highlighted : {false, true}) {
+        const EditorAndPrintRuns runs = RunsOf(lines, highlighted);
+        EXPECT_EQ(RunsCell(lines.LineView(0), runs.editor[0], EncodingOf(lines)), expected);
+        EXPECT_EQ(runs.editor, runs.print) << (highlighted ? "highlighted" : "plain");
+      }
+    }
+  }
+}
+
+// The front ends look a token's style up by its attribute: an attribute that a highlighter
+// does not list would lose its colours everywhere.
+TEST(FrontEndColumns, EveryAttributeATokenCarriesHasAStyleOfItsOwn) {
+  const std::string text =
+      "int x = 0x1F; /* c */ // l\n<a href=\"v\">&amp;</a> <!-- c --> <?php echo $v; ?>\n"
+      "<script>var s = 'q';</script><style>p { color: #fff; }</style>\n"
+      "'vb\tREM r\nselect 'q' from t -- s\n[sec]\tk=v ; i\ndef f(a): \"\"\"d\"\"\" # p\n"
+      "my $s = \"a\"; s/x/y/g;\nmov ax, 10h ; a\n      PROGRAM P\nC f\n* fox && n\n"
+      "@echo off :: b %1\n(* p *) { b } 'it''s'\n";
+  for (auto& e : CreateHighlighterSet()) {
+    SCOPED_TRACE(e.key);
+    TCustomHighlighter& h = *e.highlighter;
+    const TPaintStyles styles(h, clWindowText, clWindow);
+    TEditStringList lines;
+    lines.LoadBuffer(text);
+    h.ResetState();
+    for (int i = 0; i < lines.LineCount(); ++i) {
+      h.StartLine(lines.LineView(i), i);
+      for (; !h.AtLineEnd(); h.NextToken()) {
+        const THighlighterAttributes* a = h.TokenAttribute();
+        if (!a) continue;
+        EXPECT_GT(styles.IndexOf(a), 0) << "line " << i << " token " << h.TokenView();
+      }
     }
   }
 }
