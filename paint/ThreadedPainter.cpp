@@ -1026,12 +1026,18 @@ class ParallelPaint {
     checked_.Add(-1);
     planned_.WaitUntil([](int planned) { return planned == 2; });
     if (!p || !job_ || stop_.load()) return;
-    const bool utf8 = job_->utf8;
-    p->UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
-                utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
+    // The job is read only with a chunk claimed: once the last chunk is written the caller
+    // returns and the job goes, while a late thread may only now be getting here.
+    bool ready = false;
     while (!stop_.load()) {
       int c;
       if (Claim(c)) {
+        if (!ready) {
+          const bool utf8 = job_->utf8;
+          p->UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
+                      utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
+          ready = true;
+        }
         PaintSlot(*p, c);
         continue;
       }

@@ -110,7 +110,7 @@ void TIniHighlighter::NextToken() {
     ++run_;
     return;
   }
-  (this->*procTable_[c])();
+  RunProc<>(procTable_[c]);
 }
 
 void TIniHighlighter::SectionOpenProc() {

@@ -343,6 +343,20 @@ TEST_F(FileChunks, RandomTextsAndCutsWithManyThreads) {
   }
 }
 
+// Far more threads than chunks: the writer may be done, and the call returned, while the last
+// threads are only starting; they find nothing to paint and end without reading the job the
+// call has dropped (the sanitizer and fuzz runs watch that read).
+TEST_F(FileChunks, ThreadsStartingAfterTheLastChunkReadNothingOfTheJob) {
+  const std::string text = "int a; /* one\n two */ int b;\n";
+  WriteFile(text);
+  const std::string want = Loaded(text, TPaintFormat::pfAnsi, false);
+  for (int round = 0; round < 40; ++round) {
+    bool same = false;
+    ASSERT_EQ(Chunked(TPaintFormat::pfAnsi, false, 8, 16, same), want) << "round " << round;
+    ASSERT_TRUE(same);
+  }
+}
+
 // A file that is shorter or longer than its measured size: what was read is painted, whole
 // lines as far as they go, and the painter says that the file did not read as measured.
 TEST_F(FileChunks, AFileThatChangedSizeIsPaintedAsReadAndReported) {
