@@ -37,6 +37,28 @@ void DispatchCharsIf(Proc (&table)[256], Take take, Proc p) {
     if (take(c)) table[c] = p;
 }
 
+// The line break and blank routines of a scanner that keeps its own token kind and calls its
+// routines through a table of plain functions `void (*)(H&)`. `H` gives the kind Space, keeps
+// the kind in tokenID_ and names these routines its friends; `Follows` tells which characters
+// continue a run of blanks.
+template <class H, bool (*Follows)(unsigned char)>
+struct TTableBlankRoutines {
+  static void LineFeed(H& h) {
+    h.tokenID_ = H::Space;
+    ++h.run_;
+  }
+  static void CarriageReturn(H& h) {
+    h.tokenID_ = H::Space;
+    ++h.run_;
+    if (h.CharAt(h.run_) == 10) ++h.run_;
+  }
+  static void Blanks(H& h) {
+    h.tokenID_ = H::Space;
+    ++h.run_;
+    while (Follows(h.CharAt(h.run_))) ++h.run_;
+  }
+};
+
 template <class Derived>
 class TScanRoutines : public TLanguageHighlighter<Derived> {
   using Base = TLanguageHighlighter<Derived>;
