@@ -246,10 +246,9 @@ TPasHighlighter::TPasHighlighter() : keywords_(kSlotCount, Identifier) {
   using P = TPasHighlighter;
   FillLineDispatch<Proc>(procTable_, &P::UnknownProc, &P::NullProc, &P::LFProc, &P::CRProc,
                          &P::SpaceProc);  // | and 127..255 stay without a rule
-  DispatchCharsIf<Proc>(
-      procTable_, [](int c) { return IsLetter(c) || c == '_'; }, &P::IdentProc);
-  DispatchCharsIf<Proc>(
-      procTable_, [](int c) { return IsDigit(c); }, &P::NumberProc);
+  DispatchChars<Proc>(procTable_, kAsciiLetters, &P::IdentProc);
+  DispatchChars<Proc>(procTable_, "_", &P::IdentProc);
+  DispatchChars<Proc>(procTable_, kAsciiDigits, &P::NumberProc);
   DispatchChars<Proc>(procTable_, "$", &P::HexProc);
   DispatchChars<Proc>(procTable_, "#", &P::CharCodeProc);
   DispatchChars<Proc>(procTable_, "'", &P::StringProc);

@@ -137,12 +137,9 @@ TSQLHighlighter::TSQLHighlighter()
   using Q = TSQLHighlighter;
   FillLineDispatch<Proc>(procTable_, &Q::UnknownProc, &Q::NullProc, &Q::LFProc, &Q::CRProc,
                          &Q::SpaceProc);  // \ ` 127..255 stay without a rule
-  DispatchCharsIf<Proc>(
-      procTable_,
-      [](int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; },
-      &Q::IdentProc);
-  DispatchCharsIf<Proc>(
-      procTable_, [](int c) { return c >= '0' && c <= '9'; }, &Q::NumberProc);
+  DispatchChars<Proc>(procTable_, kAsciiLetters, &Q::IdentProc);
+  DispatchChars<Proc>(procTable_, "_", &Q::IdentProc);
+  DispatchChars<Proc>(procTable_, kAsciiDigits, &Q::NumberProc);
   DispatchChars<Proc>(procTable_, "'", &Q::AsciiCharProc);
   DispatchChars<Proc>(procTable_, "\"", &Q::StringProc);
   DispatchChars<Proc>(procTable_, "-", &Q::MinusProc);

@@ -15,6 +15,10 @@
 
 namespace quill {
 
+inline constexpr std::string_view kAsciiLetters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+inline constexpr std::string_view kAsciiDigits = "0123456789";
+
 // Building a table that sends each character of a line to its routine: NUL, LF, CR and the
 // other blanks (1 to 32) go to their own routines, every other character to `other`.
 template <class Proc>
