@@ -54,100 +54,61 @@ QFont FixedFont(const QString& family, int pixelHeight) {
 
 // ---- helpers ------------------------------------------------------------------------------
 
+namespace {
+
+// The keys that stand for one code each, whatever the modifiers. Shifted digits of the usual
+// layout arrive as their symbols.
+struct TKeyCode {
+  int key;
+  uint16_t code;
+};
+constexpr TKeyCode kKeyCodes[] = {
+    {Qt::Key_Up, vk::Up},
+    {Qt::Key_Down, vk::Down},
+    {Qt::Key_Left, vk::Left},
+    {Qt::Key_Right, vk::Right},
+    {Qt::Key_PageUp, vk::Prior},
+    {Qt::Key_PageDown, vk::Next},
+    {Qt::Key_Home, vk::Home},
+    {Qt::Key_End, vk::End},
+    {Qt::Key_Insert, vk::Insert},
+    {Qt::Key_Delete, vk::Delete},
+    {Qt::Key_Backspace, vk::Back},
+    {Qt::Key_Return, vk::Return},
+    {Qt::Key_Enter, vk::Return},
+    {Qt::Key_Tab, vk::Tab},
+    {Qt::Key_Escape, vk::Escape},
+    {Qt::Key_Space, ' '},
+    {Qt::Key_ParenRight, '0'},
+    {Qt::Key_Exclam, '1'},
+    {Qt::Key_At, '2'},
+    {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},
+    {Qt::Key_Percent, '5'},
+    {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'},
+    {Qt::Key_Asterisk, '8'},
+    {Qt::Key_ParenLeft, '9'},
+};
+
+}  // namespace
+
 uint16_t ChordFromKey(int key, Qt::KeyboardModifiers mods) {
   uint16_t code = 0;
   bool shift = mods & Qt::ShiftModifier;
-  switch (key) {
-    case Qt::Key_Up:
-      code = vk::Up;
-      break;
-    case Qt::Key_Down:
-      code = vk::Down;
-      break;
-    case Qt::Key_Left:
-      code = vk::Left;
-      break;
-    case Qt::Key_Right:
-      code = vk::Right;
-      break;
-    case Qt::Key_PageUp:
-      code = vk::Prior;
-      break;
-    case Qt::Key_PageDown:
-      code = vk::Next;
-      break;
-    case Qt::Key_Home:
-      code = vk::Home;
-      break;
-    case Qt::Key_End:
-      code = vk::End;
-      break;
-    case Qt::Key_Insert:
-      code = vk::Insert;
-      break;
-    case Qt::Key_Delete:
-      code = vk::Delete;
-      break;
-    case Qt::Key_Backspace:
-      code = vk::Back;
-      break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      code = vk::Return;
-      break;
-    case Qt::Key_Tab:
-      code = vk::Tab;
-      break;
-    case Qt::Key_Backtab:
-      code = vk::Tab;
-      shift = true;
-      break;
-    case Qt::Key_Escape:
-      code = vk::Escape;
-      break;
-    case Qt::Key_Space:
-      code = ' ';
-      break;
-    // Shifted digits of the usual layout arrive as their symbols.
-    case Qt::Key_ParenRight:
-      code = '0';
-      break;
-    case Qt::Key_Exclam:
-      code = '1';
-      break;
-    case Qt::Key_At:
-      code = '2';
-      break;
-    case Qt::Key_NumberSign:
-      code = '3';
-      break;
-    case Qt::Key_Dollar:
-      code = '4';
-      break;
-    case Qt::Key_Percent:
-      code = '5';
-      break;
-    case Qt::Key_AsciiCircum:
-      code = '6';
-      break;
-    case Qt::Key_Ampersand:
-      code = '7';
-      break;
-    case Qt::Key_Asterisk:
-      code = '8';
-      break;
-    case Qt::Key_ParenLeft:
-      code = '9';
-      break;
-    default:
-      if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        code = static_cast<uint16_t>('A' + (key - Qt::Key_A));
-      else if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        code = static_cast<uint16_t>('0' + (key - Qt::Key_0));
-      else if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        code = static_cast<uint16_t>(vk::F1 + (key - Qt::Key_F1));
-      else
-        return 0;
+  if (key == Qt::Key_Backtab) {
+    code = vk::Tab;
+    shift = true;
+  } else if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+    code = static_cast<uint16_t>('A' + (key - Qt::Key_A));
+  } else if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    code = static_cast<uint16_t>('0' + (key - Qt::Key_0));
+  } else if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+    code = static_cast<uint16_t>(vk::F1 + (key - Qt::Key_F1));
+  } else {
+    for (const TKeyCode& k : kKeyCodes)
+      if (k.key == key) code = k.code;
+    if (code == 0) return 0;
   }
   if (shift) code |= kChordShift;
   if (mods & Qt::ControlModifier) code |= kChordCtrl;

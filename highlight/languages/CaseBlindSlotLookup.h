@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "highlight/KeywordTable.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
@@ -36,5 +39,52 @@ inline int CaseBlindSlotKind(const char* word, const TLetterTables& tables,
                                          TKeywordCompare::Value, tables.LetterValues.data());
   return e ? e->kind : otherKind;
 }
+
+// The frame of a scanner whose keywords sit in the slots their letters sum to: the keyword
+// table, the lookup of a word and the test of a single word.
+//
+// `Derived` provides the kinds Identifier and Key, and
+//   static constexpr int kSlotCount;                  the number of slots
+//   static const TLetterTables& Tables();             the letter tables of the sums
+//   static std::span<const SlotKeyword> Keywords();   the keywords with their slots
+template <class Derived>
+class TCaseBlindSlotHighlighter : public TScanRoutines<Derived> {
+  using Base = TScanRoutines<Derived>;
+
+ public:
+  // The keywords with the slot each is tested in.
+  struct SlotKeyword {
+    int slot;
+    const char* word;
+  };
+
+  // The letter sum of the word at `word` (at most `limit` characters) and its length; sums
+  // past the last slot are reported as kSlotCount.
+  static int32_t KeywordHash(const char* word, int limit, int& comparedLength) {
+    return CappedLetterSum(word, limit, Derived::Tables(), Derived::kSlotCount, comparedLength);
+  }
+
+  bool IsLanguageKeyword(std::string_view word) const override {
+    int len = 0;
+    int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
+    if (len != static_cast<int>(word.size())) return false;
+    return keywords_.Find(h, word.data(), len, TKeywordCompare::Value,
+                          Derived::Tables().LetterValues.data()) != nullptr;
+  }
+
+ protected:
+  TCaseBlindSlotHighlighter() : keywords_(Derived::kSlotCount, Derived::Identifier) {
+    for (const SlotKeyword& k : Derived::Keywords()) keywords_.Add(k.slot, k.word, Derived::Key);
+    keywords_.Finish();
+  }
+
+  // The kind of the word that starts at `wordStart`; its length goes to stringLen_.
+  int KeywordKind(int wordStart) {
+    return CaseBlindSlotKind(this->line_.data() + wordStart, Derived::Tables(), keywords_,
+                             Derived::Identifier, this->stringLen_);
+  }
+
+  TKeywordTable keywords_;
+};
 
 }  // namespace quill

@@ -5,12 +5,15 @@
 //
 // `Derived` provides, besides its own dispatch routines:
 //   static constexpr int kSlotCount;                        the number of keyword slots
+//   static std::span<const TSlotKeyword> Keywords();        the reserved words, in the order
+//                                                           each slot tests them
 //   static const TLetterTables& Tables();                   its letter tables
 //   static const TWordValues& WordSums();                   the values its letter sum adds
 //   static std::span<const std::string_view> DottedWords(); the operator words, in the order
 //                                                           they are tried, in upper case
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -36,6 +39,12 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
     const char* word;
   };
 
+  // The word's letter sum and the number of characters it took.
+  static int32_t KeywordHash(const char* word, int& length) {
+    const TLetterTables& t = Derived::Tables();
+    return LetterSumHash(word, 1 << 30, t.IdentifierTable, t.LetterValues, length);
+  }
+
   void NextToken() override {
     tokenPos_ = run_;
     // Words, one-character symbols and blanks are most tokens.
@@ -60,9 +69,11 @@ class TDottedWordHighlighter : public TLineBoundHighlighter<Derived> {
   using Base::tokenID_;
   using Base::tokenPos_;
 
-  // The dispatch of the characters both languages read alike; the language then adds its
-  // keywords and its own characters.
+  // The keywords and the dispatch of the characters both languages read alike; the language
+  // then adds its own characters.
   TDottedWordHighlighter() {
+    for (const TSlotKeyword& k : Derived::Keywords()) keywords_.Add(k.slot, k.word, Key);
+    keywords_.Finish();
     for (int c = 0; c < 256; ++c)
       if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
         procTable_[c] = &TDottedWordHighlighter::IdentProc;

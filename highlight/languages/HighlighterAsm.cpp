@@ -106,7 +106,7 @@ TAsmHighlighter::TAsmHighlighter() {
   DispatchLineChars(&TAsmHighlighter::IdentCharProc);
   Dispatch(";#", &TAsmHighlighter::CommentProc);
   Dispatch("/", &TAsmHighlighter::SlashProc);
-  Dispatch("\"'", &TAsmHighlighter::StringProc);
+  Dispatch("\"'", &TAsmHighlighter::LineStringProc);
   Dispatch("<", &TAsmHighlighter::LowerProc);
   Dispatch(">", &TAsmHighlighter::GreaterProc);
   Dispatch("&()*+-.:=^{}", &TAsmHighlighter::SymbolProc);
@@ -198,24 +198,6 @@ void TAsmHighlighter::SlashProc() {
   } else {
     tokenID_ = Symbol;
   }
-}
-
-// A quoted string; the quote that opens it closes it, and one opened by three quotes runs
-// to the first quote after them. No escapes; it never leaves its line.
-void TAsmHighlighter::StringProc() {
-  tokenID_ = String;
-  const char q = line_[run_];
-  if (CharAt(run_ + 1) == static_cast<unsigned char>(q) &&
-      CharAt(run_ + 2) == static_cast<unsigned char>(q))
-    run_ += 2;
-  const int len = LineLength();
-  while (run_ < len) {
-    char c = line_[run_];
-    if (c == 10 || c == 13) break;
-    ++run_;
-    if (run_ < len && line_[run_] == q) break;
-  }
-  if (run_ < len) ++run_;
 }
 
 void TAsmHighlighter::LowerProc() {

@@ -53,7 +53,6 @@ class TAsmHighlighter : public TScanRoutines<TAsmHighlighter> {
   void NumberProc();     // 0..9
   void CommentProc();    // ; #
   void SlashProc();      // /
-  void StringProc();     // " '
   void LowerProc();      // <
   void GreaterProc();    // >
   void SymbolProc();     // & ( ) * + - . : = ^ { }

@@ -25,7 +25,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 // Character classes of the scanner, filled once with the letter tables.
 struct TBatClasses {
-  std::array<bool, 256> LineBreak{};   // NUL, LF, CR
   std::array<bool, 256> NumberTail{};  // 0..9 and "."
   std::array<bool, 256> Digit{};
 };
@@ -33,7 +32,6 @@ struct TBatClasses {
 TBatClasses MakeClasses() {
   TBatClasses k;
   for (int c = 0; c < 256; ++c) {
-    k.LineBreak[c] = c == 0 || c == 10 || c == 13;
     k.Digit[c] = c >= '0' && c <= '9';
     k.NumberTail[c] = k.Digit[c] || c == '.';
   }
@@ -41,11 +39,6 @@ TBatClasses MakeClasses() {
 }
 
 const TBatClasses gClasses = MakeClasses();
-
-const TCharSet& BatIdentifierChars() {
-  static const TCharSet set = Latin1WordChars("_");
-  return set;
-}
 
 const bool gRegistered = RegisterLanguage<TBatHighlighter>("TBatHighlighter");
 
@@ -59,11 +52,7 @@ std::span<const TBatHighlighter::SlotKeyword> TBatHighlighter::Keywords() {
   return kKeywords;
 }
 
-int32_t TBatHighlighter::KeywordHash(const char* word, int limit, int& comparedLength) {
-  return CappedLetterSum(word, limit, gTables, kSlotCount, comparedLength);
-}
-
-TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
+TBatHighlighter::TBatHighlighter() {
   (void)gRegistered;
   commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetForeground(clNavy);
@@ -83,9 +72,6 @@ TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
                      .keyword = keyAttri_,
                      .whitespace = spaceAttri_});
 
-  for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
-  keywords_.Finish();
-
   DispatchLineChars(&B::UnknownProc);  // punctuation, 127..255
   Dispatch(":", &B::ColonProc);
   Dispatch("%", &B::VariableProc);
@@ -96,20 +82,8 @@ TBatHighlighter::TBatHighlighter() : keywords_(kSlotCount, Identifier) {
   SetDefaultFilter("MS-DOS Batch Files (*.bat;*.cmd)|*.bat;*.cmd");
 }
 
-const TCharSet& TBatHighlighter::IdentifierChars() const {
-  return BatIdentifierChars();
-}
-
 std::string_view TBatHighlighter::TokenKindName(int kind) const {
   return kind >= 0 && kind < static_cast<int>(std::size(kKindNames)) ? kKindNames[kind] : "?";
-}
-
-bool TBatHighlighter::IsLanguageKeyword(std::string_view word) const {
-  int len = 0;
-  int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
-  if (len != static_cast<int>(word.size())) return false;
-  return keywords_.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
-         nullptr;
 }
 
 THighlighterAttributes* TBatHighlighter::TokenAttribute() const {
@@ -136,10 +110,6 @@ void TBatHighlighter::NextToken() {
   tokenPos_ = run_;
   // The most frequent routines are called directly, so that they are inlined here.
   RunProc<&B::UnknownProc, &B::SpaceProc, &B::IdentProc>(procTable_[CharAt(run_)]);
-}
-
-int TBatHighlighter::KeywordKind(int wordStart) {
-  return CaseBlindSlotKind(line_.data() + wordStart, gTables, keywords_, Identifier, stringLen_);
 }
 
 // ---- character dispatch ------------------------------------------------------------------

@@ -8,11 +8,11 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
-#include "highlight/languages/ScanRoutines.h"
+#include "highlight/languages/CaseBlindSlotLookup.h"
 
 namespace quill {
 
-class TBatHighlighter : public TScanRoutines<TBatHighlighter> {
+class TBatHighlighter : public TCaseBlindSlotHighlighter<TBatHighlighter> {
  public:
   enum TokenKindOrdinal : int {
     Comment = 0,
@@ -29,11 +29,9 @@ class TBatHighlighter : public TScanRoutines<TBatHighlighter> {
 
   TBatHighlighter();
 
-  const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "MS-DOS batch language"; }
   THighlighterAttributes* TokenAttribute() const override;
-  bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
   std::string_view TokenKindName(int kind) const override;
 
@@ -46,20 +44,10 @@ class TBatHighlighter : public TScanRoutines<TBatHighlighter> {
 
   // The per-source letter tables of the keyword scheme.
   static const TLetterTables& Tables();
-  // The letter sum of the word at `word` (at most `limit` characters) and its length; sums
-  // past the last slot are reported as kSlotCount.
-  static int32_t KeywordHash(const char* word, int limit, int& comparedLength);
-
   // The keywords with the slot each is tested in.
-  struct SlotKeyword {
-    int slot;
-    const char* word;
-  };
   static std::span<const SlotKeyword> Keywords();
 
  private:
-  int KeywordKind(int wordStart);
-
   // Character dispatch routines.
   void IdentProc();     // A..Z _ a..z
   void RemProc();       // R r
@@ -73,8 +61,6 @@ class TBatHighlighter : public TScanRoutines<TBatHighlighter> {
   THighlighterAttributes* numberAttri_;
   THighlighterAttributes* spaceAttri_;
   THighlighterAttributes* variableAttri_;
-
-  TKeywordTable keywords_;
 };
 
 }  // namespace quill

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "highlight/languages/Languages.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
@@ -97,6 +98,8 @@ bool IsSpaceFollower(unsigned char c) {
   return c != 0 && c != 10 && c != 13 && c <= 32;
 }
 
+using Blanks = TTableBlankRoutines<TCssHighlighter, IsSpaceFollower>;
+
 const TCharSet& CssIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");
   return set;
@@ -149,11 +152,11 @@ TCssHighlighter::TCssHighlighter() : keywords_(kSlotCount, Identifier) {
     if (c == 0)
       p = &Run<&TCssHighlighter::NullProc>;
     else if (c == 10)
-      p = &Run<&TCssHighlighter::LineFeedProc>;
+      p = &Blanks::LineFeed;
     else if (c == 13)
-      p = &Run<&TCssHighlighter::CarriageReturnProc>;
+      p = &Blanks::CarriageReturn;
     else if (c <= 32)
-      p = &Run<&TCssHighlighter::SpaceProc>;
+      p = &Blanks::Blanks;
     else if (IsAsciiLetter(static_cast<unsigned char>(c)) || c == '_')
       p = &Run<&TCssHighlighter::WordProc>;
     else if (IsDigit(static_cast<unsigned char>(c)))
@@ -245,23 +248,6 @@ void TCssHighlighter::NullProc() {
   // A NUL byte inside a line is no line end: a character without a rule, like any other.
   tokenID_ = Unknown;
   ++run_;
-}
-
-void TCssHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TCssHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TCssHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsSpaceFollower(CharAt(run_))) ++run_;
 }
 
 void TCssHighlighter::WordProc() {

@@ -55,6 +55,8 @@ class TCssHighlighter : public TLanguageHighlighter<TCssHighlighter> {
   // A dispatch entry is a plain function that runs one of the member routines below: the
   // routine is inlined into it, and the call through the table needs no member-pointer step.
   using Proc = void (*)(TCssHighlighter&);
+  template <class, bool (*)(unsigned char)>
+  friend struct TTableBlankRoutines;
   template <void (TCssHighlighter::*Routine)()>
   static void Run(TCssHighlighter& h) {
     (h.*Routine)();
@@ -64,9 +66,6 @@ class TCssHighlighter : public TLanguageHighlighter<TCssHighlighter> {
 
   // Character dispatch routines.
   void NullProc();
-  void LineFeedProc();
-  void CarriageReturnProc();
-  void SpaceProc();
   void WordProc();          // A..Z _ a..z
   void NumberProc();        // 0..9
   void HexProc();           // # $

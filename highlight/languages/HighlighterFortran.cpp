@@ -51,17 +51,10 @@ std::span<const std::string_view> TFortranHighlighter::DottedWords() {
   return kDottedWords;
 }
 
-int32_t TFortranHighlighter::KeywordHash(const char* word, int& length) {
-  return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues, length);
-}
-
 TFortranHighlighter::TFortranHighlighter() {
   (void)gRegistered;
   commentAttri_->SetStyle(fsItalic);
   keyAttri_->SetStyle(fsBold);
-
-  for (const TSlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
-  keywords_.Finish();
 
   Dispatch("C", &TFortranHighlighter::CapitalCProc);
   Dispatch("!", &TFortranHighlighter::CommentProc);

@@ -29,8 +29,6 @@ class TFortranHighlighter final : public TDottedWordHighlighter<TFortranHighligh
   static const TWordValues& WordSums();
   // The dotted operator words, in the order they are tried.
   static std::span<const std::string_view> DottedWords();
-  // The word's letter sum and the number of characters it took.
-  static int32_t KeywordHash(const char* word, int& length);
 
  private:
   friend class TDottedWordHighlighter<TFortranHighlighter>;

@@ -102,16 +102,9 @@ std::span<const std::string_view> TFoxproHighlighter::DottedWords() {
   return kDottedWords;
 }
 
-int32_t TFoxproHighlighter::KeywordHash(const char* word, int& length) {
-  return LetterSumHash(word, 1 << 30, gTables.IdentifierTable, gTables.LetterValues, length);
-}
-
 TFoxproHighlighter::TFoxproHighlighter() {
   (void)gRegistered;
   // The constructor sets no colour and no style: the main window gives them all.
-
-  for (const TSlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
-  keywords_.Finish();
 
   Dispatch("&", &TFoxproHighlighter::AndProc);
   Dispatch("@", &TFoxproHighlighter::AtProc);

@@ -4,6 +4,7 @@
 
 #include "highlight/AsciiCase.h"
 #include "highlight/languages/Languages.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
@@ -126,6 +127,8 @@ bool IsSpaceFollower(unsigned char c) {
   return c != 0 && c != 9 && c != 10 && c != 13 && c <= 32;
 }
 
+using Blanks = TTableBlankRoutines<THTMLHighlighter, IsSpaceFollower>;
+
 const TCharSet& HtmlIdentifierChars() {
   static const TCharSet set = Latin1WordChars("_");
   return set;
@@ -210,10 +213,10 @@ THTMLHighlighter::THTMLHighlighter() : keywords_(kSlotCount, UndefKey) {
         p = &Run<&THTMLHighlighter::NullProc>;
         break;
       case 10:
-        p = &Run<&THTMLHighlighter::LineFeedProc>;
+        p = &Blanks::LineFeed;
         break;
       case 13:
-        p = &Run<&THTMLHighlighter::CarriageReturnProc>;
+        p = &Blanks::CarriageReturn;
         break;
       case '"':
         p = &Run<&THTMLHighlighter::StringProc>;
@@ -231,7 +234,7 @@ THTMLHighlighter::THTMLHighlighter() : keywords_(kSlotCount, UndefKey) {
         p = &Run<&THTMLHighlighter::TagCloseProc>;
         break;
       default:
-        if (c <= 32) p = &Run<&THTMLHighlighter::SpaceProc>;
+        if (c <= 32) p = &Blanks::Blanks;
         break;
     }
     procTable_[c] = p;
@@ -357,23 +360,6 @@ void THTMLHighlighter::NullProc() {
   // white space; it stands alone, as it never continues a run.
   tokenID_ = Space;
   ++run_;
-}
-
-void THTMLHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void THTMLHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void THTMLHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsSpaceFollower(CharAt(run_))) ++run_;
 }
 
 void THTMLHighlighter::StringProc() {

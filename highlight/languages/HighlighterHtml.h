@@ -81,6 +81,8 @@ class THTMLHighlighter : public TLanguageHighlighter<THTMLHighlighter> {
   // A dispatch entry is a plain function that runs one of the member routines below: the
   // routine is inlined into it, and the call through the table needs no member-pointer step.
   using Proc = void (*)(THTMLHighlighter&);
+  template <class, bool (*)(unsigned char)>
+  friend struct TTableBlankRoutines;
   template <void (THTMLHighlighter::*Routine)()>
   static void Run(THTMLHighlighter& h) {
     (h.*Routine)();
@@ -92,9 +94,6 @@ class THTMLHighlighter : public TLanguageHighlighter<THTMLHighlighter> {
 
   // Character dispatch routines.
   void NullProc();
-  void LineFeedProc();
-  void CarriageReturnProc();
-  void SpaceProc();
   void StringProc();     // "
   void AmpersandProc();  // &
   void TagOpenProc();    // <

@@ -13,11 +13,6 @@ constexpr const char* kFilter = "INI Files (*.ini)|*.ini";
 constexpr std::string_view kKindNames[] = {"Comment", "Text",  "Section", "KeyName", "Null",
                                            "Number",  "Space", "String",  "Symbol",  "Unknown"};
 
-const TCharSet& IniIdentifierChars() {
-  static const TCharSet set = Latin1WordChars("_");
-  return set;
-}
-
 // The bytes that make a one-character Text token anywhere but in the first column.
 const std::array<bool, 256> gPlainText = [] {
   std::array<bool, 256> t{};
@@ -52,16 +47,12 @@ TIniHighlighter::TIniHighlighter() {
                      .symbol = symbolAttri_});
 
   DispatchLineChars(&TIniHighlighter::TextProc);
-  DispatchIf([](int c) { return c == '"' || c == '\''; }, &TIniHighlighter::StringProc);
+  DispatchIf([](int c) { return c == '"' || c == '\''; }, &TIniHighlighter::LineStringProc);
   Dispatch("=", &TIniHighlighter::EqualProc);
   Dispatch(";", &TIniHighlighter::SemiColonProc);
   Dispatch("[", &TIniHighlighter::SectionOpenProc);
   DispatchIf([](int c) { return c >= '0' && c <= '9'; }, &TIniHighlighter::NumberProc);
   SetDefaultFilter(kFilter);
-}
-
-const TCharSet& TIniHighlighter::IdentifierChars() const {
-  return IniIdentifierChars();
 }
 
 std::string TIniHighlighter::SampleText() const {
@@ -158,24 +149,6 @@ void TIniHighlighter::NumberProc() {
     else
       break;
   }
-}
-
-// A quoted value; the quote that opens it closes it, and a string opened by three quotes
-// runs to the first quote after them. It never leaves its line.
-void TIniHighlighter::StringProc() {
-  tokenID_ = String;
-  const char q = line_[run_];
-  if (CharAt(run_ + 1) == static_cast<unsigned char>(q) &&
-      CharAt(run_ + 2) == static_cast<unsigned char>(q))
-    run_ += 2;
-  const int len = LineLength();
-  while (run_ < len) {
-    char c = line_[run_];
-    if (c == 10 || c == 13) break;
-    ++run_;
-    if (run_ < len && line_[run_] == q) break;
-  }
-  if (run_ < len) ++run_;
 }
 
 void TIniHighlighter::KeyNameProc() {

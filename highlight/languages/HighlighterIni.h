@@ -25,7 +25,6 @@ class TIniHighlighter : public TScanRoutines<TIniHighlighter> {
 
   TIniHighlighter();
 
-  const TCharSet& IdentifierChars() const override;
   std::string SampleText() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "INI file"; }
@@ -48,7 +47,6 @@ class TIniHighlighter : public TScanRoutines<TIniHighlighter> {
   void SemiColonProc();    // ;
   void EqualProc();        // =
   void NumberProc();       // 0..9
-  void StringProc();       // " '
   void TextProc();         // everything else
 
   void KeyNameProc();

@@ -78,11 +78,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 const TWordValues gWordValues = WordValues(gTables);
 
-const TCharSet& JScriptIdentifierChars() {
-  static const TCharSet set = Latin1WordChars("_");
-  return set;
-}
-
 constexpr std::string_view kKindNames[] = {"Comment", "Identifier",     "Key",    "Null",
                                            "Number",  "Space",          "String", "Symbol",
                                            "Unknown", "NonReservedKey", "Event"};
@@ -141,10 +136,6 @@ TJScriptHighlighter::TJScriptHighlighter() {
   DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'); },
              &TJScriptHighlighter::IdentProc);
   SetDefaultFilter("Javascript Files (*.js)|*.js");
-}
-
-const TCharSet& TJScriptHighlighter::IdentifierChars() const {
-  return JScriptIdentifierChars();
 }
 
 std::string_view TJScriptHighlighter::TokenKindName(int kind) const {

@@ -37,7 +37,6 @@ class TJScriptHighlighter final : public TCFamilyHighlighter<TJScriptHighlighter
 
   TJScriptHighlighter();
 
-  const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Javascript"; }
   THighlighterAttributes* TokenAttribute() const override;

@@ -22,11 +22,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 const TWordValues gWordValues = WordValues(gTables);
 
-const TCharSet& PHPIdentifierChars() {
-  static const TCharSet set = Latin1WordChars("_");
-  return set;
-}
-
 constexpr std::string_view kKindNames[] = {"Comment", "Identifier", "InvalidSymbol", "Key",
                                            "Null",    "Number",     "Space",         "String",
                                            "Symbol",  "Unknown",    "Variable"};
@@ -76,10 +71,6 @@ TPHPHighlighter::TPHPHighlighter() {
   DispatchIf([](int c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'); },
              &TPHPHighlighter::IdentProc);
   SetDefaultFilter("PHP Files (*.php,*.php3,*.phtml,*.inc)|*.php;*.php3;*.phtml;*.inc");
-}
-
-const TCharSet& TPHPHighlighter::IdentifierChars() const {
-  return PHPIdentifierChars();
 }
 
 std::string_view TPHPHighlighter::TokenKindName(int kind) const {

@@ -39,7 +39,6 @@ class TPHPHighlighter : public TCFamilyHighlighter<TPHPHighlighter> {
 
   TPHPHighlighter();
 
-  const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "PHP"; }
   THighlighterAttributes* TokenAttribute() const override;

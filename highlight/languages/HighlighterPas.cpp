@@ -3,6 +3,7 @@
 #include <array>
 
 #include "highlight/languages/Languages.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
@@ -242,82 +243,24 @@ TPasHighlighter::TPasHighlighter() : keywords_(kSlotCount, Identifier) {
   }
   keywords_.Finish();
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TPasHighlighter::UnknownProc;  // | and 127..255
-    if (c == 0)
-      p = &TPasHighlighter::NullProc;
-    else if (c == 10)
-      p = &TPasHighlighter::LFProc;
-    else if (c == 13)
-      p = &TPasHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TPasHighlighter::SpaceProc;
-    else if (IsLetter(c) || c == '_')
-      p = &TPasHighlighter::IdentProc;
-    else if (IsDigit(c))
-      p = &TPasHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '$':
-          p = &TPasHighlighter::HexProc;
-          break;
-        case '#':
-          p = &TPasHighlighter::CharCodeProc;
-          break;
-        case '\'':
-          p = &TPasHighlighter::StringProc;
-          break;
-        case '{':
-          p = &TPasHighlighter::BraceOpenProc;
-          break;
-        case '(':
-          p = &TPasHighlighter::RoundOpenProc;
-          break;
-        case '/':
-          p = &TPasHighlighter::SlashProc;
-          break;
-        case '.':
-          p = &TPasHighlighter::PointProc;
-          break;
-        case ':':
-        case '>':
-          p = &TPasHighlighter::EqualFollowsProc;
-          break;
-        case '<':
-          p = &TPasHighlighter::LowerProc;
-          break;
-        case '@':
-          p = &TPasHighlighter::AddressOpProc;
-          break;
-        case ';':
-          p = &TPasHighlighter::SemicolonProc;
-          break;
-        case '!':
-        case '"':
-        case '%':
-        case '&':
-        case ')':
-        case '*':
-        case '+':
-        case ',':
-        case '-':
-        case '=':
-        case '?':
-        case '[':
-        case '\\':
-        case ']':
-        case '^':
-        case '`':
-        case '}':
-        case '~':
-          p = &TPasHighlighter::SymbolProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  using P = TPasHighlighter;
+  FillLineDispatch<Proc>(procTable_, &P::UnknownProc, &P::NullProc, &P::LFProc, &P::CRProc,
+                         &P::SpaceProc);  // | and 127..255 stay without a rule
+  DispatchChars<Proc>(procTable_, kAsciiLetters, &P::IdentProc);
+  DispatchChars<Proc>(procTable_, "_", &P::IdentProc);
+  DispatchChars<Proc>(procTable_, kAsciiDigits, &P::NumberProc);
+  DispatchChars<Proc>(procTable_, "$", &P::HexProc);
+  DispatchChars<Proc>(procTable_, "#", &P::CharCodeProc);
+  DispatchChars<Proc>(procTable_, "'", &P::StringProc);
+  DispatchChars<Proc>(procTable_, "{", &P::BraceOpenProc);
+  DispatchChars<Proc>(procTable_, "(", &P::RoundOpenProc);
+  DispatchChars<Proc>(procTable_, "/", &P::SlashProc);
+  DispatchChars<Proc>(procTable_, ".", &P::PointProc);
+  DispatchChars<Proc>(procTable_, ":>", &P::EqualFollowsProc);
+  DispatchChars<Proc>(procTable_, "<", &P::LowerProc);
+  DispatchChars<Proc>(procTable_, "@", &P::AddressOpProc);
+  DispatchChars<Proc>(procTable_, ";", &P::SemicolonProc);
+  DispatchChars<Proc>(procTable_, "!\"%&)*+,-=?[\\]^`}~", &P::SymbolProc);
   state_ = InCode;
   asmStart_ = false;
   SetDefaultFilter("Pascal Files (*.pas,*.dpr,*.dpk,*.inc)|*.pas;*.dpr;*.dpk;*.inc");

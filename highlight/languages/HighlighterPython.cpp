@@ -22,7 +22,6 @@ const TLetterTables gTables = CaseBlindWordTables();
 
 // Character classes of the scanner, filled once with the letter tables.
 struct TPythonClasses {
-  std::array<bool, 256> LineBreak{};   // NUL, LF, CR
   std::array<bool, 256> NumberTail{};  // 0..9, E, e, "."
   std::array<bool, 256> HexDigit{};
 };
@@ -30,7 +29,6 @@ struct TPythonClasses {
 TPythonClasses MakeClasses() {
   TPythonClasses k;
   for (int c = 0; c < 256; ++c) {
-    k.LineBreak[c] = c == 0 || c == 10 || c == 13;
     k.NumberTail[c] = (c >= '0' && c <= '9') || c == 'E' || c == 'e' || c == '.';
     k.HexDigit[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
   }
@@ -38,11 +36,6 @@ TPythonClasses MakeClasses() {
 }
 
 const TPythonClasses gClasses = MakeClasses();
-
-const TCharSet& PythonIdentifierChars() {
-  static const TCharSet set = Latin1WordChars("_");
-  return set;
-}
 
 const bool gRegistered = RegisterLanguage<TPythonHighlighter>("TPythonHighlighter");
 
@@ -56,11 +49,7 @@ std::span<const TPythonHighlighter::SlotKeyword> TPythonHighlighter::Keywords() 
   return kKeywords;
 }
 
-int32_t TPythonHighlighter::KeywordHash(const char* word, int limit, int& comparedLength) {
-  return CappedLetterSum(word, limit, gTables, kSlotCount, comparedLength);
-}
-
-TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
+TPythonHighlighter::TPythonHighlighter() {
   (void)gRegistered;
   commentAttri_ = AddAttribute("Comment");
   commentAttri_->SetForeground(clTeal);
@@ -81,9 +70,6 @@ TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
                      .whitespace = spaceAttri_,
                      .symbol = symbolAttri_});
 
-  for (const SlotKeyword& k : kKeywords) keywords_.Add(k.slot, k.word, Key);
-  keywords_.Finish();
-
   DispatchLineChars(&Y::UnknownProc);  // ! % ? \ ` | ~ 127..255
   Dispatch("#", &Y::CommentProc);
   Dispatch("$", &Y::HexProc);
@@ -100,20 +86,8 @@ TPythonHighlighter::TPythonHighlighter() : keywords_(kSlotCount, Identifier) {
   SetDefaultFilter("Python Files (*.py)|*.py");
 }
 
-const TCharSet& TPythonHighlighter::IdentifierChars() const {
-  return PythonIdentifierChars();
-}
-
 std::string_view TPythonHighlighter::TokenKindName(int kind) const {
   return PlainTokenKindName(kind);
-}
-
-bool TPythonHighlighter::IsLanguageKeyword(std::string_view word) const {
-  int len = 0;
-  int32_t h = KeywordHash(word.data(), static_cast<int>(word.size()), len);
-  if (len != static_cast<int>(word.size())) return false;
-  return keywords_.Find(h, word.data(), len, TKeywordCompare::Value, gTables.LetterValues.data()) !=
-         nullptr;
 }
 
 THighlighterAttributes* TPythonHighlighter::TokenAttribute() const {
@@ -135,10 +109,6 @@ void TPythonHighlighter::NextToken() {
       break;
     }
   }
-}
-
-int TPythonHighlighter::KeywordKind(int wordStart) {
-  return CaseBlindSlotKind(line_.data() + wordStart, gTables, keywords_, Identifier, stringLen_);
 }
 
 // ---- character dispatch ------------------------------------------------------------------

@@ -9,12 +9,12 @@
 
 #include "highlight/EditHighlighter.h"
 #include "highlight/KeywordTable.h"
+#include "highlight/languages/CaseBlindSlotLookup.h"
 #include "highlight/languages/PlainTokenKinds.h"
-#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
-class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
+class TPythonHighlighter : public TCaseBlindSlotHighlighter<TPythonHighlighter> {
  public:
   using enum TPlainTokenKinds::Kind;
   // 0 and 1 are never produced and are scanned like InCode.
@@ -28,12 +28,10 @@ class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
 
   TPythonHighlighter();
 
-  const TCharSet& IdentifierChars() const override;
   std::string LanguageName() const override { return ClassLanguageName(); }
   static std::string ClassLanguageName() { return "Python"; }
   uint32_t LineEndState() const override { return state_; }
   THighlighterAttributes* TokenAttribute() const override;
-  bool IsLanguageKeyword(std::string_view word) const override;
   void NextToken() override;
   void RestoreState(uint32_t state) override { state_ = static_cast<uint8_t>(state & 0xFF); }
   void ResetState() override { state_ = InCode; }
@@ -49,20 +47,10 @@ class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
 
   // The per-source letter tables of the keyword scheme.
   static const TLetterTables& Tables();
-  // The letter sum of the word at `word` (at most `limit` characters) and its length; sums
-  // past the last slot are reported as kSlotCount.
-  static int32_t KeywordHash(const char* word, int limit, int& comparedLength);
-
   // The keywords with the slot each is tested in.
-  struct SlotKeyword {
-    int slot;
-    const char* word;
-  };
   static std::span<const SlotKeyword> Keywords();
 
  private:
-  int KeywordKind(int wordStart);
-
   // Character dispatch routines.
   void IdentProc();        // A..Z _ a..z
   void NumberProc();       // 0..9
@@ -94,7 +82,6 @@ class TPythonHighlighter : public TScanRoutines<TPythonHighlighter> {
   THighlighterAttributes* symbolAttri_;
 
   uint8_t state_ = InCode;
-  TKeywordTable keywords_;
 };
 
 }  // namespace quill

@@ -2,6 +2,7 @@
 
 #include "highlight/AsciiCase.h"
 #include "highlight/languages/Languages.h"
+#include "highlight/languages/ScanRoutines.h"
 #include "highlight/languages/SqlDialectKeywords.h"
 
 namespace quill {
@@ -133,82 +134,25 @@ TSQLHighlighter::TSQLHighlighter()
                      .whitespace = spaceAttri_,
                      .symbol = symbolAttri_});
 
-  for (int c = 0; c < 256; ++c) {
-    Proc p = &TSQLHighlighter::UnknownProc;  // \ ` 127..255
-    if (c == 0)
-      p = &TSQLHighlighter::NullProc;
-    else if (c == 10)
-      p = &TSQLHighlighter::LFProc;
-    else if (c == 13)
-      p = &TSQLHighlighter::CRProc;
-    else if (c <= 32)
-      p = &TSQLHighlighter::SpaceProc;
-    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
-      p = &TSQLHighlighter::IdentProc;
-    else if (c >= '0' && c <= '9')
-      p = &TSQLHighlighter::NumberProc;
-    else {
-      switch (c) {
-        case '\'':
-          p = &TSQLHighlighter::AsciiCharProc;
-          break;
-        case '"':
-          p = &TSQLHighlighter::StringProc;
-          break;
-        case '-':
-          p = &TSQLHighlighter::MinusProc;
-          break;
-        case '/':
-          p = &TSQLHighlighter::SlashProc;
-          break;
-        case ':':
-        case '@':
-          p = &TSQLHighlighter::VariableProc;
-          break;
-        case '!':
-        case '%':
-        case '*':
-        case '^':
-          p = &TSQLHighlighter::SymbolAssignProc;
-          break;
-        case '&':
-          p = &TSQLHighlighter::AndSymbolProc;
-          break;
-        case '+':
-          p = &TSQLHighlighter::PlusProc;
-          break;
-        case '|':
-          p = &TSQLHighlighter::OrSymbolProc;
-          break;
-        case '<':
-          p = &TSQLHighlighter::LowerProc;
-          break;
-        case '=':
-        case '>':
-          p = &TSQLHighlighter::EqualGreaterProc;
-          break;
-        case '(':
-        case ')':
-        case ',':
-        case '.':
-        case ';':
-        case '?':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '~':
-          p = &TSQLHighlighter::SymbolProc;
-          break;
-        case '#':
-          p = &TSQLHighlighter::HashProc;
-          break;
-        default:
-          break;
-      }
-    }
-    procTable_[c] = p;
-  }
+  using Q = TSQLHighlighter;
+  FillLineDispatch<Proc>(procTable_, &Q::UnknownProc, &Q::NullProc, &Q::LFProc, &Q::CRProc,
+                         &Q::SpaceProc);  // \ ` 127..255 stay without a rule
+  DispatchChars<Proc>(procTable_, kAsciiLetters, &Q::IdentProc);
+  DispatchChars<Proc>(procTable_, "_", &Q::IdentProc);
+  DispatchChars<Proc>(procTable_, kAsciiDigits, &Q::NumberProc);
+  DispatchChars<Proc>(procTable_, "'", &Q::AsciiCharProc);
+  DispatchChars<Proc>(procTable_, "\"", &Q::StringProc);
+  DispatchChars<Proc>(procTable_, "-", &Q::MinusProc);
+  DispatchChars<Proc>(procTable_, "/", &Q::SlashProc);
+  DispatchChars<Proc>(procTable_, ":@", &Q::VariableProc);
+  DispatchChars<Proc>(procTable_, "!%*^", &Q::SymbolAssignProc);
+  DispatchChars<Proc>(procTable_, "&", &Q::AndSymbolProc);
+  DispatchChars<Proc>(procTable_, "+", &Q::PlusProc);
+  DispatchChars<Proc>(procTable_, "|", &Q::OrSymbolProc);
+  DispatchChars<Proc>(procTable_, "<", &Q::LowerProc);
+  DispatchChars<Proc>(procTable_, "=>", &Q::EqualGreaterProc);
+  DispatchChars<Proc>(procTable_, "(),.;?[]{}~", &Q::SymbolProc);
+  DispatchChars<Proc>(procTable_, "#", &Q::HashProc);
   SetDefaultFilter("SQL Files (*.sql)|*.sql");
   state_ = InCode;
   dialect_ = TSQLDialect::sqlStandard;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "highlight/languages/Languages.h"
+#include "highlight/languages/ScanRoutines.h"
 
 namespace quill {
 
@@ -31,6 +32,8 @@ const TNameTable gNames = MakeNameTable();
 bool IsSpaceFollower(unsigned char c) {
   return c != 0 && c != 9 && c != 10 && c != 13 && c <= 32;
 }
+
+using Blanks = TTableBlankRoutines<TXMLHighlighter, IsSpaceFollower>;
 
 bool IsLineBreak(unsigned char c) {
   return c == 10 || c == 13;
@@ -116,11 +119,11 @@ TXMLHighlighter::TXMLHighlighter() {
     if (c == 0)
       p = &Run<&TXMLHighlighter::NullProc>;
     else if (c == 10)
-      p = &Run<&TXMLHighlighter::LineFeedProc>;
+      p = &Blanks::LineFeed;
     else if (c == 13)
-      p = &Run<&TXMLHighlighter::CarriageReturnProc>;
+      p = &Blanks::CarriageReturn;
     else if (c <= 32)
-      p = &Run<&TXMLHighlighter::SpaceProc>;
+      p = &Blanks::Blanks;
     else if (c == '<')
       p = &Run<&TXMLHighlighter::TagOpenProc>;
     else if (c == '>')
@@ -240,23 +243,6 @@ void TXMLHighlighter::NullProc() {
   // treats as white space; it stands alone, as it never continues a run.
   tokenID_ = Space;
   ++run_;
-}
-
-void TXMLHighlighter::LineFeedProc() {
-  tokenID_ = Space;
-  ++run_;
-}
-
-void TXMLHighlighter::CarriageReturnProc() {
-  tokenID_ = Space;
-  ++run_;
-  if (CharAt(run_) == 10) ++run_;
-}
-
-void TXMLHighlighter::SpaceProc() {
-  tokenID_ = Space;
-  ++run_;
-  while (IsSpaceFollower(CharAt(run_))) ++run_;
 }
 
 void TXMLHighlighter::TagOpenProc() {

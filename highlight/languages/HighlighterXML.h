@@ -101,6 +101,8 @@ class TXMLHighlighter : public TLanguageHighlighter<TXMLHighlighter> {
   // A dispatch entry is a plain function that runs one of the member routines below: the
   // routine is inlined into it, and the call through the table needs no member-pointer step.
   using Proc = void (*)(TXMLHighlighter&);
+  template <class, bool (*)(unsigned char)>
+  friend struct TTableBlankRoutines;
   template <void (TXMLHighlighter::*Routine)()>
   static void Run(TXMLHighlighter& h) {
     (h.*Routine)();
@@ -112,9 +114,6 @@ class TXMLHighlighter : public TLanguageHighlighter<TXMLHighlighter> {
 
   // Character dispatch routines.
   void NullProc();
-  void LineFeedProc();
-  void CarriageReturnProc();
-  void SpaceProc();
   void TagOpenProc();   // <
   void TagCloseProc();  // >
   void WordProc();      // every other character from #33

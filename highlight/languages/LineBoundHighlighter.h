@@ -25,10 +25,6 @@ class TLineBoundHighlighter : public TScanRoutines<Derived> {
  public:
   using enum TPlainTokenKinds::Kind;
 
-  const TCharSet& IdentifierChars() const override {
-    static const TCharSet set = Latin1WordChars("_");
-    return set;
-  }
   THighlighterAttributes* TokenAttribute() const override {
     return PlainTokenAttribute(*this, tokenID_);
   }

@@ -13,48 +13,22 @@
 #include <utility>
 #include <vector>
 
+#include "cli/CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-class CliTest : public ::testing::Test {
+class CliTest : public CliFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quillpad-cli-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  CliTest() : CliFixture("quillpad-cli-test-") {}
 
-  std::string Write(const std::string& name, const std::string& bytes) {
-    fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
-  }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Runs the program with `args` (already shell-quoted where needed) and `input` on stdin.
   CliRun Cli(const std::string& args, const std::string& input = "") {
-    fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+    fs::path in = dir_ / "stdin";
     std::ofstream(in, std::ios::binary) << input;
-    std::string cmd = std::string(QUILLPAD_CLI) + " " + args + " <" + in.string() + " >" +
-                      out.string() + " 2>" + err.string();
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
+    return RunCaught(std::string(QUILLPAD_CLI) + " " + args + " <" + in.string());
   }
-
-  fs::path dir_;
 };
 
 TEST_F(CliTest, TokensReportStatesKindsAndTexts) {

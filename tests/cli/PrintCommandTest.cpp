@@ -13,45 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct PrintRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using PrintRun = CliRun;
 
-class PrintCliTest : public ::testing::Test {
+class PrintCliTest : public CliFixture {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quillpad-print-test-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  PrintCliTest() : CliFixture("quillpad-print-test-") {}
 
-  std::string Write(const std::string& name, const std::string& bytes) {
-    fs::path p = dir_ / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
-  }
-  static std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   // Runs a shell command line; the print system is pointed at a server that does not exist,
   // so no test can ever reach a real printer.
   PrintRun Shell(const std::string& command) {
-    fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    std::string cmd = "CUPS_SERVER=" + (dir_ / "no-cups.sock").string() + " " + command +
-                      " </dev/null >" + out.string() + " 2>" + err.string();
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(out), Slurp(err)};
+    return RunCaught("CUPS_SERVER=" + (dir_ / "no-cups.sock").string() + " " + command +
+                     " </dev/null");
   }
   PrintRun Cli(const std::string& args) { return Shell(std::string(QUILLPAD_CLI) + " " + args); }
   static bool HavePoppler() {
@@ -72,8 +50,6 @@ class PrintCliTest : public ::testing::Test {
     return at == std::string::npos ? -1 : std::stoi(r.out.substr(at + 6));
   }
   std::string PdfText(const std::string& pdf) { return Shell("pdftotext " + pdf + " -").out; }
-
-  fs::path dir_;
 };
 
 std::string WithoutBlanks(const std::string& s) {
