@@ -116,49 +116,43 @@ TDisplayChar DisplayCharAt(std::string_view text, size_t pos, TTextEncoding enc)
 }
 
 int CellColumn(std::string_view rawLine, size_t byteCol, TTextEncoding enc, int tabWidth) {
-  int cell = 0;
-  size_t pos = 0;
+  return CellColumnFrom(rawLine, 0, 0, byteCol, enc, tabWidth);
+}
+
+int CellColumnFrom(std::string_view rawLine, size_t from, int fromCell, size_t byteCol,
+                   TTextEncoding enc, int tabWidth) {
+  int cell = fromCell;
+  size_t pos = from;
   const size_t end = byteCol < rawLine.size() ? byteCol : rawLine.size();
   while (pos < end) {
-    const unsigned char b = static_cast<unsigned char>(rawLine[pos]);
-    if (b == '\t') {
-      cell = NextTabStop(cell, tabWidth);
-      ++pos;
-    } else if (b < 0x80) {
-      ++cell;
-      ++pos;
-    } else {
-      const TDisplayChar c = DisplayCharAt(rawLine, pos, enc);
-      if (pos + static_cast<size_t>(c.bytes) > end) break;  // byteCol inside this character
-      cell += c.cells;
-      pos += static_cast<size_t>(c.bytes);
-    }
+    size_t next = pos;
+    const int after = StepCell(rawLine, next, cell, enc, tabWidth);
+    if (next > end) break;  // byteCol inside this character
+    cell = after;
+    pos = next;
   }
   if (byteCol > rawLine.size()) cell += static_cast<int>(byteCol - rawLine.size());
   return cell;
 }
 
 size_t ByteColumnAtCell(std::string_view rawLine, int cell, TTextEncoding enc, int tabWidth) {
-  int at = 0;
-  size_t pos = 0;
+  int cellsAtEnd = 0;
+  return ByteColumnAtCellFrom(rawLine, 0, 0, cell, enc, tabWidth, cellsAtEnd);
+}
+
+size_t ByteColumnAtCellFrom(std::string_view rawLine, size_t from, int fromCell, int cell,
+                            TTextEncoding enc, int tabWidth, int& cellsAtEnd) {
+  int at = fromCell;
+  size_t pos = from;
   while (pos < rawLine.size()) {
-    const unsigned char b = static_cast<unsigned char>(rawLine[pos]);
-    int next;
-    size_t bytes = 1;
-    if (b == '\t') {
-      next = NextTabStop(at, tabWidth);
-    } else if (b < 0x80) {
-      next = at + 1;
-    } else {
-      const TDisplayChar c = DisplayCharAt(rawLine, pos, enc);
-      next = at + c.cells;
-      bytes = static_cast<size_t>(c.bytes);
-    }
+    size_t next = pos;
+    const int after = StepCell(rawLine, next, at, enc, tabWidth);
     // The next character would start past the cell: this one holds it.
-    if (next > cell) return pos;
-    at = next;
-    pos += bytes;
+    if (after > cell) return pos;
+    at = after;
+    pos = next;
   }
+  cellsAtEnd = at;
   return rawLine.size() + static_cast<size_t>(cell > at ? cell - at : 0);
 }
 

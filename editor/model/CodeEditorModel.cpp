@@ -534,48 +534,35 @@ TTextPos TCodeEditorModel::ClampPos(TTextPos p) const {
 }
 
 int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
+  if (byteCol <= 0) return 0;
   std::string_view text = lines_.LineView(line);
-  const int len = static_cast<int>(text.size());
-  const int upto = std::clamp(byteCol, 0, len);
-  const int virt = std::max(byteCol - len, 0);
-  if (const TLineCells* cells = CellsOf(line))
-    return cells->CellAt(text, static_cast<size_t>(upto), cellCache_.Rule()) + virt;
+  const size_t col = static_cast<size_t>(byteCol);
+  if (const TLineCells* cells = CellsOf(line)) {
+    const size_t upto = std::min(col, text.size());
+    return cells->CellAt(text, upto, cellCache_.Rule()) + static_cast<int>(col - upto);
+  }
   const TCellRule rule = CellRule();
   // Every Windows-1252 character takes one cell.
-  if (!rule.Utf8() && !std::memchr(text.data(), '\t', upto)) return byteCol;
-  int cells = 0;
-  size_t i = 0;
-  while (i < static_cast<size_t>(upto)) cells = rule.Step(text, i, cells);
-  return cells + virt;
+  if (!rule.Utf8() && !std::memchr(text.data(), '\t', std::min(col, text.size()))) return byteCol;
+  return CellColumn(text, col, rule.enc, rule.tabWidth);
 }
 
 int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) const {
+  if (displayCol <= 0) return 0;
   std::string_view text = lines_.LineView(line);
   const int len = static_cast<int>(text.size());
   const TCellRule rule = CellRule();
-  if (displayCol <= 0) return 0;
+  int b;
   if (const TLineCells* cells = CellsOf(line)) {
     int width = -1;
-    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellCache_.Rule(), width));
-    if (width < 0) return b;
-    return allowVirtual ? len + (displayCol - width) : len;
+    b = static_cast<int>(cells->ByteAt(text, displayCol, cellCache_.Rule(), width));
+    if (width >= 0) b = len + (displayCol - width);
+  } else if (!rule.Utf8() && !std::memchr(text.data(), '\t', text.size())) {
+    b = displayCol;
+  } else {
+    b = static_cast<int>(ByteColumnAtCell(text, displayCol, rule.enc, rule.tabWidth));
   }
-  if (!rule.Utf8() && !std::memchr(text.data(), '\t', text.size())) {
-    if (displayCol <= len) return displayCol;
-    return allowVirtual ? displayCol : len;
-  }
-  // The last character that starts at or before the cell; a zero-width one goes with the
-  // character before it.
-  int cells = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = i;
-    const int next = rule.Step(text, j, cells);
-    if (next > displayCol) return static_cast<int>(i);
-    cells = next;
-    i = j;
-  }
-  return allowVirtual ? len + (displayCol - cells) : len;
+  return allowVirtual ? b : std::min(b, len);
 }
 
 void TCodeEditorModel::ExpandLine(int line, std::string& out) const {

@@ -80,9 +80,7 @@ int TLineCells::CellAt(std::string_view text, size_t byteCol, const TCellRule& r
     c = b.Apply(c, rule.tabWidth);
     start += b.bytes;
   }
-  size_t i = start;
-  while (i < byteCol) c = rule.Step(text, i, c);
-  return c;
+  return CellColumnFrom(text, start, c, byteCol, rule.enc, rule.tabWidth);
 }
 
 size_t TLineCells::ByteAt(std::string_view text, int cell, const TCellRule& rule,
@@ -100,16 +98,8 @@ size_t TLineCells::ByteAt(std::string_view text, int cell, const TCellRule& rule
     cellsAtEnd = c;
     return text.size();
   }
-  const size_t end = start + blocks_[k].bytes;
-  size_t i = start;
-  while (i < end) {
-    size_t j = i;
-    const int next = rule.Step(text, j, c);
-    if (next > cell) return i;
-    c = next;
-    i = j;
-  }
-  return i;
+  // The block holds the cell: the walk ends inside it.
+  return ByteColumnAtCellFrom(text, start, c, cell, rule.enc, rule.tabWidth, cellsAtEnd);
 }
 
 bool TLineCells::HasTab() const {
