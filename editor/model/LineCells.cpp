@@ -23,21 +23,17 @@ void TLineCells::Cut(std::string_view text, size_t from, size_t to, const TCellR
       while (end < to && IsContinuation(text[end])) ++end;
     TBlock b;
     b.bytes = static_cast<uint32_t>(end - pos);
-    int c = 0;
     size_t i = pos;
-    b.anyTab = std::memchr(text.data() + pos, '\t', end - pos) != nullptr;
-    while (i < end) {
-      if (tabStops && !b.tab && text[i] == '\t') {
-        // From here on the columns start on a tab stop.
-        b.tab = true;
-        b.head = c;
-        c = 0;
-        ++i;
-        continue;
-      }
-      c = rule.Step(text, i, c);
+    const void* tab = std::memchr(text.data() + pos, '\t', end - pos);
+    b.anyTab = tab != nullptr;
+    if (tabStops && tab) {
+      // From the first tab on the columns start on a tab stop.
+      const size_t at = static_cast<size_t>(static_cast<const char*>(tab) - text.data());
+      b.tab = true;
+      b.head = CellColumnFrom(text, pos, 0, at, rule.enc, rule.tabWidth);
+      i = at + 1;
     }
-    (b.tab ? b.rest : b.head) = c;
+    (b.tab ? b.rest : b.head) = CellColumnFrom(text, i, 0, end, rule.enc, rule.tabWidth);
     out.push_back(b);
     pos = end;
   }
