@@ -31,6 +31,16 @@ const Windows1252Widths& W1252Widths() {
   return widths;
 }
 
+// Whether the eight bytes at p are ASCII other than a tab, each one character of one cell.
+inline bool PlainAsciiWord(const char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kTabs = kOnes * '\t';
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  const uint64_t x = w ^ kTabs;  // a zero byte where w holds a tab
+  return ((w | ((x - kOnes) & ~x)) & kHigh) == 0;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view s) {
@@ -116,49 +126,61 @@ TDisplayChar DisplayCharAt(std::string_view text, size_t pos, TTextEncoding enc)
 }
 
 int CellColumn(std::string_view rawLine, size_t byteCol, TTextEncoding enc, int tabWidth) {
-  int cell = 0;
-  size_t pos = 0;
+  return CellColumnFrom(rawLine, 0, 0, byteCol, enc, tabWidth);
+}
+
+int CellColumnFrom(std::string_view rawLine, size_t from, int fromCell, size_t byteCol,
+                   TTextEncoding enc, int tabWidth) {
+  int cell = fromCell;
+  size_t pos = from;
   const size_t end = byteCol < rawLine.size() ? byteCol : rawLine.size();
   while (pos < end) {
-    const unsigned char b = static_cast<unsigned char>(rawLine[pos]);
-    if (b == '\t') {
-      cell = NextTabStop(cell, tabWidth);
-      ++pos;
-    } else if (b < 0x80) {
-      ++cell;
-      ++pos;
-    } else {
-      const TDisplayChar c = DisplayCharAt(rawLine, pos, enc);
-      if (pos + static_cast<size_t>(c.bytes) > end) break;  // byteCol inside this character
-      cell += c.cells;
-      pos += static_cast<size_t>(c.bytes);
+    // Eight plain characters move eight cells.
+    while (pos + 8 <= end && PlainAsciiWord(rawLine.data() + pos)) {
+      pos += 8;
+      cell += 8;
     }
+    if (pos >= end) break;
+    const unsigned char b = static_cast<unsigned char>(rawLine[pos]);
+    if (b < 0x80) {
+      cell = b == '\t' ? NextTabStop(cell, tabWidth) : cell + 1;
+      ++pos;
+      continue;
+    }
+    const TDisplayChar c = DisplayCharAt(rawLine, pos, enc);
+    if (pos + static_cast<size_t>(c.bytes) > end) break;  // byteCol inside this character
+    cell += c.cells;
+    pos += static_cast<size_t>(c.bytes);
   }
   if (byteCol > rawLine.size()) cell += static_cast<int>(byteCol - rawLine.size());
   return cell;
 }
 
 size_t ByteColumnAtCell(std::string_view rawLine, int cell, TTextEncoding enc, int tabWidth) {
-  int at = 0;
-  size_t pos = 0;
-  while (pos < rawLine.size()) {
-    const unsigned char b = static_cast<unsigned char>(rawLine[pos]);
-    int next;
-    size_t bytes = 1;
-    if (b == '\t') {
-      next = NextTabStop(at, tabWidth);
-    } else if (b < 0x80) {
-      next = at + 1;
-    } else {
-      const TDisplayChar c = DisplayCharAt(rawLine, pos, enc);
-      next = at + c.cells;
-      bytes = static_cast<size_t>(c.bytes);
+  int cellsAtEnd = 0;
+  return ByteColumnAtCellFrom(rawLine, 0, 0, cell, enc, tabWidth, cellsAtEnd);
+}
+
+size_t ByteColumnAtCellFrom(std::string_view rawLine, size_t from, int fromCell, int cell,
+                            TTextEncoding enc, int tabWidth, int& cellsAtEnd) {
+  int at = fromCell;
+  size_t pos = from;
+  const size_t size = rawLine.size();
+  while (pos < size) {
+    // Eight plain characters that all end at or before the cell.
+    while (pos + 8 <= size && at + 8 <= cell && PlainAsciiWord(rawLine.data() + pos)) {
+      pos += 8;
+      at += 8;
     }
+    if (pos >= size) break;
+    size_t next = pos;
+    const int after = StepCell(rawLine, next, at, enc, tabWidth);
     // The next character would start past the cell: this one holds it.
-    if (next > cell) return pos;
-    at = next;
-    pos += bytes;
+    if (after > cell) return pos;
+    at = after;
+    pos = next;
   }
+  cellsAtEnd = at;
   return rawLine.size() + static_cast<size_t>(cell > at ? cell - at : 0);
 }
 

@@ -47,18 +47,44 @@ struct TDisplayChar {
 // The character that starts at text[pos].
 TDisplayChar DisplayCharAt(std::string_view text, size_t pos, TTextEncoding enc);
 
-// The cell at which the character at byte `byteCol` of the raw line (tabs not expanded) is
-// shown, with a tab stop every `tabWidth` cells (a tab is one cell when tabWidth <= 1). Past
-// the end of the line every byte counts one cell.
-int CellColumn(std::string_view rawLine, size_t byteCol, TTextEncoding enc, int tabWidth);
-
-// The byte column of the last character of the raw line that starts at or before `cell`. Past
-// the end of the line every cell counts one byte.
-size_t ByteColumnAtCell(std::string_view rawLine, int cell, TTextEncoding enc, int tabWidth);
-
 // The cell a tab that starts at `cell` reaches.
 inline int NextTabStop(int cell, int tabWidth) {
   return tabWidth <= 1 ? cell + 1 : (cell / tabWidth + 1) * tabWidth;
 }
+
+// The cell after the character at text[pos] (pos < text.size()) when it starts at `cell`:
+// a tab runs to the next tab stop, every other character takes its width. `pos` moves past
+// the character.
+inline int StepCell(std::string_view text, size_t& pos, int cell, TTextEncoding enc, int tabWidth) {
+  const unsigned char b = static_cast<unsigned char>(text[pos]);
+  if (b < 0x80) {
+    ++pos;
+    return b == '\t' ? NextTabStop(cell, tabWidth) : cell + 1;
+  }
+  const TDisplayChar c = DisplayCharAt(text, pos, enc);
+  pos += static_cast<size_t>(c.bytes);
+  return cell + c.cells;
+}
+
+// The cell at which the character at byte `byteCol` of the raw line (tabs not expanded) is
+// shown, with a tab stop every `tabWidth` cells (a tab is one cell when tabWidth <= 1). A
+// byte inside a character is shown where that character starts: that is where the caret
+// stands and where a click lands. Past the end of the line every byte counts one cell.
+int CellColumn(std::string_view rawLine, size_t byteCol, TTextEncoding enc, int tabWidth);
+
+// The same, walking from byte `from` of the line, a character start shown at `fromCell`
+// (the cells before it are known), to `byteCol` (at least `from`).
+int CellColumnFrom(std::string_view rawLine, size_t from, int fromCell, size_t byteCol,
+                   TTextEncoding enc, int tabWidth);
+
+// The byte column of the last character of the raw line that starts at or before `cell` (a
+// zero-width character goes with the one before it). Past the end of the line every cell
+// counts one byte.
+size_t ByteColumnAtCell(std::string_view rawLine, int cell, TTextEncoding enc, int tabWidth);
+
+// The same, walking from byte `from`, a character start shown at `fromCell` (at most `cell`).
+// When `cell` lies past the end of the line, `cellsAtEnd` gets the line's width.
+size_t ByteColumnAtCellFrom(std::string_view rawLine, size_t from, int fromCell, int cell,
+                            TTextEncoding enc, int tabWidth, int& cellsAtEnd);
 
 }  // namespace quill

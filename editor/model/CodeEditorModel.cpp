@@ -4,11 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
-#include <thread>
 
 #include "editor/model/ClipboardText.h"
-#include "text/SystemResources.h"
 
 namespace quill {
 
@@ -20,25 +17,6 @@ bool IsBlank(char c) {
 
 bool IsContinuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// True when every byte is ASCII other than a tab: the line is valid UTF-8 and as wide as it is
-// long. Eight bytes at a time: a byte with its top bit set, or one that equals a tab.
-bool AsciiWithoutTabs(std::string_view s) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  constexpr uint64_t kTabs = kOnes * '\t';
-  size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    const uint64_t x = w ^ kTabs;  // a zero byte where w holds a tab
-    if ((w | ((x - kOnes) & ~x)) & kHigh) return false;
-  }
-  for (; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80 || c == '\t') return false;
-  }
-  return true;
 }
 
 // Splits at '\n' without copying.
@@ -114,36 +92,6 @@ void TCodeEditorModel::WireLines() {
   };
 }
 
-bool TCodeEditorModel::LineIsUtf8(std::string_view s) {
-  return IsValidUtf8(s);
-}
-
-bool TCodeEditorModel::EditedLineIsUtf8(std::string_view s, bool wasValid) const {
-  const size_t col = static_cast<size_t>(pendingEdit_.col);
-  const size_t ins = static_cast<size_t>(pendingEdit_.inserted);
-  if (!wasValid) {
-    // ASCII put between bytes of a line cannot mend a bad sequence in it.
-    if (pendingEdit_.removed == 0) {
-      bool ascii = true;
-      for (size_t i = col; i < col + ins; ++i) ascii &= static_cast<unsigned char>(s[i]) < 0x80;
-      if (ascii) return false;
-    }
-    return LineIsUtf8(s);
-  }
-  // The bytes before the last character that starts before the edit, and those from the
-  // first character start after it, are whole characters of the old, valid line; only what
-  // lies between needs a look.
-  size_t from = col;
-  if (from > 0) {
-    --from;
-    for (int k = 0; k < 3 && from > 0 && IsContinuation(s[from]); ++k) --from;
-  }
-  size_t to = col + ins;
-  for (int k = 0; k < 4 && to < s.size() && IsContinuation(s[to]); ++k) ++to;
-  if (to < s.size() && IsContinuation(s[to])) return false;
-  return LineIsUtf8(s.substr(from, to - from));
-}
-
 const TLineCells* TCodeEditorModel::CellsOf(int line) const {
   std::string_view text = lines_.LineView(line);
   if (text.size() < TLineCells::kMinLength) return nullptr;
@@ -168,78 +116,19 @@ void TCodeEditorModel::NoteLineWidth(int line) {
     widthStale_ = true;
     return;
   }
-  maxWidth_ = std::max(maxWidth_, DisplayColumn(line, LineLength(line)));
-}
-
-TCodeEditorModel::TMeasured TCodeEditorModel::MeasureLines(int from, int to) {
-  // Validity into notUtf8_, the widest line (tab stops counted in bytes, which is never less
-  // than the cells), the count of invalid lines.
-  const int tw = lines_.TabWidth();
-  TMeasured m;
-  for (int i = from; i < to; ++i) {
-    const std::string_view text = lines_.LineView(i);
-    if (AsciiWithoutTabs(text)) {
-      notUtf8_[static_cast<size_t>(i)] = 0;
-      m.widest = std::max(m.widest, static_cast<int>(text.size()));
-      continue;
-    }
-    const uint8_t bad = LineIsUtf8(text) ? 0 : 1;
-    notUtf8_[static_cast<size_t>(i)] = bad;
-    m.invalid += bad;
-    int width = static_cast<int>(text.size());
-    if (std::memchr(text.data(), '\t', text.size())) {
-      width = 0;
-      for (char c : text) width = c == '\t' ? NextTabStop(width, tw) : width + 1;
-    }
-    m.widest = std::max(m.widest, width);
-  }
-  return m;
-}
-
-void TCodeEditorModel::MeasureAppended() {
-  if (appendedFrom_ < 0) return;
-  const int from = appendedFrom_, to = static_cast<int>(notUtf8_.size());
-  appendedFrom_ = -1;
-  if (from >= to) return;
-  struct TPart {
-    int from, to;
-    TMeasured found;
-  };
-  constexpr int kLinesPerPart = 20000;
-  const int n = to - from;
-  int parts = std::min<int>(AvailableProcessors(), n / kLinesPerPart);
-  std::vector<TPart> ranges;
-  parts = std::max(parts, 1);
-  for (int k = 0; k < parts; ++k)
-    ranges.push_back({from + static_cast<int>(static_cast<long long>(n) * k / parts),
-                      from + static_cast<int>(static_cast<long long>(n) * (k + 1) / parts),
-                      {}});
-  auto measure = [this](TPart& part) { part.found = MeasureLines(part.from, part.to); };
-  std::vector<std::thread> threads;
-  try {
-    for (size_t k = 1; k < ranges.size(); ++k) threads.emplace_back(measure, std::ref(ranges[k]));
-  } catch (const std::system_error&) {
-    // No thread to be had: the parts left are measured here.
-    for (size_t k = threads.size() + 1; k < ranges.size(); ++k) measure(ranges[k]);
-  }
-  measure(ranges[0]);
-  for (auto& t : threads) t.join();
-  for (const TPart& part : ranges) {
-    invalidUtf8Lines_ += part.found.invalid;
-    maxWidth_ = std::max(maxWidth_, part.found.widest);
-  }
+  measures_.Widen(DisplayColumn(line, LineLength(line)));
 }
 
 TLineRange TCodeEditorModel::ScanAndMeasure() {
-  if (appendedFrom_ < 0) return scanner_.EndDeferred();
-  const int from = appendedFrom_, to = static_cast<int>(notUtf8_.size());
+  const int from = measures_.AppendedFrom(), to = measures_.LineCount();
+  if (from < 0) return scanner_.EndDeferred();
   // Runs come from the scanning threads at once; each adds what it found.
   std::atomic<int> invalid{0}, widest{0};
   auto alongside = [&](int first, int last) {
     first = std::max(first, from);
     last = std::min(last, to);
     if (first >= last) return;
-    const TMeasured m = MeasureLines(first, last);
+    const TLineMeasures::TFound m = measures_.Measure(lines_, first, last);
     invalid.fetch_add(m.invalid, std::memory_order_relaxed);
     int seen = widest.load(std::memory_order_relaxed);
     while (m.widest > seen && !widest.compare_exchange_weak(seen, m.widest)) {
@@ -249,12 +138,11 @@ TLineRange TCodeEditorModel::ScanAndMeasure() {
   const TLineRange r = scanner_.EndDeferred(alongside, visited);
   if (!visited) {
     // Scanned on this thread (or not at all): measured on their own.
-    MeasureAppended();
+    measures_.MeasureAppended(lines_);
     return r;
   }
-  appendedFrom_ = -1;
-  invalidUtf8Lines_ += invalid.load();
-  maxWidth_ = std::max(maxWidth_, widest.load());
+  measures_.AppendedMeasured();
+  measures_.Add({widest.load(), invalid.load()});
   return r;
 }
 
@@ -263,32 +151,13 @@ void TCodeEditorModel::HandleLinesAdded(int index) {
   const int n = std::max(0, count - knownCount_);
   knownCount_ = count;
   if (!applying_) externalChange_ = true;
-  // Lines appended one at a time inside a bracket: keep that path free of extra work.
-  const size_t at = std::min<size_t>(static_cast<size_t>(std::max(index, 0)), notUtf8_.size());
-  if (at == notUtf8_.size())
-    notUtf8_.resize(at + static_cast<size_t>(n));
-  else
-    notUtf8_.insert(notUtf8_.begin() + static_cast<std::ptrdiff_t>(at), static_cast<size_t>(n), 0);
   for (auto& b : bookmarks_)
     if (b && b->line >= index) b->line += n;
   cellCache_.MoveLines(index, n);
-  // The lines not yet measured are always the last ones, from appendedFrom_ on: lines
-  // appended inside a bracket (a file loading), or put among those, join them and are measured
-  // when the bracket closes.
-  if (appendedFrom_ >= 0 && static_cast<int>(at) >= appendedFrom_) {
+  if (!measures_.Insert(lines_, index, n, lines_.UpdateDepth() > 0)) {
+    // Measured with the others when the bracket closes.
     linesTouched_ += n;
     return;
-  }
-  if (appendedFrom_ >= 0) appendedFrom_ += n;
-  if (appendedFrom_ < 0 && index + n == count && lines_.UpdateDepth() > 0) {
-    appendedFrom_ = index;
-    linesTouched_ += n;
-    return;
-  }
-  for (int k = 0; k < n; ++k) {
-    uint8_t bad = LineIsUtf8(lines_.LineView(index + k)) ? 0 : 1;
-    notUtf8_[at + k] = bad;
-    invalidUtf8Lines_ += bad;
   }
   if (n > kBulkLines) {
     linesTouched_ += n;
@@ -304,16 +173,7 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
   knownCount_ = count;
   if (!applying_) externalChange_ = true;
   if (n == 0) return;
-  auto from = notUtf8_.begin() + std::min<size_t>(index, notUtf8_.size());
-  auto to = notUtf8_.begin() + std::min<size_t>(static_cast<size_t>(index) + n, notUtf8_.size());
-  // (A line not yet measured counts 0 here.)
-  for (auto it = from; it != to; ++it) invalidUtf8Lines_ -= *it;
-  notUtf8_.erase(from, to);
-  if (appendedFrom_ >= index + n)
-    appendedFrom_ -= n;
-  else if (appendedFrom_ > index)
-    appendedFrom_ = index;
-  if (appendedFrom_ >= static_cast<int>(notUtf8_.size())) appendedFrom_ = -1;
+  measures_.Remove(index, n);
   cellCache_.MoveLines(index, -n);
   bool changed = false;
   for (auto& b : bookmarks_) {
@@ -330,17 +190,19 @@ void TCodeEditorModel::HandleLineRemoved(int index) {
 
 void TCodeEditorModel::HandleLinePut(int index) {
   if (!applying_) externalChange_ = true;
-  if (index < 0 || index >= static_cast<int>(notUtf8_.size())) return;
-  if (appendedFrom_ >= 0 && index >= appendedFrom_) {
+  if (!measures_.Measured(index)) {
     // Not yet measured: measured with the others when the bracket closes.
     cellCache_.Forget(index);
     return;
   }
   const std::string_view text = lines_.LineView(index);
   const bool edit = pendingEdit_.line == index;
-  uint8_t bad = (edit ? EditedLineIsUtf8(text, !notUtf8_[index]) : LineIsUtf8(text)) ? 0 : 1;
-  invalidUtf8Lines_ += bad - notUtf8_[index];
-  notUtf8_[index] = bad;
+  measures_.SetLineUtf8(
+      index, edit ? TLineMeasures::Utf8AfterEdit(text, static_cast<size_t>(pendingEdit_.col),
+                                                 static_cast<size_t>(pendingEdit_.removed),
+                                                 static_cast<size_t>(pendingEdit_.inserted),
+                                                 measures_.LineIsUtf8(index))
+                  : IsValidUtf8(text));
   if (edit)
     cellCache_.Edit(index, text, static_cast<size_t>(pendingEdit_.col),
                     static_cast<size_t>(pendingEdit_.removed),
@@ -351,12 +213,9 @@ void TCodeEditorModel::HandleLinePut(int index) {
 }
 
 void TCodeEditorModel::HandleLinesCleared() {
-  notUtf8_.clear();
-  appendedFrom_ = -1;
+  measures_.Clear();
   cellCache_.Clear();
-  invalidUtf8Lines_ = 0;
   knownCount_ = lines_.LineCount();
-  maxWidth_ = 0;
   bookmarks_ = {};
   caret_ = anchor_ = {};
   desiredCol_ = -1;
@@ -367,7 +226,7 @@ void TCodeEditorModel::HandleLinesCleared() {
 
 void TCodeEditorModel::HandleLinesChanged() {
   TLineRange r = ScanAndMeasure();
-  if (widthStale_) maxWidth_ = std::max(lines_.LongestLineLength(), 0);
+  if (widthStale_) measures_.SetWidest(std::max(lines_.LongestLineLength(), 0));
   widthStale_ = false;
   if (externalChange_) {
     // Somebody else changed the lines: the history no longer fits them.
@@ -493,7 +352,7 @@ void TCodeEditorModel::SetTabWidth(int width) {
   width = std::max(width, 1);
   if (width == lines_.TabWidth()) return;
   lines_.SetTabWidth(width);
-  maxWidth_ = std::max(lines_.LongestLineLength(), 0);
+  measures_.SetWidest(std::max(lines_.LongestLineLength(), 0));
   Changed(change::kRange | change::kCaret);
   Invalidate({0, TLineRange::kToEnd});
 }
@@ -534,48 +393,35 @@ TTextPos TCodeEditorModel::ClampPos(TTextPos p) const {
 }
 
 int TCodeEditorModel::DisplayColumn(int line, int byteCol) const {
+  if (byteCol <= 0) return 0;
   std::string_view text = lines_.LineView(line);
-  const int len = static_cast<int>(text.size());
-  const int upto = std::clamp(byteCol, 0, len);
-  const int virt = std::max(byteCol - len, 0);
-  if (const TLineCells* cells = CellsOf(line))
-    return cells->CellAt(text, static_cast<size_t>(upto), cellCache_.Rule()) + virt;
+  const size_t col = static_cast<size_t>(byteCol);
+  if (const TLineCells* cells = CellsOf(line)) {
+    const size_t upto = std::min(col, text.size());
+    return cells->CellAt(text, upto, cellCache_.Rule()) + static_cast<int>(col - upto);
+  }
   const TCellRule rule = CellRule();
   // Every Windows-1252 character takes one cell.
-  if (!rule.Utf8() && !std::memchr(text.data(), '\t', upto)) return byteCol;
-  int cells = 0;
-  size_t i = 0;
-  while (i < static_cast<size_t>(upto)) cells = rule.Step(text, i, cells);
-  return cells + virt;
+  if (!rule.Utf8() && !std::memchr(text.data(), '\t', std::min(col, text.size()))) return byteCol;
+  return CellColumn(text, col, rule.enc, rule.tabWidth);
 }
 
 int TCodeEditorModel::ByteColumnAt(int line, int displayCol, bool allowVirtual) const {
+  if (displayCol <= 0) return 0;
   std::string_view text = lines_.LineView(line);
   const int len = static_cast<int>(text.size());
   const TCellRule rule = CellRule();
-  if (displayCol <= 0) return 0;
+  int b;
   if (const TLineCells* cells = CellsOf(line)) {
     int width = -1;
-    const int b = static_cast<int>(cells->ByteAt(text, displayCol, cellCache_.Rule(), width));
-    if (width < 0) return b;
-    return allowVirtual ? len + (displayCol - width) : len;
+    b = static_cast<int>(cells->ByteAt(text, displayCol, cellCache_.Rule(), width));
+    if (width >= 0) b = len + (displayCol - width);
+  } else if (!rule.Utf8() && !std::memchr(text.data(), '\t', text.size())) {
+    b = displayCol;
+  } else {
+    b = static_cast<int>(ByteColumnAtCell(text, displayCol, rule.enc, rule.tabWidth));
   }
-  if (!rule.Utf8() && !std::memchr(text.data(), '\t', text.size())) {
-    if (displayCol <= len) return displayCol;
-    return allowVirtual ? displayCol : len;
-  }
-  // The last character that starts at or before the cell; a zero-width one goes with the
-  // character before it.
-  int cells = 0;
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t j = i;
-    const int next = rule.Step(text, j, cells);
-    if (next > displayCol) return static_cast<int>(i);
-    cells = next;
-    i = j;
-  }
-  return allowVirtual ? len + (displayCol - cells) : len;
+  return allowVirtual ? b : std::min(b, len);
 }
 
 void TCodeEditorModel::ExpandLine(int line, std::string& out) const {

@@ -25,6 +25,7 @@
 #include "editor/model/HighlightScanner.h"
 #include "editor/model/LineCellCache.h"
 #include "editor/model/LineCells.h"
+#include "editor/model/LineMeasures.h"
 #include "editor/model/SelectionMode.h"
 #include "editor/model/UndoHistory.h"
 #include "highlight/EditHighlighter.h"
@@ -175,9 +176,9 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   const TLineCells* CellsOf(int line) const;
   // The widest line in cells (kept up to date on edits; it may stay larger after a long line
   // shrinks, until the next bulk change).
-  int MaxLineWidth() const { return maxWidth_; }
+  int MaxLineWidth() const { return measures_.Widest(); }
   // Whether the document is valid UTF-8 (shown as UTF-8) or not (shown as Windows-1252).
-  bool IsUtf8() const { return invalidUtf8Lines_ == 0; }
+  bool IsUtf8() const { return measures_.AllUtf8(); }
   TTextEncoding Encoding() const {
     return IsUtf8() ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252;
   }
@@ -254,21 +255,9 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   void HandleLinePut(int index);
   void HandleLinesCleared();
   void NoteLineWidth(int line);
-  // What measuring a run of lines found: the widest, the count of lines not valid UTF-8.
-  struct TMeasured {
-    int widest = 0, invalid = 0;
-  };
-  // Measures lines [from, to) into notUtf8_; safe on several threads for disjoint runs.
-  TMeasured MeasureLines(int from, int to);
-  // Lines appended inside a change bracket (a file being loaded) are measured once the
-  // bracket closes, on several threads when there are many: their UTF-8 validity and width.
-  void MeasureAppended();
   // The scan that closes the bracket: when it scans every line on threads, those threads
   // measure the appended lines as they go; otherwise they are measured on their own.
   TLineRange ScanAndMeasure();
-  static bool LineIsUtf8(std::string_view text);
-  // Whether the line is valid UTF-8 after the edit of pendingEdit_, knowing whether it was.
-  bool EditedLineIsUtf8(std::string_view text, bool wasValid) const;
 
   void Changed(unsigned bits);
   void Invalidate(TLineRange r);
@@ -342,12 +331,9 @@ class TCodeEditorModel : private TAttributeChangeSubscriber {
   // Cell summaries of the long lines lately used.
   mutable TLineCellCache cellCache_;
 
-  // Per line: 1 when the line is not valid UTF-8; kept in step with the store.
-  std::vector<uint8_t> notUtf8_;
-  int appendedFrom_ = -1;  // first line appended and not yet measured, -1 when none
-  int invalidUtf8Lines_ = 0;
+  // Per line UTF-8 validity and the widest line, kept in step with the store.
+  TLineMeasures measures_;
   int knownCount_ = 0;
-  int maxWidth_ = 0;
   int linesTouched_ = 0;  // lines changed in the current change bracket
   bool externalChange_ = false;
   bool widthStale_ = false;

@@ -23,21 +23,17 @@ void TLineCells::Cut(std::string_view text, size_t from, size_t to, const TCellR
       while (end < to && IsContinuation(text[end])) ++end;
     TBlock b;
     b.bytes = static_cast<uint32_t>(end - pos);
-    int c = 0;
     size_t i = pos;
-    b.anyTab = std::memchr(text.data() + pos, '\t', end - pos) != nullptr;
-    while (i < end) {
-      if (tabStops && !b.tab && text[i] == '\t') {
-        // From here on the columns start on a tab stop.
-        b.tab = true;
-        b.head = c;
-        c = 0;
-        ++i;
-        continue;
-      }
-      c = rule.Step(text, i, c);
+    const void* tab = std::memchr(text.data() + pos, '\t', end - pos);
+    b.anyTab = tab != nullptr;
+    if (tabStops && tab) {
+      // From the first tab on the columns start on a tab stop.
+      const size_t at = static_cast<size_t>(static_cast<const char*>(tab) - text.data());
+      b.tab = true;
+      b.head = CellColumnFrom(text, pos, 0, at, rule.enc, rule.tabWidth);
+      i = at + 1;
     }
-    (b.tab ? b.rest : b.head) = c;
+    (b.tab ? b.rest : b.head) = CellColumnFrom(text, i, 0, end, rule.enc, rule.tabWidth);
     out.push_back(b);
     pos = end;
   }
@@ -80,9 +76,7 @@ int TLineCells::CellAt(std::string_view text, size_t byteCol, const TCellRule& r
     c = b.Apply(c, rule.tabWidth);
     start += b.bytes;
   }
-  size_t i = start;
-  while (i < byteCol) c = rule.Step(text, i, c);
-  return c;
+  return CellColumnFrom(text, start, c, byteCol, rule.enc, rule.tabWidth);
 }
 
 size_t TLineCells::ByteAt(std::string_view text, int cell, const TCellRule& rule,
@@ -100,16 +94,8 @@ size_t TLineCells::ByteAt(std::string_view text, int cell, const TCellRule& rule
     cellsAtEnd = c;
     return text.size();
   }
-  const size_t end = start + blocks_[k].bytes;
-  size_t i = start;
-  while (i < end) {
-    size_t j = i;
-    const int next = rule.Step(text, j, c);
-    if (next > cell) return i;
-    c = next;
-    i = j;
-  }
-  return i;
+  // The block holds the cell: the walk ends inside it.
+  return ByteColumnAtCellFrom(text, start, c, cell, rule.enc, rule.tabWidth, cellsAtEnd);
 }
 
 bool TLineCells::HasTab() const {

@@ -28,14 +28,7 @@ struct TCellRule {
 
   // The cell column after the character at `i` whose column is `cells`; `i` moves past it.
   int Step(std::string_view text, size_t& i, int cells) const {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      ++i;
-      return c == '\t' ? NextTabStop(cells, tabWidth) : cells + 1;
-    }
-    const TDisplayChar d = DisplayCharAt(text, i, enc);
-    i += static_cast<size_t>(d.bytes);
-    return cells + d.cells;
+    return StepCell(text, i, cells, enc, tabWidth);
   }
 };
 

@@ -211,6 +211,36 @@ TEST(LongLineTest, CellsAndUtf8FollowEditsOfALongLine) {
   EXPECT_FALSE(m.LineHasTabs(1));
 }
 
+// A byte inside a character is shown where the character starts, the cell a caret there is
+// drawn at and a click on it lands on, on a short line as on a long one with cell summaries.
+TEST(LongLineTest, AByteInsideACharacterIsShownWhereTheCharacterStarts) {
+  // "a" tab "中" (bytes 2..4, cells 8..9) "é" (bytes 5..6, cell 10) "z"; the second copy
+  // starts at cell 12 and its tab reaches 16, 8 cells on from the first.
+  const std::string piece = "a\t\xe4\xb8\xad\xc3\xa9z";
+  struct Inside {
+    size_t byte;  // in the piece
+    int cell;     // from the piece's start, which is on a tab stop
+  };
+  const Inside kInside[] = {{3, 8}, {4, 8}, {6, 10}};
+  for (size_t before : {size_t{0}, TLineCells::kMinLength + 7 * 8}) {
+    SCOPED_TRACE("bytes before " + std::to_string(before));
+    TCodeEditorModel m;
+    const std::string lead(before, 'x');  // a multiple of the tab width
+    m.Lines().LoadBuffer(lead + piece + piece + "\n");
+    ASSERT_TRUE(m.IsUtf8());
+    EXPECT_EQ(m.CellsOf(0) != nullptr, before > 0);
+    for (const Inside& in : kInside) {
+      for (size_t copy : {size_t{0}, piece.size()}) {
+        const int at = static_cast<int>(before + copy + in.byte);
+        const int cell = static_cast<int>(before) + (copy ? 8 : 0) + in.cell;
+        EXPECT_EQ(m.DisplayColumn(0, at), cell) << "byte " << at;
+        EXPECT_EQ(CellColumn(m.Lines().LineView(0), static_cast<size_t>(at), kUtf8, 8), cell);
+        EXPECT_EQ(m.DisplayColumn(0, m.ByteColumnAt(0, cell, false)), cell) << "cell " << cell;
+      }
+    }
+  }
+}
+
 TEST(LongLineTest, ResumingAtAnyPointGivesTheTokensOfAScanFromTheLineStart) {
   // Constructs of many languages on a few lines; an entity after text is carried from one
   // token to the next (HTML), so it needs the point's extra state.

@@ -2,6 +2,7 @@
 // in cells, and the mapping between byte columns and cells.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,54 @@ TEST(DisplayRule, ByteColumnInsideACharacterCountsOnlyWholeCharacters) {
   const std::string line = "a\xE4\xB8\xAD";
   EXPECT_EQ(CellColumn(line, 2, kUtf8, 8), 1);
   EXPECT_EQ(CellColumn(line, 4, kUtf8, 8), 3);
+}
+
+// Long runs of plain characters are stepped over eight bytes at a time: the columns must be
+// those of a walk one character at a time, wherever a tab or a wider character falls in a
+// run, from the line start or from a known point.
+TEST(DisplayRule, ColumnsAgreeWithAWalkOneCharacterAtATime) {
+  const std::vector<std::string> kPieces = {"abcdefghijk", "\t", "\xe4\xb8\xad", "e\xcc\x81", "xy",
+                                            "\xe9",        " ",  "0123456"};
+  std::mt19937 rng(11);
+  for (TTextEncoding enc : {kUtf8, kW1252}) {
+    for (int round = 0; round < 60; ++round) {
+      std::string line;
+      while (line.size() < 90) {
+        const std::string& piece = kPieces[rng() % kPieces.size()];
+        if (enc == kUtf8 && piece == "\xe9") continue;  // keep the UTF-8 lines valid
+        line += piece;
+      }
+      const int tw = 1 + static_cast<int>(rng() % 8);
+      SCOPED_TRACE(line + " tab width " + std::to_string(tw));
+      // The walk: the cell of every character start, and of the line's end.
+      std::vector<size_t> starts;
+      std::vector<int> cells;
+      for (size_t pos = 0, cell = 0; pos <= line.size();) {
+        starts.push_back(pos);
+        cells.push_back(static_cast<int>(cell));
+        if (pos == line.size()) break;
+        cell = static_cast<size_t>(StepCell(line, pos, static_cast<int>(cell), enc, tw));
+      }
+      for (size_t k = 0; k < starts.size(); ++k) {
+        ASSERT_EQ(CellColumn(line, starts[k], enc, tw), cells[k]) << "byte " << starts[k];
+        // Bytes inside the character show where it starts.
+        for (size_t b = starts[k] + 1; k + 1 < starts.size() && b < starts[k + 1]; ++b)
+          ASSERT_EQ(CellColumn(line, b, enc, tw), cells[k]) << "byte " << b;
+        const size_t mid = k / 2;
+        ASSERT_EQ(CellColumnFrom(line, starts[mid], cells[mid], starts[k], enc, tw), cells[k]);
+      }
+      // Every cell up to the end maps to the character that covers it (a zero-width one
+      // covers none and goes with the one before it).
+      for (int cell = 0; cell <= cells.back(); ++cell) {
+        size_t k = 0;
+        while (k + 1 < starts.size() && cells[k + 1] <= cell) ++k;
+        const size_t want = starts[k];
+        ASSERT_EQ(ByteColumnAtCell(line, cell, enc, tw), want) << "cell " << cell;
+        int atEnd = -1;
+        ASSERT_EQ(ByteColumnAtCellFrom(line, 0, 0, cell, enc, tw, atEnd), want) << "cell " << cell;
+      }
+    }
+  }
 }
 
 TEST(DisplayRule, InvalidUtf8BytesShowAsOneReplacementCellEach) {

@@ -485,14 +485,47 @@ TEST_F(TextFileDir, LoadFileReadsANamedPipe) {
 // every other failure, and the old lines stay: whether the buffer cannot be had (a 256 MB file)
 // or the records of its lines, in the editor's load that announces every line (1.5 MB of bare
 // line breaks need some 24 MB of them) as in a large load cut on several threads (3 MB, some
-// 48 MB). The child's address space is capped just above what it uses.
+// 48 MB). Each load runs in a freshly started copy of this program whose address space is
+// capped just above what it uses: a forked child would inherit the heap the tests before left
+// free, and load into it without asking for more.
 TEST_F(TextFileDir, OutOfMemoryWhileLoadingIsBadAllocAndKeepsTheOldLines) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char* name;
     size_t size;
     bool sparse;      // zeros without disk; else line breaks
     bool announced;   // a LineAdded subscriber, as the editor has
     rlim_t headroom;  // address space left to the child
+  };
+  // 0: bad_alloc and the old lines kept; 1: loaded; 2: bad_alloc, lines changed; 3: no cap;
+  // 4: another exception.
+  auto loadCapped = [this](const Case& c) {
+    TEditStringList store;
+    store.AddLine("old");
+    int announced = 0;
+    if (c.announced) store.LineAdded = [&announced](int, std::string_view) { ++announced; };
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit old{};
+    if (::getrlimit(RLIMIT_AS, &old) != 0) return 3;
+    const rlim_t cap =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + c.headroom;
+    rlimit limit{cap, old.rlim_max};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) return 3;
+    int code = 1;
+    try {
+      store.LoadFile((dir_ / "big.txt").string());
+    } catch (const std::bad_alloc&) {
+      code =
+          store.LineCount() == 1 && store.GetLine(0) == "old" && store.UpdateDepth() == 0 ? 0 : 2;
+    } catch (...) {
+      code = 4;
+    }
+    // The child leaves without its fixture's tear-down: it takes its directory with it.
+    ::setrlimit(RLIMIT_AS, &old);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+    return code;
   };
   for (const Case& c :
        {Case{"buffer", size_t{256} << 20, true, false, rlim_t{32} << 20},
@@ -506,33 +539,7 @@ TEST_F(TextFileDir, OutOfMemoryWhileLoadingIsBadAllocAndKeepsTheOldLines) {
     } else {
       WriteBytes(big, std::string(c.size, '\n'));
     }
-    pid_t child = ::fork();
-    if (child == 0) {
-      TEditStringList store;
-      store.AddLine("old");
-      int announced = 0;
-      if (c.announced) store.LineAdded = [&announced](int, std::string_view) { ++announced; };
-      long pages = 0;
-      std::ifstream("/proc/self/statm") >> pages;
-      const rlim_t cap =
-          static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + c.headroom;
-      rlimit limit{cap, cap};
-      if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-      int code = 1;
-      try {
-        store.LoadFile(big.string());
-      } catch (const std::bad_alloc&) {
-        code =
-            store.LineCount() == 1 && store.GetLine(0) == "old" && store.UpdateDepth() == 0 ? 0 : 2;
-      } catch (...) {
-        code = 4;
-      }
-      ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EXIT(::_exit(loadCapped(c)), testing::ExitedWithCode(0), "");
   }
 }
 #endif
