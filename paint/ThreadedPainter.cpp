@@ -747,6 +747,37 @@ void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s
   s.shortRead = w.Short();
 }
 
+// The first pass over chunk c of a file painted as it is read, the chunks before it read and
+// numbered up to `numberedEnd`: that is where its lines begin (no line does when the chunk's
+// bytes lie before it). The lines of an ASCII chunk are counted when they are cut for painting.
+void ScanChunkAsRead(FileWindow& w, size_t chunkBytes, int c, int chunks, size_t numberedEnd,
+                     ChunkScan& s) {
+  const size_t from = static_cast<size_t>(c) * chunkBytes;
+  s = ChunkScan{};
+  if (c > 0 && numberedEnd >= from + chunkBytes) {
+    s.empty = true;
+    s.shortRead = w.Short();
+    return;
+  }
+  s.begin = numberedEnd;
+  s.end = std::max(c + 1 == chunks ? w.Limit() : LineStartAfter(w, from + chunkBytes), s.begin);
+  const std::string_view text = w.From(s.begin, s.end - s.begin).substr(0, s.end - s.begin);
+  s.end = s.begin + text.size();
+  s.ascii = Ascii(text);
+  if (!s.ascii) {
+    s.utf8 = IsValidUtf8(text);
+    s.lines = CountLines(text.data(), text.size());
+  }
+  if (text.size() > size_t{INT32_MAX}) {
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t k = FindBreak(text.data() + pos, text.size() - pos);
+      if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
+      pos += k + (pos + k < text.size() ? BreakLength(text.substr(pos + k)) : 0);
+    }
+  }
+  s.shortRead = w.Short();
+}
+
 // Where the chunks of the document come from: the lines of a store, or a regular file read in
 // chunks by its first pass.
 struct Source {
@@ -825,19 +856,20 @@ void LoadChunk(const Source& src, int c, Chunk& chunk) {
   chunk.changed = shortRead || static_cast<int64_t>(chunk.lines.size()) != s.lines;
 }
 
-// Fetches file chunk c's lines, numbered, from the window its first pass has just read (read
-// again where the numbering moved it).
-void LoadChunkFrom(FileWindow& w, const Source& src, int c, Chunk& chunk) {
+// Fetches file chunk c's lines from the window ScanChunkAsRead has just read, and numbers them.
+void LoadChunkAsRead(FileWindow& w, Source& src, int c, Chunk& chunk) {
   chunk.lines.clear();
-  chunk.first = src.starts[static_cast<size_t>(c)];
-  const ChunkScan& s = src.scans[static_cast<size_t>(c)];
+  ChunkScan& s = src.scans[static_cast<size_t>(c)];
   const size_t n = s.end - s.begin;
-  std::string_view bytes = w.From(s.begin, n).substr(0, n);
+  const std::string_view bytes = n > 0 ? w.From(s.begin, n).substr(0, n) : std::string_view();
   char* data = chunk.text.Reserve(bytes.size());
   std::memcpy(data, bytes.data(), bytes.size());
   data[bytes.size()] = '\0';
   CutLines(data, bytes.size(), chunk.lines);
-  chunk.changed = bytes.size() != n || static_cast<int64_t>(chunk.lines.size()) != s.lines;
+  s.lines = static_cast<int64_t>(chunk.lines.size());
+  src.Number(static_cast<size_t>(c));
+  chunk.first = src.starts[static_cast<size_t>(c)];
+  chunk.changed = bytes.size() != n;
 }
 
 // Paints the chunk's lines from the state the painter's highlighter holds, the first line
@@ -1353,10 +1385,9 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
       const int chunks = src.Chunks();
       for (; c < chunks; ++c) {
         ChunkScan& s = src.scans[static_cast<size_t>(c)];
-        ScanChunk(window, src.chunkBytes, c, chunks, s);
+        ScanChunkAsRead(window, src.chunkBytes, c, chunks, src.numberedEnd, s);
         if (!s.ascii) break;
-        src.Number(static_cast<size_t>(c));
-        LoadChunkFrom(window, src, c, chunk);
+        LoadChunkAsRead(window, src, c, chunk);
         chunk.assumedStyle = chunk.endStyle;
         PaintChunk(main, *job, chunk, false);
         changed = changed || chunk.changed;

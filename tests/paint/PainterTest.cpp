@@ -349,18 +349,22 @@ TEST_F(FileChunks, AFileThatChangedSizeIsPaintedAsReadAndReported) {
   std::string text;
   for (int i = 0; text.size() < 20000; ++i) text += "int v" + std::to_string(i) + "; /* c\n*/\n";
   WriteFile(text);
+  // With line numbers the whole file is counted before painting; without them one thread
+  // paints an ASCII file as it reads it.
   for (int threads : {1, 4}) {
-    SCOPED_TRACE(threads);
-    bool same = true;
-    // Shrunk after it was measured: 100 bytes seemed to be there that are not.
-    EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, true, 512, threads, same, text.size() + 100),
-              Loaded(text, TPaintFormat::pfAnsi, true));
-    EXPECT_FALSE(same);
-    // Grown after it was measured: the bytes up to the size measured are painted.
-    same = true;
-    EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, false, 512, threads, same, text.size() - 7),
-              Loaded(text.substr(0, text.size() - 7), TPaintFormat::pfAnsi, false));
-    EXPECT_FALSE(same);
+    for (bool numbers : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "threads " << threads << " numbers " << numbers);
+      bool same = true;
+      // Shrunk after it was measured: 100 bytes seemed to be there that are not.
+      EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, numbers, 512, threads, same, text.size() + 100),
+                Loaded(text, TPaintFormat::pfAnsi, numbers));
+      EXPECT_FALSE(same);
+      // Grown after it was measured: the bytes up to the size measured are painted.
+      same = true;
+      EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, numbers, 512, threads, same, text.size() - 7),
+                Loaded(text.substr(0, text.size() - 7), TPaintFormat::pfAnsi, numbers));
+      EXPECT_FALSE(same);
+    }
   }
 }
 
