@@ -166,19 +166,23 @@ class LinePainter {
     // way).
     const std::string_view text = tabbed ? ExpandTabs(raw, job.tabWidth) : raw;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const bool scanned = h_->Enabled();
+    if (scanned) h_->ScanLine(text, i, tokens_);
+    // Room for the whole line at once: its text, and a code for each switch (at most two per
+    // token: the blanks before it, then the token) and for the line's end.
+    const size_t switchCount = scanned ? 2 * tokens_.size() + 2 : 2;
+    char* o = out.Room(text.size() + switchCount * TPaintCode::kBlock);
     size_t pending = 0;  // the first byte not yet written
     TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
       const size_t n = to - pending;
-      char* o = out.Room(n + TPaintCode::kBlock);
       CopyText(o, text.data() + pending, n);
       if (tabbed) TabsToBlanks(o, n);
-      out.SetEnd(code.Put(o + n));
+      o = code.Put(o + n);
       pending = to;
     };
     auto put = [&](size_t at, int from, int to) { copy(at, codes.Switch(from, to)); };
-    if (h_->Enabled()) {
-      h_->ScanLine(text, i, tokens_);
+    if (scanned) {
       size_t next = 0;  // the end of what has been painted
       for (const TLineToken& t : tokens_) {
         // Token ends never go back (an empty token changes nothing).
@@ -189,6 +193,7 @@ class LinePainter {
     }
     switches.End(text.size(), put);
     copy(text.size(), codes.lineEnds[static_cast<size_t>(switches.Current())]);
+    out.SetEnd(o);
     return job.After(switches.Current());
   }
 
