@@ -868,7 +868,7 @@ void LoadChunkAsRead(FileWindow& w, Source& src, int c, Chunk& chunk) {
   const size_t n = s.end - s.begin;
   const std::string_view bytes = n > 0 ? w.From(s.begin, n).substr(0, n) : std::string_view();
   char* data = chunk.text.Reserve(bytes.size());
-  std::memcpy(data, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
   data[bytes.size()] = '\0';
   CutLines(data, bytes.size(), chunk.lines);
   s.lines = static_cast<int64_t>(chunk.lines.size());
