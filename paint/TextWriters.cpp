@@ -49,6 +49,19 @@ TByteTable::TByteTable(TTextEncoding enc, bool html) : html_(html) {
 
 namespace {
 
+// "R;G;B" of a colour in decimal, after `prefix`: the codes tables are built for every pair of
+// styles at start-up, where a formatted print per code would cost more than the rest.
+std::string RgbCode(const char* prefix, TColor rgb) {
+  std::string out = prefix;
+  for (const unsigned v : {RedOf(rgb), GreenOf(rgb), BlueOf(rgb)}) {
+    if (out.size() > std::char_traits<char>::length(prefix)) out += ';';
+    if (v >= 100) out += static_cast<char>('0' + v / 100);
+    if (v >= 10) out += static_cast<char>('0' + v / 10 % 10);
+    out += static_cast<char>('0' + v % 10);
+  }
+  return out;
+}
+
 void AppendHex6(std::string& out, TColor rgb) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "#%02X%02X%02X", RedOf(rgb), GreenOf(rgb), BlueOf(rgb));
@@ -128,10 +141,7 @@ class TAnsiWriter : public TTextWriter {
   static constexpr int kReset = -1;  // the terminal's own state, before the page
   static std::string BgCode(TColor bg, bool alone) {
     if (bg == clNone) return alone ? "\x1b[49m" : "49";  // the terminal's own
-    char buf[32];
-    std::snprintf(buf, sizeof buf, alone ? "\x1b[48;2;%u;%u;%um" : "48;2;%u;%u;%u", RedOf(bg),
-                  GreenOf(bg), BlueOf(bg));
-    return buf;
+    return alone ? RgbCode("\x1b[48;2;", bg) + "m" : RgbCode("48;2;", bg);
   }
   std::string Transition(int from, int to) const {
     const TPaintStyle& b = styles_[static_cast<size_t>(to)];
@@ -151,14 +161,12 @@ class TAnsiWriter : public TTextWriter {
       if (had && !has) codes.push_back(f.off);
       if (!had && has) codes.push_back(f.on);
     }
-    char buf[32];
     if (fromStart && b.fg == clNone) {
       // The reset leaves the terminal's own foreground.
     } else if (b.fg == clNone && a.fg != b.fg) {
       codes.push_back("39");
     } else if (fromStart || a.fg != b.fg) {
-      std::snprintf(buf, sizeof buf, "38;2;%u;%u;%u", RedOf(b.fg), GreenOf(b.fg), BlueOf(b.fg));
-      codes.push_back(buf);
+      codes.push_back(RgbCode("38;2;", b.fg));
     }
     if (fromStart ? b.bg != clNone : a.bg != b.bg) codes.push_back(BgCode(b.bg, false));
     if (codes.empty()) return {};

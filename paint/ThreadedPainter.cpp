@@ -29,7 +29,6 @@
 #include "paint/PaintStyles.h"
 #include "paint/TextWriters.h"
 #include "text/SystemResources.h"
-#include "text/TabExpansion.h"
 
 namespace quill {
 
@@ -165,26 +164,25 @@ class LinePainter {
     // ASCII written as it is: a cell is a byte of the expanded line, and the text between two
     // switches goes out in one copy (the tabs of an expanded line turned into blanks on the
     // way).
-    std::string_view text = raw;
-    if (tabbed) {
-      expanded_.clear();
-      AppendExpandedTabs(raw, job.tabWidth, expanded_);
-      text = expanded_;
-    }
+    const std::string_view text = tabbed ? ExpandTabs(raw, job.tabWidth) : raw;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const bool scanned = h_->Enabled();
+    if (scanned) h_->ScanLine(text, i, tokens_);
+    // Room for the whole line at once: its text, and a code for each switch (at most two per
+    // token: the blanks before it, then the token) and for the line's end.
+    const size_t switchCount = scanned ? 2 * tokens_.size() + 2 : 2;
+    char* o = out.Room(text.size() + switchCount * TPaintCode::kBlock);
     size_t pending = 0;  // the first byte not yet written
     TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
       const size_t n = to - pending;
-      char* o = out.Room(n + TPaintCode::kBlock);
       CopyText(o, text.data() + pending, n);
       if (tabbed) TabsToBlanks(o, n);
-      out.SetEnd(code.Put(o + n));
+      o = code.Put(o + n);
       pending = to;
     };
     auto put = [&](size_t at, int from, int to) { copy(at, codes.Switch(from, to)); };
-    if (h_->Enabled()) {
-      h_->ScanLine(text, i, tokens_);
+    if (scanned) {
       size_t next = 0;  // the end of what has been painted
       for (const TLineToken& t : tokens_) {
         // Token ends never go back (an empty token changes nothing).
@@ -195,6 +193,7 @@ class LinePainter {
     }
     switches.End(text.size(), put);
     copy(text.size(), codes.lineEnds[static_cast<size_t>(switches.Current())]);
+    out.SetEnd(o);
     return job.After(switches.Current());
   }
 
@@ -320,6 +319,60 @@ class LinePainter {
       if (o[k] == '\t') o[k] = ' ';
   }
 
+  // The line with its tabs expanded as the line store expands them (a tab becomes the run of
+  // tabs that reaches the next stop, or one blank where the width is 1 or less), a NUL after
+  // it; it stays valid until the next call.
+  std::string_view ExpandTabs(std::string_view raw, int tabWidth) {
+    const size_t w = tabWidth > 1 ? static_cast<size_t>(tabWidth) : 1;
+    const size_t room = raw.size() * w + 32;  // the widest expansion, and 16-byte stores past it
+    if (room > expandedRoom_) {
+      expandedRoom_ = std::max(room, 2 * expandedRoom_);
+      expanded_ = std::make_unique<char[]>(expandedRoom_);
+    }
+    char* const o = expanded_.get();
+    const char* const p = raw.data();
+    const size_t n = raw.size();
+    const bool powerOfTwo = (w & (w - 1)) == 0;
+    size_t i = 0, col = 0;  // col: the expanded length so far, the column of byte i
+    for (;;) {
+#if defined(__SSE2__)
+      // Sixteen bytes at a time, stored whole: a tab among them is written over below.
+      const __m128i tab = _mm_set1_epi8('\t');
+      for (; i + 16 <= n; i += 16, col += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + col), v);
+        const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+        if (hit) {
+          const size_t k = static_cast<size_t>(__builtin_ctz(hit));
+          i += k;
+          col += k;
+          break;
+        }
+      }
+#endif
+      while (i < n && p[i] != '\t') o[col++] = p[i++];
+      if (i >= n) break;
+      ++i;
+      if (w == 1) {
+        o[col++] = ' ';
+        continue;
+      }
+      const size_t run = w - (powerOfTwo ? col & (w - 1) : col % w);
+      if (w <= 16) {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + col), tab);
+#else
+        std::memset(o + col, '\t', 16);
+#endif
+      } else {
+        std::memset(o + col, '\t', run);
+      }
+      col += run;
+    }
+    o[col] = '\0';
+    return {o, col};
+  }
+
   static void PutBlanks(TOutBuffer& out, size_t n) {
     if (n == 0) return;
     std::memset(out.Room(n), ' ', n);
@@ -430,8 +483,9 @@ class LinePainter {
   TLineRunner runner_;
   const TByteTable* bytes_ = nullptr;
   std::vector<TRun> runs_;
-  std::vector<TLineToken> tokens_;  // the tokens of the line painted, reused
-  std::string expanded_;            // a line with tabs, expanded as the editor paints it
+  std::vector<TLineToken> tokens_;    // the tokens of the line painted, reused
+  std::unique_ptr<char[]> expanded_;  // a line with tabs, expanded as the editor paints it
+  size_t expandedRoom_ = 0;
 };
 
 // Whether every byte is below 0x80: most lines of source code, which then need no UTF-8
@@ -602,6 +656,7 @@ struct ChunkScan {
   size_t begin = 0, end = 0;
   bool empty = false;  // no line starts in its bytes
   int64_t lines = 0;
+  bool ascii = true;
   bool utf8 = true;
   bool shortRead = false;
 };
@@ -685,7 +740,39 @@ void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s
   const std::string_view text = w.From(s.begin, s.end - s.begin).substr(0, s.end - s.begin);
   s.end = s.begin + text.size();  // less where the file has become shorter
   s.lines = CountLines(text.data(), text.size());
-  s.utf8 = Ascii(text) || IsValidUtf8(text);
+  s.ascii = Ascii(text);
+  s.utf8 = s.ascii || IsValidUtf8(text);
+  if (text.size() > size_t{INT32_MAX}) {
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t k = FindBreak(text.data() + pos, text.size() - pos);
+      if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
+      pos += k + (pos + k < text.size() ? BreakLength(text.substr(pos + k)) : 0);
+    }
+  }
+  s.shortRead = w.Short();
+}
+
+// The first pass over chunk c of a file painted as it is read, the chunks before it read and
+// numbered up to `numberedEnd`: that is where its lines begin (no line does when the chunk's
+// bytes lie before it). The lines of an ASCII chunk are counted when they are cut for painting.
+void ScanChunkAsRead(FileWindow& w, size_t chunkBytes, int c, int chunks, size_t numberedEnd,
+                     ChunkScan& s) {
+  const size_t from = static_cast<size_t>(c) * chunkBytes;
+  s = ChunkScan{};
+  if (c > 0 && numberedEnd >= from + chunkBytes) {
+    s.empty = true;
+    s.shortRead = w.Short();
+    return;
+  }
+  s.begin = numberedEnd;
+  s.end = std::max(c + 1 == chunks ? w.Limit() : LineStartAfter(w, from + chunkBytes), s.begin);
+  const std::string_view text = w.From(s.begin, s.end - s.begin).substr(0, s.end - s.begin);
+  s.end = s.begin + text.size();
+  s.ascii = Ascii(text);
+  if (!s.ascii) {
+    s.utf8 = IsValidUtf8(text);
+    s.lines = CountLines(text.data(), text.size());
+  }
   if (text.size() > size_t{INT32_MAX}) {
     for (size_t pos = 0; pos < text.size();) {
       const size_t k = FindBreak(text.data() + pos, text.size() - pos);
@@ -715,24 +802,30 @@ struct Source {
   // Numbers the lines of a file's chunks once the first pass has scanned them all, and
   // joins the chunks where a file that changed while read made them disagree.
   bool Utf8AfterScan() {
-    bool utf8 = true;
-    int64_t line = 0;
-    size_t at = 0;
     starts.clear();
-    for (ChunkScan& s : scans) {
-      if (s.empty) s.begin = s.end = at;
-      if (s.begin != at || s.shortRead) changed = true;
-      s.begin = at;
-      s.end = std::max(s.end, at);
-      at = s.end;
-      utf8 = utf8 && s.utf8;
-      starts.push_back(static_cast<int>(line));
-      line += s.lines;
-      if (line > INT_MAX) throw std::length_error("more than 2147483647 lines");
-    }
-    starts.push_back(static_cast<int>(line));
+    numberedLines = 0;
+    numberedEnd = 0;
+    bool utf8 = true;
+    for (size_t c = 0; c < scans.size(); ++c) utf8 = Number(c) && utf8;
+    starts.push_back(static_cast<int>(numberedLines));
     return utf8;
   }
+  // Numbers the lines of chunk c, the chunks before it numbered: whether it is UTF-8.
+  bool Number(size_t c) {
+    ChunkScan& s = scans[c];
+    const size_t at = numberedEnd;
+    if (s.empty) s.begin = s.end = at;
+    if (s.begin != at || s.shortRead) changed = true;
+    s.begin = at;
+    s.end = std::max(s.end, at);
+    numberedEnd = s.end;
+    starts.push_back(static_cast<int>(numberedLines));
+    numberedLines += s.lines;
+    if (numberedLines > INT_MAX) throw std::length_error("more than 2147483647 lines");
+    return s.utf8;
+  }
+  int64_t numberedLines = 0;  // the lines of the chunks numbered
+  size_t numberedEnd = 0;     // and where the last of them ends
 };
 
 // A run of whole lines painted in one go, with the state at the start of each line and where
@@ -768,9 +861,27 @@ void LoadChunk(const Source& src, int c, Chunk& chunk) {
   chunk.changed = shortRead || static_cast<int64_t>(chunk.lines.size()) != s.lines;
 }
 
+// Fetches file chunk c's lines from the window ScanChunkAsRead has just read, and numbers them.
+void LoadChunkAsRead(FileWindow& w, Source& src, int c, Chunk& chunk) {
+  chunk.lines.clear();
+  ChunkScan& s = src.scans[static_cast<size_t>(c)];
+  const size_t n = s.end - s.begin;
+  const std::string_view bytes = n > 0 ? w.From(s.begin, n).substr(0, n) : std::string_view();
+  char* data = chunk.text.Reserve(bytes.size());
+  if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+  data[bytes.size()] = '\0';
+  CutLines(data, bytes.size(), chunk.lines);
+  s.lines = static_cast<int64_t>(chunk.lines.size());
+  src.Number(static_cast<size_t>(c));
+  chunk.first = src.starts[static_cast<size_t>(c)];
+  chunk.changed = bytes.size() != n;
+}
+
 // Paints the chunk's lines from the state the painter's highlighter holds, the first line
-// written from chunk.assumedStyle.
-void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk) {
+// written from chunk.assumedStyle. `mendable`: with the state, style and output offset of each
+// line kept, for a chunk painted from a guess (a chunk that follows on from the one before
+// needs none of them).
+void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk, bool mendable = true) {
   TCustomHighlighter& h = p.Highlighter();
   chunk.out.Clear();
   chunk.states.clear();
@@ -783,9 +894,11 @@ void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk) {
     const int i = chunk.first + static_cast<int>(k);
     // Known states: every line from its own, as the editor paints it.
     if (known) h.RestoreState(job.lines->GetLineState(i));
-    chunk.states.push_back(h.LineEndState());
-    chunk.styles.push_back(style);
-    chunk.offsets.push_back(chunk.out.Size());
+    if (mendable) {
+      chunk.states.push_back(h.LineEndState());
+      chunk.styles.push_back(style);
+      chunk.offsets.push_back(chunk.out.Size());
+    }
     style = p.Line(job, chunk.lines[k], i, chunk.out, style);
   }
   chunk.endState = h.LineEndState();
@@ -1226,9 +1339,12 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
   } stopThreads{m.parallel};
 
   // The decoding of the whole document, and for a file its lines, found before anything is
-  // painted.
-  bool utf8;
-  if (m.parallel) {
+  // painted; but a file painted by one thread without line numbers is scanned as it is painted
+  // while its text is ASCII, which paints the same in either decoding.
+  const bool asRead = !m.parallel && !src.lines && !o.lineNumbers;
+  bool utf8 = true;
+  if (asRead) {
+  } else if (m.parallel) {
     m.parallel->Plan(src);
     utf8 = m.parallel->Checked();
     if (!src.lines) utf8 = src.Utf8AfterScan();
@@ -1240,7 +1356,7 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
       ScanChunk(window, src.chunkBytes, c, src.Chunks(), src.scans[static_cast<size_t>(c)]);
     utf8 = src.Utf8AfterScan();
   }
-  const int count = src.starts.back();
+  const int count = asRead ? 0 : src.starts.back();  // for the line numbers
   if (o.lineNumbers) numbers.emplace(m.html, styles, LineNumberColor(o.look), count);
   // A file's lines are expanded by the line store's own tab width.
   job.emplace(Job{src.lines,
@@ -1264,7 +1380,7 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
   writer->Begin(out);
   sink(out);
   out.clear();
-  if (count > 0) h.ResetState();
+  if (count > 0 || asRead) h.ResetState();
   main.UseBytes(utf8 ? m.utf8Bytes : m.w1252Bytes,
                 utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
   bool changed = src.changed;
@@ -1274,10 +1390,35 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
   } else {
     Chunk chunk;
     chunk.endStyle = job->codes.start;
-    for (int c = 0; c < src.Chunks(); ++c) {
+    int c = 0;
+    if (asRead) {
+      FileWindow window(src.fd, src.size, src.chunkBytes + kLineWant);
+      const int chunks = src.Chunks();
+      for (; c < chunks; ++c) {
+        ChunkScan& s = src.scans[static_cast<size_t>(c)];
+        ScanChunkAsRead(window, src.chunkBytes, c, chunks, src.numberedEnd, s);
+        if (!s.ascii) break;
+        LoadChunkAsRead(window, src, c, chunk);
+        chunk.assumedStyle = chunk.endStyle;
+        PaintChunk(main, *job, chunk, false);
+        changed = changed || chunk.changed;
+        sink(chunk.out.View());
+      }
+      // Other bytes than ASCII: the rest of the file decides the decoding before it is painted.
+      utf8 = true;
+      for (int k = c; k < chunks; ++k) {
+        if (k > c) ScanChunk(window, src.chunkBytes, k, chunks, src.scans[static_cast<size_t>(k)]);
+        utf8 = src.Number(static_cast<size_t>(k)) && utf8;
+      }
+      src.starts.push_back(static_cast<int>(src.numberedLines));
+      changed = changed || src.changed;
+      main.UseBytes(utf8 ? m.utf8Bytes : m.w1252Bytes,
+                    utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
+    }
+    for (; c < src.Chunks(); ++c) {
       LoadChunk(src, c, chunk);
       chunk.assumedStyle = chunk.endStyle;
-      PaintChunk(main, *job, chunk);  // the state carries on from the chunk before
+      PaintChunk(main, *job, chunk, false);  // the state carries on from the chunk before
       changed = changed || chunk.changed;
       sink(chunk.out.View());
     }

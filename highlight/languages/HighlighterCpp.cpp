@@ -479,8 +479,14 @@ void TCppHighlighter::SingleSymbolProc() {
 void TCppHighlighter::SymbolWithSecond(std::string_view seconds) {
   tokenID_ = Symbol;
   ++run_;
-  unsigned char c = CharAt(run_);
-  if (c != 0 && seconds.find(static_cast<char>(c)) != std::string_view::npos) ++run_;
+  const char c = static_cast<char>(CharAt(run_));
+  // A loop over the one to three seconds, not a library search: this runs for most symbols.
+  if (c != 0)
+    for (const char second : seconds)
+      if (second == c) {
+        ++run_;
+        break;
+      }
 }
 
 void TCppHighlighter::NotSymbolProc() {

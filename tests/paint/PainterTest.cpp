@@ -169,6 +169,46 @@ TEST(ThreadedPainter, ThreadsAndModesGiveTheSameBytes) {
   }
 }
 
+// An ASCII line's tabs become the blanks up to the store's next stop, at every tab width: the
+// terminal's text (the escape codes taken out) is the store's expanded line. Tabs stand at the
+// start, the end, in runs, and past the first sixteen bytes.
+TEST(ThreadedPainter, TabsReachTheStoresStopsAtEveryWidth) {
+  const char* texts[] = {"\tx",
+                         "ab\tc\t\td",
+                         "x\t",
+                         "\t\t\t",
+                         "int  a_long_identifier = 1;\t// and\ta comment\t\t/* */",
+                         "0123456789abcdefghijklmnopq\tr",
+                         "/* open\t",
+                         "\t still\t*/ y;"};
+  auto terminalText = [](const std::string& ansi) {
+    std::string text;
+    for (size_t i = 0; i < ansi.size(); ++i) {
+      if (ansi[i] != '\x1b') {
+        text += ansi[i];
+        continue;
+      }
+      i += 2;  // ESC [
+      while (i < ansi.size() && !(ansi[i] >= '@' && ansi[i] <= '~')) ++i;
+    }
+    return text;
+  };
+  for (int width : {1, 2, 3, 4, 8, 20}) {
+    SCOPED_TRACE(width);
+    TEditStringList lines;
+    lines.SetTabWidth(width);
+    for (const char* t : texts) lines.AddLine(t);
+    std::string want;
+    for (int i = 0; i < lines.LineCount(); ++i) {
+      std::string e = lines.GetExpandedLine(i);
+      for (char& c : e)
+        if (c == '\t') c = ' ';
+      want += e + "\n";
+    }
+    EXPECT_EQ(terminalText(Paint(lines, "cpp", TPaintFormat::pfAnsi, 1)), want);
+  }
+}
+
 TEST(ThreadedPainter, PaintsOneDocumentAfterAnother) {
   TEditStringList first, second;
   FillMixed(first, 30000);
@@ -363,18 +403,22 @@ TEST_F(FileChunks, AFileThatChangedSizeIsPaintedAsReadAndReported) {
   std::string text;
   for (int i = 0; text.size() < 20000; ++i) text += "int v" + std::to_string(i) + "; /* c\n*/\n";
   WriteFile(text);
+  // With line numbers the whole file is counted before painting; without them one thread
+  // paints an ASCII file as it reads it.
   for (int threads : {1, 4}) {
-    SCOPED_TRACE(threads);
-    bool same = true;
-    // Shrunk after it was measured: 100 bytes seemed to be there that are not.
-    EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, true, 512, threads, same, text.size() + 100),
-              Loaded(text, TPaintFormat::pfAnsi, true));
-    EXPECT_FALSE(same);
-    // Grown after it was measured: the bytes up to the size measured are painted.
-    same = true;
-    EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, false, 512, threads, same, text.size() - 7),
-              Loaded(text.substr(0, text.size() - 7), TPaintFormat::pfAnsi, false));
-    EXPECT_FALSE(same);
+    for (bool numbers : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "threads " << threads << " numbers " << numbers);
+      bool same = true;
+      // Shrunk after it was measured: 100 bytes seemed to be there that are not.
+      EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, numbers, 512, threads, same, text.size() + 100),
+                Loaded(text, TPaintFormat::pfAnsi, numbers));
+      EXPECT_FALSE(same);
+      // Grown after it was measured: the bytes up to the size measured are painted.
+      same = true;
+      EXPECT_EQ(Chunked(TPaintFormat::pfAnsi, numbers, 512, threads, same, text.size() - 7),
+                Loaded(text.substr(0, text.size() - 7), TPaintFormat::pfAnsi, numbers));
+      EXPECT_FALSE(same);
+    }
   }
 }
 
