@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,7 +60,29 @@ class JsonWriter {
     std::memcpy(end_, piece.data(), piece.size());
     end_ += piece.size();
   }
-  void PutNumber(int64_t value) { end_ = std::to_chars(end_, end_ + 24, value).ptr; }
+  // Line numbers, columns and states are mostly small: up to four digits go in pairs from a
+  // table, the rest through to_chars.
+  void PutNumber(int64_t value) {
+    if (value >= 0 && value < 10000) {
+      const auto v = static_cast<unsigned>(value);
+      if (v < 10) {
+        *end_++ = static_cast<char>('0' + v);
+      } else if (v < 100) {
+        std::memcpy(end_, kDigitPairs + 2 * v, 2);
+        end_ += 2;
+      } else if (v < 1000) {
+        *end_ = static_cast<char>('0' + v / 100);
+        std::memcpy(end_ + 1, kDigitPairs + 2 * (v % 100), 2);
+        end_ += 3;
+      } else {
+        std::memcpy(end_, kDigitPairs + 2 * (v / 100), 2);
+        std::memcpy(end_ + 2, kDigitPairs + 2 * (v % 100), 2);
+        end_ += 4;
+      }
+      return;
+    }
+    end_ = std::to_chars(end_, end_ + 24, value).ptr;
+  }
   // ,KIND,"NAME"," : everything between a token's start and its text.
   void PutKind(const TCustomHighlighter& h, int kind) {
     if (kind < 0) {
@@ -112,12 +135,37 @@ class JsonWriter {
       throw std::length_error("token kind name too long");
     }
   }
-  // Printable ASCII other than the quote and the backslash: written as it stands.
+  // Printable ASCII other than the quote and the backslash: written as it stands. Eight bytes
+  // at a time; the last few are padded with a plain byte.
   static bool Plain(std::string_view s) {
-    for (unsigned char b : s)
-      if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') return false;
-    return true;
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t bad = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      bad |= Unplain(w);
+      if (bad) return false;
+    }
+    if (n == 0) return true;
+    uint64_t w = kOnes * 'a';
+    std::memcpy(&w, p, n);
+    return Unplain(w) == 0;
   }
+  // Nonzero when a byte of w is below 0x20, 0x7F or above, '"' or '\\'. The high bit of each
+  // byte's lane says so; a borrow may flag a byte above one that is flagged rightly, never
+  // a word with none.
+  static constexpr uint64_t kOnes = 0x0101010101010101u;
+  static constexpr uint64_t kHigh = 0x8080808080808080u;
+  static uint64_t Zero(uint64_t v) { return (v - kOnes) & ~v & kHigh; }
+  static uint64_t Unplain(uint64_t w) {
+    return (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | Zero(w ^ (kOnes * 0x7F)) |
+           Zero(w ^ (kOnes * '"')) | Zero(w ^ (kOnes * '\\'));
+  }
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
 
   std::unique_ptr<char[]> buffer_;
   char* end_;
