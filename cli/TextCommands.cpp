@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -94,20 +95,39 @@ class JsonWriter {
       return;
     }
     if (static_cast<size_t>(kind) >= kinds_.size()) kinds_.resize(static_cast<size_t>(kind) + 1);
-    std::string& piece = kinds_[static_cast<size_t>(kind)];
-    if (piece.empty()) {
-      piece = "," + std::to_string(kind) + ",\"";
-      AppendJsonString(piece, h.TokenKindName(kind));
-      piece += "\",\"";
+    Kind& k = kinds_[static_cast<size_t>(kind)];
+    if (k.size == 0) {
+      k.piece = "," + std::to_string(kind) + ",\"";
+      AppendJsonString(k.piece, h.TokenKindName(kind));
+      k.piece += "\",\"";
+      k.size = k.piece.size();
+      std::memcpy(k.bytes, k.piece.data(), std::min(k.size, sizeof k.bytes));
     }
-    if (piece.size() > 512) Room(piece.size());  // a name too long for the slack
-    Put(piece);
+    if (k.size <= sizeof k.bytes) {
+      // The whole array at once: the slack has room for the bytes past the piece.
+      std::memcpy(end_, k.bytes, sizeof k.bytes);
+      end_ += k.size;
+      return;
+    }
+    if (k.size > 512) Room(k.size);  // a name too long for the slack
+    Put(k.piece);
   }
   // Writes out the buffer once it is full.
   void Check() {
     if (Size() >= kLimit) Flush();
   }
   void PutText(std::string_view text) {
+    if (text.size() <= kShort) {
+      if (CopyPlain(text.data(), text.size(), end_)) {
+        end_ += text.size();
+      } else {
+        scratch_.clear();
+        AppendJsonString(scratch_, text);
+        Put(scratch_);
+      }
+      if (Size() >= kLimit) Flush();
+      return;
+    }
     for (size_t at = 0; at < text.size(); at += kSlice) {
       const std::string_view slice = text.substr(at, kSlice);
       if (Plain(slice)) {
@@ -134,6 +154,41 @@ class JsonWriter {
       // Cannot happen for the pieces this writer makes; kept as a bound.
       throw std::length_error("token kind name too long");
     }
+  }
+  // A token of source code is mostly short: copied and tested in words, past the end of the
+  // output written so far (the slack has room) and within the text only.
+  static constexpr size_t kShort = 64;
+  static bool CopyPlain(const char* p, size_t n, char* out) {
+    uint64_t w;
+    uint64_t bad = 0;
+    if (n >= 8) {
+      for (size_t at = 0; at + 8 <= n; at += 8) {
+        std::memcpy(&w, p + at, 8);
+        bad |= Unplain(w);
+        std::memcpy(out + at, &w, 8);
+      }
+      std::memcpy(&w, p + n - 8, 8);  // the last eight, again in part
+      std::memcpy(out + n - 8, &w, 8);
+      return (bad | Unplain(w)) == 0;
+    }
+    if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      std::memcpy(out, &a, 4);
+      std::memcpy(out + n - 4, &b, 4);
+      return Unplain(a | uint64_t{b} << 32) == 0;
+    }
+    if (n == 0) return true;
+    const unsigned char first = static_cast<unsigned char>(p[0]);
+    const unsigned char middle = static_cast<unsigned char>(p[n / 2]);
+    const unsigned char last = static_cast<unsigned char>(p[n - 1]);
+    out[0] = p[0];
+    out[n / 2] = p[n / 2];
+    out[n - 1] = p[n - 1];
+    w = kOnes * 'a';
+    w = (w & ~uint64_t{0xFFFFFF}) | first | uint64_t{middle} << 8 | uint64_t{last} << 16;
+    return Unplain(w) == 0;
   }
   // Printable ASCII other than the quote and the backslash: written as it stands. Eight bytes
   // at a time; the last few are padded with a plain byte.
@@ -169,7 +224,12 @@ class JsonWriter {
 
   std::unique_ptr<char[]> buffer_;
   char* end_;
-  std::vector<std::string> kinds_;
+  struct Kind {
+    char bytes[32];
+    size_t size = 0;
+    std::string piece;
+  };
+  std::vector<Kind> kinds_;
   std::string scratch_;
 };
 

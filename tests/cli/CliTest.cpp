@@ -66,7 +66,7 @@ TEST_F(CliTest, TokensOfAHugeTokenAndManyEmptyLines) {
 }
 
 // Text is tested for escapes several bytes at a time: a byte that needs one is found at every
-// place in a line, at every length, next to bytes that need none.
+// place in a line, at every length short and long, next to bytes that need none.
 TEST_F(CliTest, LinesEscapeEveryByteThatNeedsItWhereverItStands) {
   const std::pair<char, std::string> cases[] = {
       {'\x01', "\\u0001"}, {'\x1F', "\\u001f"},  {'\t', "\\t"},        {' ', " "},
@@ -76,7 +76,7 @@ TEST_F(CliTest, LinesEscapeEveryByteThatNeedsItWhereverItStands) {
   std::string text, expected = "{\"format\":\"Lf\",\"lines\":[";
   bool first = true;
   for (const auto& [byte, json] : cases) {
-    for (size_t length = 1; length <= 19; ++length) {
+    for (size_t length = 1; length <= 70; ++length) {
       for (size_t at = 0; at < length; ++at) {
         std::string line(length, 'b'), out(at, 'b');
         line[at] = byte;
