@@ -295,7 +295,10 @@ void TokensOfFile(const std::string& file, const std::string& lang,
     h->StartLine(lines.LineView(i), i);
     bool first = true;
     while (!h->AtLineEnd()) {
-      out.Put(first ? std::string_view("[") : std::string_view(",["));
+      if (first)
+        out.Put("[");
+      else
+        out.Put(",[");
       out.PutNumber(h->TokenStart());
       out.PutKind(*h, h->TokenKind());
       out.PutText(h->TokenView());
