@@ -61,28 +61,39 @@ class JsonWriter {
     std::memcpy(end_, piece.data(), piece.size());
     end_ += piece.size();
   }
-  // Line numbers, columns and states are mostly small: up to four digits go in pairs from a
+  // Line numbers, columns and states are mostly small: up to eight digits go in pairs from a
   // table, the rest through to_chars.
   void PutNumber(int64_t value) {
-    if (value >= 0 && value < 10000) {
+    if (value >= 0 && value < 100000000) {
       const auto v = static_cast<unsigned>(value);
-      if (v < 10) {
-        *end_++ = static_cast<char>('0' + v);
-      } else if (v < 100) {
-        std::memcpy(end_, kDigitPairs + 2 * v, 2);
-        end_ += 2;
-      } else if (v < 1000) {
-        *end_ = static_cast<char>('0' + v / 100);
-        std::memcpy(end_ + 1, kDigitPairs + 2 * (v % 100), 2);
-        end_ += 3;
+      if (v < 10000) {
+        PutUpTo4(v);
       } else {
-        std::memcpy(end_, kDigitPairs + 2 * (v / 100), 2);
-        std::memcpy(end_ + 2, kDigitPairs + 2 * (v % 100), 2);
+        PutUpTo4(v / 10000);
+        const unsigned low = v % 10000;
+        std::memcpy(end_, kDigitPairs + 2 * (low / 100), 2);
+        std::memcpy(end_ + 2, kDigitPairs + 2 * (low % 100), 2);
         end_ += 4;
       }
       return;
     }
     end_ = std::to_chars(end_, end_ + 24, value).ptr;
+  }
+  void PutUpTo4(unsigned v) {
+    if (v < 10) {
+      *end_++ = static_cast<char>('0' + v);
+    } else if (v < 100) {
+      std::memcpy(end_, kDigitPairs + 2 * v, 2);
+      end_ += 2;
+    } else if (v < 1000) {
+      *end_ = static_cast<char>('0' + v / 100);
+      std::memcpy(end_ + 1, kDigitPairs + 2 * (v % 100), 2);
+      end_ += 3;
+    } else {
+      std::memcpy(end_, kDigitPairs + 2 * (v / 100), 2);
+      std::memcpy(end_ + 2, kDigitPairs + 2 * (v % 100), 2);
+      end_ += 4;
+    }
   }
   // ,KIND,"NAME"," : everything between a token's start and its text.
   void PutKind(const TCustomHighlighter& h, int kind) {
