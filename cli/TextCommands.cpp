@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,7 +61,40 @@ class JsonWriter {
     std::memcpy(end_, piece.data(), piece.size());
     end_ += piece.size();
   }
-  void PutNumber(int64_t value) { end_ = std::to_chars(end_, end_ + 24, value).ptr; }
+  // Line numbers, columns and states are mostly small: up to eight digits go in pairs from a
+  // table, the rest through to_chars.
+  void PutNumber(int64_t value) {
+    if (value >= 0 && value < 100000000) {
+      const auto v = static_cast<unsigned>(value);
+      if (v < 10000) {
+        PutUpTo4(v);
+      } else {
+        PutUpTo4(v / 10000);
+        const unsigned low = v % 10000;
+        std::memcpy(end_, kDigitPairs + 2 * (low / 100), 2);
+        std::memcpy(end_ + 2, kDigitPairs + 2 * (low % 100), 2);
+        end_ += 4;
+      }
+      return;
+    }
+    end_ = std::to_chars(end_, end_ + 24, value).ptr;
+  }
+  void PutUpTo4(unsigned v) {
+    if (v < 10) {
+      *end_++ = static_cast<char>('0' + v);
+    } else if (v < 100) {
+      std::memcpy(end_, kDigitPairs + 2 * v, 2);
+      end_ += 2;
+    } else if (v < 1000) {
+      *end_ = static_cast<char>('0' + v / 100);
+      std::memcpy(end_ + 1, kDigitPairs + 2 * (v % 100), 2);
+      end_ += 3;
+    } else {
+      std::memcpy(end_, kDigitPairs + 2 * (v / 100), 2);
+      std::memcpy(end_ + 2, kDigitPairs + 2 * (v % 100), 2);
+      end_ += 4;
+    }
+  }
   // ,KIND,"NAME"," : everything between a token's start and its text.
   void PutKind(const TCustomHighlighter& h, int kind) {
     if (kind < 0) {
@@ -71,20 +106,39 @@ class JsonWriter {
       return;
     }
     if (static_cast<size_t>(kind) >= kinds_.size()) kinds_.resize(static_cast<size_t>(kind) + 1);
-    std::string& piece = kinds_[static_cast<size_t>(kind)];
-    if (piece.empty()) {
-      piece = "," + std::to_string(kind) + ",\"";
-      AppendJsonString(piece, h.TokenKindName(kind));
-      piece += "\",\"";
+    Kind& k = kinds_[static_cast<size_t>(kind)];
+    if (k.size == 0) {
+      k.piece = "," + std::to_string(kind) + ",\"";
+      AppendJsonString(k.piece, h.TokenKindName(kind));
+      k.piece += "\",\"";
+      k.size = k.piece.size();
+      std::memcpy(k.bytes, k.piece.data(), std::min(k.size, sizeof k.bytes));
     }
-    if (piece.size() > 512) Room(piece.size());  // a name too long for the slack
-    Put(piece);
+    if (k.size <= sizeof k.bytes) {
+      // The whole array at once: the slack has room for the bytes past the piece.
+      std::memcpy(end_, k.bytes, sizeof k.bytes);
+      end_ += k.size;
+      return;
+    }
+    if (k.size > 512) Room(k.size);  // a name too long for the slack
+    Put(k.piece);
   }
   // Writes out the buffer once it is full.
   void Check() {
     if (Size() >= kLimit) Flush();
   }
   void PutText(std::string_view text) {
+    if (text.size() <= kShort) {
+      if (CopyPlain(text.data(), text.size(), end_)) {
+        end_ += text.size();
+      } else {
+        scratch_.clear();
+        AppendJsonString(scratch_, text);
+        Put(scratch_);
+      }
+      if (Size() >= kLimit) Flush();
+      return;
+    }
     for (size_t at = 0; at < text.size(); at += kSlice) {
       const std::string_view slice = text.substr(at, kSlice);
       if (Plain(slice)) {
@@ -112,16 +166,81 @@ class JsonWriter {
       throw std::length_error("token kind name too long");
     }
   }
-  // Printable ASCII other than the quote and the backslash: written as it stands.
-  static bool Plain(std::string_view s) {
-    for (unsigned char b : s)
-      if (b < 0x20 || b >= 0x7F || b == '"' || b == '\\') return false;
-    return true;
+  // A token of source code is mostly short: copied and tested in words, past the end of the
+  // output written so far (the slack has room) and within the text only.
+  static constexpr size_t kShort = 64;
+  static bool CopyPlain(const char* p, size_t n, char* out) {
+    uint64_t w;
+    uint64_t bad = 0;
+    if (n >= 8) {
+      for (size_t at = 0; at + 8 <= n; at += 8) {
+        std::memcpy(&w, p + at, 8);
+        bad |= Unplain(w);
+        std::memcpy(out + at, &w, 8);
+      }
+      std::memcpy(&w, p + n - 8, 8);  // the last eight, again in part
+      std::memcpy(out + n - 8, &w, 8);
+      return (bad | Unplain(w)) == 0;
+    }
+    if (n >= 4) {
+      uint32_t a, b;
+      std::memcpy(&a, p, 4);
+      std::memcpy(&b, p + n - 4, 4);
+      std::memcpy(out, &a, 4);
+      std::memcpy(out + n - 4, &b, 4);
+      return Unplain(a | uint64_t{b} << 32) == 0;
+    }
+    if (n == 0) return true;
+    const unsigned char first = static_cast<unsigned char>(p[0]);
+    const unsigned char middle = static_cast<unsigned char>(p[n / 2]);
+    const unsigned char last = static_cast<unsigned char>(p[n - 1]);
+    out[0] = p[0];
+    out[n / 2] = p[n / 2];
+    out[n - 1] = p[n - 1];
+    w = kOnes * 'a';
+    w = (w & ~uint64_t{0xFFFFFF}) | first | uint64_t{middle} << 8 | uint64_t{last} << 16;
+    return Unplain(w) == 0;
   }
+  // Printable ASCII other than the quote and the backslash: written as it stands. Eight bytes
+  // at a time; the last few are padded with a plain byte.
+  static bool Plain(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t bad = 0;
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      bad |= Unplain(w);
+      if (bad) return false;
+    }
+    if (n == 0) return true;
+    uint64_t w = kOnes * 'a';
+    std::memcpy(&w, p, n);
+    return Unplain(w) == 0;
+  }
+  // Nonzero when a byte of w is below 0x20, 0x7F or above, '"' or '\\'. The high bit of each
+  // byte's lane says so; a borrow may flag a byte above one that is flagged rightly, never
+  // a word with none.
+  static constexpr uint64_t kOnes = 0x0101010101010101u;
+  static constexpr uint64_t kHigh = 0x8080808080808080u;
+  static uint64_t Zero(uint64_t v) { return (v - kOnes) & ~v & kHigh; }
+  static uint64_t Unplain(uint64_t w) {
+    return (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | Zero(w ^ (kOnes * 0x7F)) |
+           Zero(w ^ (kOnes * '"')) | Zero(w ^ (kOnes * '\\'));
+  }
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
 
   std::unique_ptr<char[]> buffer_;
   char* end_;
-  std::vector<std::string> kinds_;
+  struct Kind {
+    char bytes[32];
+    size_t size = 0;
+    std::string piece;
+  };
+  std::vector<Kind> kinds_;
   std::string scratch_;
 };
 
@@ -187,7 +306,10 @@ void TokensOfFile(const std::string& file, const std::string& lang,
     h->StartLine(lines.LineView(i), i);
     bool first = true;
     while (!h->AtLineEnd()) {
-      out.Put(first ? std::string_view("[") : std::string_view(",["));
+      if (first)
+        out.Put("[");
+      else
+        out.Put(",[");
       out.PutNumber(h->TokenStart());
       out.PutKind(*h, h->TokenKind());
       out.PutText(h->TokenView());

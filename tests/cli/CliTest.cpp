@@ -65,6 +65,48 @@ TEST_F(CliTest, TokensOfAHugeTokenAndManyEmptyLines) {
   EXPECT_TRUE(r.out == expected) << r.out.size() << " bytes, " << expected.size() << " expected";
 }
 
+// Text is tested for escapes several bytes at a time: a byte that needs one is found at every
+// place in a line, at every length short and long, next to bytes that need none.
+TEST_F(CliTest, LinesEscapeEveryByteThatNeedsItWhereverItStands) {
+  const std::pair<char, std::string> cases[] = {
+      {'\x01', "\\u0001"}, {'\x1F', "\\u001f"},  {'\t', "\\t"},        {' ', " "},
+      {'!', "!"},          {'"', "\\\""},        {'\\', "\\\\"},       {'~', "~"},
+      {'\x7F', "\\u007f"}, {'\x80', "\xC2\x80"}, {'\xFF', "\xC3\xBF"}, {'a', "a"},
+  };
+  std::string text, expected = "{\"format\":\"Lf\",\"lines\":[";
+  bool first = true;
+  for (const auto& [byte, json] : cases) {
+    for (size_t length = 1; length <= 70; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string line(length, 'b'), out(at, 'b');
+        line[at] = byte;
+        out += json + std::string(length - at - 1, 'b');
+        text += line + '\n';
+        expected += (first ? "\"" : ",\"") + out + "\"";
+        first = false;
+      }
+    }
+  }
+  expected += "]}\n";
+  CliRun r = Cli("lines " + Write("bytes.txt", text));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+}
+
+// Columns across every number of digits, up to past ten thousand.
+TEST_F(CliTest, TokensColumnsOfEveryWidth) {
+  std::string text, expected = "{\"line\":0,\"state\":0,\"tokens\":[";
+  for (int column = 0; column < 12002; column += 2) {
+    text += "a ";
+    expected += (column ? ",[" : "[") + std::to_string(column) + ",3,\"Identifier\",\"a\"],[" +
+                std::to_string(column + 1) + ",7,\"Space\",\" \"]";
+  }
+  expected += "],\"end\":0}\n";
+  CliRun r = Cli("tokens " + Write("wide.c", text + "\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
+}
+
 TEST_F(CliTest, TokensFromStandardInputNeedALanguage) {
   CliRun r = Cli("tokens --lang cpp -", "a\n");
   EXPECT_EQ(r.status, 0);
