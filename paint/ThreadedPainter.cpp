@@ -119,9 +119,10 @@ struct Job {
 
   // Blanks look the same in any style with the same background and no line through or under
   // them, so they do not switch the style.
+  // A style outside the table (below 0 too: one compare) is like no other.
   bool SameBlank(int a, int b) const {
-    return a >= 0 && a < static_cast<int>(styleCount) &&
-           blankAlike[static_cast<size_t>(a) * styleCount + static_cast<size_t>(b)];
+    const size_t row = static_cast<size_t>(static_cast<unsigned>(a));
+    return row < styleCount && blankAlike.data()[row * styleCount + static_cast<size_t>(b)];
   }
 };
 
