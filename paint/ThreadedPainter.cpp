@@ -177,7 +177,12 @@ class LinePainter {
     TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
       const size_t n = to - pending;
-      CopyText(o, text.data() + pending, n);
+      // A short piece with sixteen bytes of the line from its start goes in one store: the
+      // bytes past it are written over by the code that follows (it has the room of a block).
+      if (n <= 16 && text.size() - pending >= 16)
+        std::memcpy(o, text.data() + pending, 16);
+      else
+        CopyText(o, text.data() + pending, n);
       if (tabbed) TabsToBlanks(o, n);
       o = code.Put(o + n);
       pending = to;
