@@ -219,7 +219,7 @@ class LinePainter {
     template <typename Blank, typename Put>
     void Token(size_t from, size_t end, int style, const Blank& blank, const Put& put) {
       if (from >= end) return;
-      if (blankAt_ == kNone && style == current_) return;  // the common case
+      if (style == current_ && blankAt_ == kNone) return;  // the common case
       const bool isBlank = IsBlank(blank, from, end);
       if (blankAt_ != kNone) {
         if (job_.SameBlank(blankStyle_, style)) {
