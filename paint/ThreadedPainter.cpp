@@ -221,7 +221,7 @@ class LinePainter {
       if (from >= end) return;
       if (style == current_ && blankAt_ == kNone) return;  // the common case
       const bool isBlank = IsBlank(blank, from, end);
-      if (blankAt_ != kNone) {
+      if (blankAt_ != kNone) [[unlikely]] {
         if (job_.SameBlank(blankStyle_, style)) {
           if (isBlank) return;  // more of the same blanks
           // The blanks go with this token.
