@@ -119,9 +119,10 @@ struct Job {
 
   // Blanks look the same in any style with the same background and no line through or under
   // them, so they do not switch the style.
+  // A style outside the table (below 0 too: one compare) is like no other.
   bool SameBlank(int a, int b) const {
-    return a >= 0 && a < static_cast<int>(styleCount) &&
-           blankAlike[static_cast<size_t>(a) * styleCount + static_cast<size_t>(b)];
+    const size_t row = static_cast<size_t>(static_cast<unsigned>(a));
+    return row < styleCount && blankAlike.data()[row * styleCount + static_cast<size_t>(b)];
   }
 };
 
@@ -176,7 +177,12 @@ class LinePainter {
     TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
       const size_t n = to - pending;
-      CopyText(o, text.data() + pending, n);
+      // A short piece with sixteen bytes of the line from its start goes in one store: the
+      // bytes past it are written over by the code that follows (it has the room of a block).
+      if (n <= 16 && text.size() - pending >= 16)
+        std::memcpy(o, text.data() + pending, 16);
+      else
+        CopyText(o, text.data() + pending, n);
       if (tabbed) TabsToBlanks(o, n);
       o = code.Put(o + n);
       pending = to;
@@ -213,9 +219,9 @@ class LinePainter {
     template <typename Blank, typename Put>
     void Token(size_t from, size_t end, int style, const Blank& blank, const Put& put) {
       if (from >= end) return;
-      if (blankAt_ == kNone && style == current_) return;  // the common case
+      if (style == current_ && blankAt_ == kNone) return;  // the common case
       const bool isBlank = IsBlank(blank, from, end);
-      if (blankAt_ != kNone) {
+      if (blankAt_ != kNone) [[unlikely]] {
         if (job_.SameBlank(blankStyle_, style)) {
           if (isBlank) return;  // more of the same blanks
           // The blanks go with this token.

@@ -323,7 +323,8 @@ THighlighterAttributes* TCppHighlighter::TokenAttribute() const {
 
 int TCppHighlighter::TokenAttributeNumber() const {
   // Below InAsm (code and the comments outside assembler) the kind is the token's own.
-  if (state_ < InAsm) return kindNumber_[static_cast<size_t>(tokenID_)];
+  if (state_ < InAsm) [[likely]]
+    return kindNumber_[static_cast<size_t>(tokenID_)];
   return kindNumber_[static_cast<size_t>(TokenKind())];
 }
 
