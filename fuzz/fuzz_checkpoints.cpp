@@ -28,6 +28,7 @@
 
 #include "editor/model/HighlightScanner.h"
 #include "editor/model/LineWindow.h"
+#include "fuzz/FuzzLanguages.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "text/EditStringList.h"
 
@@ -37,20 +38,7 @@ using quill::TCustomHighlighter;
 using TScanPoint = TCustomHighlighter::TScanPoint;
 
 std::vector<quill::THighlighterSetEntry>& Set() {
-  static std::vector<quill::THighlighterSetEntry> set = [] {
-    auto all = quill::CreateHighlighterSet();
-    const char* only = std::getenv("QUILLPAD_FUZZ_LANG");
-    if (!only) return all;
-    std::vector<quill::THighlighterSetEntry> one;
-    for (auto& e : all)
-      if (std::string_view(e.key) == only) one.push_back(std::move(e));
-    if (one.empty()) {
-      std::fprintf(stderr, "unknown language %s\n", only);
-      std::abort();
-    }
-    return one;
-  }();
-  return set;
+  return quill::fuzz::FuzzedLanguages();
 }
 
 // A second highlighter of each language, for the fresh scans.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "editor/model/HighlightScanner.h"
+#include "fuzz/FuzzLanguages.h"
 #include "highlight/languages/HighlighterSet.h"
 #include "support/Protocol.h"
 #include "text/EditStringList.h"
@@ -28,20 +29,7 @@
 namespace {
 
 std::vector<quill::THighlighterSetEntry>& Set() {
-  static std::vector<quill::THighlighterSetEntry> set = [] {
-    auto all = quill::CreateHighlighterSet();
-    const char* only = std::getenv("QUILLPAD_FUZZ_LANG");
-    if (!only) return all;
-    std::vector<quill::THighlighterSetEntry> one;
-    for (auto& e : all)
-      if (std::string_view(e.key) == only) one.push_back(std::move(e));
-    if (one.empty()) {
-      std::fprintf(stderr, "unknown language %s\n", only);
-      std::abort();
-    }
-    return one;
-  }();
-  return set;
+  return quill::fuzz::FuzzedLanguages();
 }
 
 // A small deterministic generator seeded by the input.
