@@ -38,12 +38,15 @@ namespace {
 constexpr TColor kEditorFontColor = clWindowText;
 constexpr TColor kEditorColor = clWindow;
 
-// One block for the output buffers of all slots, in huge pages where the system offers them:
-// a few page faults instead of one per 4 KB.
+// One block for the output buffers of all slots. Small pages: only what a chunk's output
+// reaches is ever touched (a huge page is cleared whole at its first byte, and on a virtual
+// machine fresh memory is the dearest part of painting a few megabytes).
 class SlotStorage {
  public:
   SlotStorage(size_t slots, size_t perSlot)
-      : perSlot_(perSlot), block_(static_cast<char*>(ReallocateLarge(nullptr, slots * perSlot))) {}
+      : perSlot_(perSlot), block_(static_cast<char*>(std::malloc(slots * perSlot))) {
+    if (!block_) throw std::bad_alloc();
+  }
   char* Slot(size_t i) const { return block_.get() + i * perSlot_; }
   size_t PerSlot() const { return perSlot_; }
 
@@ -941,13 +944,13 @@ class ParallelPaint {
   ParallelPaint(int threads, size_t slotBytes, const TByteTable& utf8Bytes,
                 const TByteTable& w1252Bytes)
       : threads_(threads),
-        ring_(2 * threads + 4),
+        ring_(threads + 4),
         batch_(std::max(2, threads / 2)),
         slots_(std::make_unique<Slot[]>(static_cast<size_t>(ring_))),
         storage_(static_cast<size_t>(ring_), slotBytes),
         utf8Bytes_(utf8Bytes),
         w1252Bytes_(w1252Bytes),
-        checked_(threads) {
+        checked_(1) {
     for (int i = 0; i < ring_; ++i)
       slots_[static_cast<size_t>(i)].chunk.out.UseStorage(storage_.Slot(static_cast<size_t>(i)),
                                                           storage_.PerSlot());
@@ -960,19 +963,17 @@ class ParallelPaint {
   bool Start(std::function<std::unique_ptr<TCustomHighlighter>()> make) {
     make_ = std::move(make);
     try {
-      first_ = std::thread([this] {
-        std::vector<std::thread> others;
-        int started = 1;
-        for (; started < threads_; ++started) {
+      first_ = SpreadThread(1, [this] {
+        std::vector<SpreadThread> others;
+        others.reserve(static_cast<size_t>(threads_));
+        for (int started = 1; started < threads_; ++started) {
           try {
-            others.emplace_back([this] { Work(); });
+            others.emplace_back(started, [this] { Work(); });
           } catch (const std::system_error&) {
             break;
           }
         }
-        if (started < threads_) checked_.Add(started - threads_);
         Work();
-        for (auto& t : others) t.join();
       });
     } catch (const std::system_error&) {
       return false;
@@ -985,12 +986,14 @@ class ParallelPaint {
   void Plan(Source& src) {
     src_ = &src;
     chunks_ = src.Chunks();
+    checked_.Set(chunks_);
     planned_.Set(1);
   }
 
-  // Waits for the check of all chunks: whether the text is UTF-8 (for a store; a file's
-  // chunks have their own verdicts).
+  // Checks chunks beside the threads and waits for the check of all: whether the text is UTF-8
+  // (for a store; a file's chunks have their own verdicts).
   bool Checked() {
+    CheckChunks();
     checked_.WaitUntil([](int left) { return left <= 0; });
     if (failed_.load()) std::rethrow_exception(error_);
     return !invalid_.load();
@@ -1014,10 +1017,10 @@ class ParallelPaint {
       Slot& s = slots_[static_cast<size_t>(c % ring_)];
       while (s.ready.Load() != c) {
         if (failed_.load()) std::rethrow_exception(error_);
-        int n;
-        if (Claim(n)) {
-          // The chunk claimed may be this one or one after it.
-          PaintSlot(fix, n);
+        // Not yet claimed: the writer paints it. Never a later one: the chunks painted
+        // meanwhile would wait for the writer, and the threads for their slots.
+        if (int n = c; next_.compare_exchange_strong(n, c + 1)) {
+          PaintSlot(fix, c);
           continue;
         }
         if (idle_.load() > 0 && Worth()) WakeOne(written_);
@@ -1105,6 +1108,7 @@ class ParallelPaint {
       if (!error_) error_ = std::current_exception();
     }
     failed_.store(true);
+    checked_.Set(0);
     // A new value wakes the writer wherever it waits.
     for (int i = 0; i < ring_; ++i) slots_[static_cast<size_t>(i)].ready.Set(INT_MIN);
   }
@@ -1122,6 +1126,22 @@ class ParallelPaint {
     ScanChunk(*window, src.chunkBytes, c, chunks_, src.scans[static_cast<size_t>(c)]);
   }
 
+  // Checks chunks while any is left. The caller takes part, so that the check never waits for
+  // threads still starting: those come to paint.
+  void CheckChunks() {
+    std::optional<FileWindow> window;
+    try {
+      for (int c; !stop_.load() && !invalid_.load() && (c = nextCheck_.fetch_add(1)) < chunks_;) {
+        Check(window, c);
+        checked_.Add(-1);
+      }
+      // Lines that are not UTF-8 need no more checking.
+      if (invalid_.load()) checked_.Set(0);
+    } catch (...) {
+      Fail();
+    }
+  }
+
   void Work() {
     std::optional<LinePainter> p;
     try {
@@ -1130,19 +1150,9 @@ class ParallelPaint {
       Fail();
     }
     planned_.WaitUntil([](int planned) { return planned != 0; });
-    // Stopped before any plan came (the document could not be loaded): nothing to do. Once a
-    // plan has come, every thread passes the check, on which the others wait.
+    // Stopped before any plan came (the document could not be loaded): nothing to do.
     if (!src_) return;
-    {
-      std::optional<FileWindow> window;
-      try {
-        for (int c; !stop_.load() && !invalid_.load() && (c = nextCheck_.fetch_add(1)) < chunks_;)
-          Check(window, c);
-      } catch (...) {
-        Fail();
-      }
-    }
-    checked_.Add(-1);
+    CheckChunks();
     planned_.WaitUntil([](int planned) { return planned == 2; });
     if (!p || !job_ || stop_.load()) return;
     // The job is read only with a chunk claimed: once the last chunk is written the caller
@@ -1178,7 +1188,7 @@ class ParallelPaint {
     // A new value, so that a thread about to sleep on the old one does not.
     written_.fetch_add(1 << 24);
     WakeAll(written_);
-    if (first_.joinable()) first_.join();
+    first_.Join();
   }
 
   Source* src_ = nullptr;
@@ -1193,8 +1203,8 @@ class ParallelPaint {
   const TByteTable& utf8Bytes_;
   const TByteTable& w1252Bytes_;
   std::function<std::unique_ptr<TCustomHighlighter>()> make_;
-  std::thread first_;
-  Signal checked_;  // the threads yet to pass the check
+  SpreadThread first_;
+  Signal checked_;  // the chunks yet to be checked
   std::atomic<int> nextCheck_{0};
   std::atomic<bool> invalid_{false};
   std::atomic<int> next_{0};     // the first chunk not claimed
@@ -1218,12 +1228,13 @@ struct TThreadedPainter::Impl {
         utf8Bytes(TTextEncoding::teUtf8, html),
         w1252Bytes(TTextEncoding::teWindows1252, html) {}
 
-  // Chunks of about 128 KB of text (by the average line), smaller for a small document so
-  // that every thread gets some; a slot's output buffer serves chunk after chunk, so that
-  // painting needs little fresh memory.
+  // Chunks of up to 128 KB of text (by the average line), smaller for a smaller document so
+  // that every thread gets ten or so: the first chunk of each thread comes slowly (its memory
+  // is fresh, its caches cold), and the threads start one after another. A slot's output
+  // buffer serves chunk after chunk, so that painting needs little fresh memory.
   size_t ChunkBytesFor(size_t size) const {
     if (chunkBytes > 0) return chunkBytes;
-    return std::clamp<size_t>(size / (static_cast<size_t>(threads) * 4), size_t{8} << 10,
+    return std::clamp<size_t>(size / (static_cast<size_t>(threads) * 10), size_t{16} << 10,
                               size_t{128} << 10);
   }
   int WorkersFor(size_t size) const {
