@@ -1020,6 +1020,7 @@ class ParallelPaint {
         // Not yet claimed: the writer paints it. Never a later one: the chunks painted
         // meanwhile would wait for the writer, and the threads for their slots.
         if (int n = c; next_.compare_exchange_strong(n, c + 1)) {
+          if (c + 1 == chunks_) Ended();
           PaintSlot(fix, c);
           continue;
         }
@@ -1082,8 +1083,17 @@ class ParallelPaint {
   bool Claim(int& c) {
     c = next_.load();
     while (c < chunks_ && c < written_.load() + ring_)
-      if (next_.compare_exchange_weak(c, c + 1)) return true;
+      if (next_.compare_exchange_weak(c, c + 1)) {
+        if (c + 1 == chunks_) Ended();
+        return true;
+      }
     return false;
+  }
+
+  // The last chunk is claimed: the threads asleep end now, beside the writer, rather than when
+  // the painter goes.
+  void Ended() {
+    if (idle_.load() > 0) WakeAll(written_);
   }
 
   // Fetches and paints chunk c into its slot, from the guess (known states are restored per
