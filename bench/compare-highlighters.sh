@@ -7,7 +7,9 @@
 # Then, for each of ten languages, 5 MB of real files of that language found on this machine
 # (repeated as needed; a language without files is left out) against kate-syntax-highlighter
 # with the matching syntax: the same interleaved rounds, output into a file on tmpfs.
-# Usage: bench/compare-highlighters.sh [RUNS] [PEERS] [LANGUAGES]
+# Usage: [PIN=CPU] bench/compare-highlighters.sh [RUNS] [PEERS] [LANGUAGES]
+#   PIN: run every command (ours and the peers) on that one processor (taskset), for the
+#   one-thread comparison
 #   PEERS: which peers to run, default "kate highlight source-highlight" (add pygmentize: slow)
 #   LANGUAGES: which of the table, default all ("c python perl pascal html xml css javascript
 #   sql php"); "none" skips the table
@@ -42,6 +44,8 @@ while [ "$(stat -c %s "$file")" -lt 5242880 ]; do
 done
 mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.2f", b / 1048576 }')
 
+on=""
+[ -n "${PIN:-}" ] && on="taskset -c $PIN "
 names=("quillpad-cli" "quillpad-cli --jobs 1")
 cmds=("$cli highlight --format ansi $file" "$cli highlight --format ansi --jobs 1 $file")
 for p in $peers; do
@@ -55,9 +59,11 @@ for p in $peers; do
   command -v "${c%% *}" >/dev/null || { echo "${c%% *}: not available"; continue; }
   names+=("$p"); cmds+=("$c")
 done
+for i in "${!cmds[@]}"; do cmds[$i]="$on${cmds[$i]}"; done
 
 stats() { sort -n | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.4f %.4f %.4f\n", a[1], m, a[NR] }'; }
-echo "file: $mb MB of C; $runs interleaved rounds; $(nproc) processors; $(uptime | sed 's/.*load/load/')"
+echo "file: $mb MB of C; $runs interleaved rounds; $(nproc) processors${PIN:+, all on processor $PIN};" \
+  "$(uptime | sed 's/.*load/load/')"
 for sink in file pipe; do
   declare -A times=()
   for _ in $(seq "$runs"); do

@@ -16,7 +16,6 @@
 #include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "cli/Cli.h"
@@ -24,6 +23,7 @@
 #include "paint/HtmlPages.h"
 #include "paint/ThreadedPainter.h"
 #include "text/PathName.h"
+#include "text/SystemResources.h"
 
 namespace quill::cli {
 
@@ -399,10 +399,11 @@ int RunTree(HighlightSettings& s, const std::string& dir,
   };
   const int threads = std::max(1, std::min<int>(s.jobs > 0 ? s.jobs : AvailableProcessors(),
                                                 static_cast<int>(tasks.size())));
-  std::vector<std::thread> pool;
-  for (int k = 1; k < threads; ++k) pool.emplace_back(work);
+  std::vector<SpreadThread> pool;
+  pool.reserve(static_cast<size_t>(threads));
+  for (int k = 1; k < threads; ++k) pool.emplace_back(k, work);
   work();
-  for (auto& t : pool) t.join();
+  for (auto& t : pool) t.Join();
   progress.End();
 
   std::vector<THtmlIndexEntry> entries;

@@ -4,8 +4,9 @@
 #include <atomic>
 #include <cstdint>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "text/SystemResources.h"
 
 namespace quill {
 
@@ -70,12 +71,12 @@ bool ScanLineStatesParallel(TEditStringList& lines,
          !failed.load(std::memory_order_relaxed) && (c = next.fetch_add(1)) < chunks.size();)
       ScanChunk(lines, h, chunks[c], alongside);
   };
-  std::vector<std::thread> others;
+  std::vector<SpreadThread> others;
   if (chunks.size() > 1) {
     const int wanted = std::min<int>(threads, static_cast<int>(chunks.size())) - 1;
     for (int t = 0; t < wanted; ++t) {
       try {
-        others.emplace_back([&] {
+        others.emplace_back(t + 1, [&] {
           try {
             std::unique_ptr<TCustomHighlighter> h = make();
             if (!h) throw std::bad_function_call();
@@ -90,7 +91,7 @@ bool ScanLineStatesParallel(TEditStringList& lines,
     }
   }
   if (!others.empty() || chunks.size() == 1) work(*own);
-  for (auto& t : others) t.join();
+  for (auto& t : others) t.Join();
   if (failed.load() || (others.empty() && chunks.size() > 1)) return false;
 
   // Mend in order: the state that really reaches each chunk is the end of the one before.

@@ -145,11 +145,17 @@ class TAnsiWriter : public TTextWriter {
   }
   std::string Transition(int from, int to) const {
     const TPaintStyle& b = styles_[static_cast<size_t>(to)];
-    std::vector<std::string> codes;
     bool fromStart = from == kReset || from == static_cast<int>(styles_.size());
     TPaintStyle a =
         fromStart ? TPaintStyle{clNone, clNone, {}} : styles_[static_cast<size_t>(from)];
-    if (fromStart) codes.push_back("0");
+    // The codes joined by ';' as they come, in one string.
+    std::string e = "\x1b[";
+    const size_t opening = e.size();
+    auto add = [&](std::string_view code) {
+      if (e.size() > opening) e += ';';
+      e += code;
+    };
+    if (fromStart) add("0");
     struct Flag {
       TFontStyle s;
       const char* on;
@@ -158,20 +164,18 @@ class TAnsiWriter : public TTextWriter {
     for (const Flag& f : {Flag{fsBold, "1", "22"}, Flag{fsItalic, "3", "23"},
                           Flag{fsUnderline, "4", "24"}, Flag{fsStrikeOut, "9", "29"}}) {
       bool had = a.font.Contains(f.s), has = b.font.Contains(f.s);
-      if (had && !has) codes.push_back(f.off);
-      if (!had && has) codes.push_back(f.on);
+      if (had && !has) add(f.off);
+      if (!had && has) add(f.on);
     }
     if (fromStart && b.fg == clNone) {
       // The reset leaves the terminal's own foreground.
     } else if (b.fg == clNone && a.fg != b.fg) {
-      codes.push_back("39");
+      add("39");
     } else if (fromStart || a.fg != b.fg) {
-      codes.push_back(RgbCode("38;2;", b.fg));
+      add(RgbCode("38;2;", b.fg));
     }
-    if (fromStart ? b.bg != clNone : a.bg != b.bg) codes.push_back(BgCode(b.bg, false));
-    if (codes.empty()) return {};
-    std::string e = "\x1b[";
-    for (size_t i = 0; i < codes.size(); ++i) e += (i ? ";" : "") + codes[i];
+    if (fromStart ? b.bg != clNone : a.bg != b.bg) add(BgCode(b.bg, false));
+    if (e.size() == opening) return {};
     return e + "m";
   }
 

@@ -627,6 +627,8 @@ class FileWindow {
   FileWindow(int fd, size_t limit, size_t window) : fd_(fd), limit_(limit), window_(window) {}
   size_t Limit() const { return limit_; }
   bool Short() const { return short_; }
+  // Its bytes are changed (cut into lines): the next From reads anew.
+  void Forget() { size_ = 0; }
   // The bytes from `at` to the window's end, at least `want` of them (or up to the limit).
   std::string_view From(size_t at, size_t want) {
     if (at >= limit_) return {};
@@ -732,7 +734,10 @@ int64_t CountLines(const char* p, size_t n) {
   return breaks + (last != '\r' && last != '\n' && last != '\0');
 }
 
-void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s) {
+// `count`: the lines counted too (for their numbers, and to see a file that changes between
+// the passes); without, `lines` stays 0.
+void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s,
+               bool count = true) {
   const size_t from = static_cast<size_t>(c) * chunkBytes;
   s = ChunkScan{};
   w.From(from, 0);  // the chunk's window, read once
@@ -748,7 +753,7 @@ void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s
   s.end = std::max(s.end, s.begin);
   const std::string_view text = w.From(s.begin, s.end - s.begin).substr(0, s.end - s.begin);
   s.end = s.begin + text.size();  // less where the file has become shorter
-  s.lines = CountLines(text.data(), text.size());
+  if (count) s.lines = CountLines(text.data(), text.size());
   s.ascii = Ascii(text);
   s.utf8 = s.ascii || IsValidUtf8(text);
   if (text.size() > size_t{INT32_MAX}) {
@@ -852,6 +857,7 @@ struct Chunk {
   TOutBuffer out;
   ByteBuffer text;       // a file's chunk: its bytes
   bool changed = false;  // a file's chunk that did not read as the first pass found it
+  bool utf8 = true;      // a file painted in one pass: the decoding it was painted in
 };
 
 // Fetches chunk c's lines: views into the store, or the file's bytes read and cut.
@@ -983,9 +989,14 @@ class ParallelPaint {
 
   // Hands the document to the threads (which may have been started before it was loaded):
   // they check it for UTF-8 (a file: its first pass), then wait for the job.
-  void Plan(Source& src) {
+  // `onePass`: a file whose chunks are read once, as they are painted (no line numbers): there
+  // is no check before; the decoding is decided when the first chunk that is not ASCII is to
+  // be written (ASCII paints the same in either).
+  void Plan(Source& src, bool onePass = false) {
     src_ = &src;
     chunks_ = src.Chunks();
+    onePass_ = onePass;
+    if (onePass) verdictScans_.resize(static_cast<size_t>(chunks_));
     checked_.Set(chunks_);
     planned_.Set(1);
   }
@@ -1009,6 +1020,7 @@ class ParallelPaint {
   // any of a file's chunks read differently from its first pass.
   bool WriteAll(LinePainter& fix, uint32_t state, const TPaintSink& sink) {
     TOutBuffer mended;
+    ByteBuffer reread;  // a chunk read again where its neighbours disagree
     int style = job_->codes.start;
     const bool known = job_->states == TStartStates::ssKnown;
     bool changed = false;
@@ -1020,6 +1032,7 @@ class ParallelPaint {
         // Not yet claimed: the writer paints it. Never a later one: the chunks painted
         // meanwhile would wait for the writer, and the threads for their slots.
         if (int n = c; next_.compare_exchange_strong(n, c + 1)) {
+          if (c + 1 == chunks_) Ended();
           PaintSlot(fix, c);
           continue;
         }
@@ -1027,9 +1040,19 @@ class ParallelPaint {
         s.ready.WaitUntil([&](int ready) { return ready == c || failed_.load(); });
       }
       if (failed_.load()) std::rethrow_exception(error_);
-      const Chunk& chunk = s.chunk;
+      Chunk& chunk = s.chunk;
       changed = changed || chunk.changed;
-      if ((known || chunk.assumed == state) && chunk.assumedStyle == style) {
+      bool repaint = false;  // every line again, from the state that reaches the chunk
+      if (onePass_) repaint = Settle(c, chunk, fix, reread, changed);
+      if (repaint) {
+        TCustomHighlighter& h = fix.Highlighter();
+        h.RestoreState(state);
+        mended.Clear();
+        for (size_t k = 0; k < chunk.lines.size(); ++k)
+          style = fix.Line(*job_, chunk.lines[k], chunk.first + static_cast<int>(k), mended, style);
+        sink(mended.View());
+        state = h.LineEndState();
+      } else if ((known || chunk.assumed == state) && chunk.assumedStyle == style) {
         sink(chunk.out.View());
         state = chunk.endState;
         style = chunk.endStyle;
@@ -1068,8 +1091,63 @@ class ParallelPaint {
  private:
   struct Slot {
     Chunk chunk;
-    Signal ready{-1};  // the chunk painted into this slot
+    Signal ready{-1};                  // the chunk painted into this slot
+    std::optional<FileWindow> window;  // a file painted in one pass: the chunk's bytes
   };
+
+  // Before chunk c of a file painted in one pass is written: whether its lines are to be
+  // painted again (with `fix`, set to the document's decoding where they are not ASCII). They
+  // are where the document's decoding turns out other than the chunk was painted in, and where
+  // the chunk does not begin where the one before it ends (the file changed while it was read:
+  // its bytes are then read again from there, into `reread`).
+  bool Settle(int c, Chunk& chunk, LinePainter& fix, ByteBuffer& reread, bool& changed) {
+    ChunkScan& sc = src_->scans[static_cast<size_t>(c)];
+    const size_t at = writtenEnd_;
+    bool repaint = false;
+    if (sc.shortRead) changed = true;
+    if (sc.empty) {
+      sc.begin = sc.end = at;
+    } else if (sc.begin != at) {
+      changed = repaint = true;
+      sc.begin = at;
+      sc.end = std::max(sc.end, at);
+      bool shortRead = false;
+      const std::string_view bytes =
+          ReadAt(src_->fd, sc.begin, sc.end - sc.begin, reread, shortRead);
+      chunk.lines.clear();
+      CutLines(reread.Data(), bytes.size(), chunk.lines);
+      sc.ascii = Ascii(bytes);
+      changed = changed || shortRead;
+    }
+    writtenEnd_ = sc.end;
+    if (!sc.ascii) {
+      const bool utf8 = DocumentIsUtf8();
+      fix.UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
+                   utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
+      repaint = repaint || chunk.utf8 != utf8;
+    }
+    return repaint;
+  }
+
+  // Whether a file painted in one pass is UTF-8: known once a chunk showed other bytes, or
+  // else once every chunk is checked (the threads with nothing to paint help).
+  bool DocumentIsUtf8() {
+    if (verdict_.load() == kVerdictUnknown) {
+      if (!invalidSeen_.load()) {
+        checkWanted_.store(true);
+        if (idle_.load() > 0) WakeAll(written_);
+        CheckChunks();
+        checked_.WaitUntil([](int left) { return left <= 0; });
+        if (failed_.load()) std::rethrow_exception(error_);
+      }
+      bool utf8 = !invalidSeen_.load();
+      for (const ChunkScan& v : verdictScans_) utf8 = utf8 && v.utf8;
+      verdict_.store(utf8 ? kVerdictUtf8 : kVerdictW1252);
+    }
+    return verdict_.load() == kVerdictUtf8;
+  }
+
+  bool CheckWanted() const { return checkWanted_.load() && nextCheck_.load() < chunks_; }
 
   // Whether a thread woken now finds a batch of free slots to paint into (or the chunks left,
   // or none left, so that it ends).
@@ -1082,8 +1160,17 @@ class ParallelPaint {
   bool Claim(int& c) {
     c = next_.load();
     while (c < chunks_ && c < written_.load() + ring_)
-      if (next_.compare_exchange_weak(c, c + 1)) return true;
+      if (next_.compare_exchange_weak(c, c + 1)) {
+        if (c + 1 == chunks_) Ended();
+        return true;
+      }
     return false;
+  }
+
+  // The last chunk is claimed: the threads asleep end now, beside the writer, rather than when
+  // the painter goes.
+  void Ended() {
+    if (idle_.load() > 0) WakeAll(written_);
   }
 
   // Fetches and paints chunk c into its slot, from the guess (known states are restored per
@@ -1091,7 +1178,10 @@ class ParallelPaint {
   void PaintSlot(LinePainter& p, int c) {
     Slot& s = slots_[static_cast<size_t>(c % ring_)];
     try {
-      LoadChunk(*src_, c, s.chunk);
+      if (onePass_)
+        ReadChunk(p, c, s);
+      else
+        LoadChunk(*src_, c, s.chunk);
       p.Highlighter().ResetState();
       s.chunk.assumedStyle = job_->codes.start;
       PaintChunk(p, *job_, s.chunk);
@@ -1099,6 +1189,32 @@ class ParallelPaint {
       Fail();
     }
     s.ready.Set(c);
+  }
+
+  // Reads chunk c of a file painted in one pass into its slot's window, finds its lines and
+  // cuts them there, and sets `p` to the decoding to paint them in: any for ASCII; for other
+  // bytes the document's where known, else UTF-8 (the writer paints them again if the
+  // document turns out otherwise).
+  void ReadChunk(LinePainter& p, int c, Slot& s) {
+    const Source& src = *src_;
+    if (!s.window) s.window.emplace(src.fd, src.size, src.chunkBytes + kLineWant);
+    FileWindow& w = *s.window;
+    ChunkScan& sc = src_->scans[static_cast<size_t>(c)];
+    ScanChunk(w, src.chunkBytes, c, chunks_, sc, false);
+    s.chunk.lines.clear();
+    s.chunk.first = 0;  // line indices are for line numbers, which take the two passes
+    s.chunk.changed = false;
+    if (!sc.empty && sc.end > sc.begin) {
+      const size_t n = sc.end - sc.begin;
+      const std::string_view text = w.From(sc.begin, n).substr(0, n);
+      CutLines(const_cast<char*>(text.data()), text.size(), s.chunk.lines);
+      w.Forget();
+    }
+    if (!sc.utf8) invalidSeen_.store(true);
+    const bool utf8 = sc.ascii || (sc.utf8 && verdict_.load() != kVerdictW1252 && !invalidSeen_);
+    s.chunk.utf8 = utf8;
+    p.UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
+               utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
   }
 
   // Keeps the first error for the writer, and wakes it.
@@ -1123,7 +1239,11 @@ class ParallelPaint {
       return;
     }
     if (!window) window.emplace(src.fd, src.size, src.chunkBytes + kLineWant);
-    ScanChunk(*window, src.chunkBytes, c, chunks_, src.scans[static_cast<size_t>(c)]);
+    // A file painted in one pass is checked for its decoding only, beside the painting.
+    if (onePass_)
+      ScanChunk(*window, src.chunkBytes, c, chunks_, verdictScans_[static_cast<size_t>(c)], false);
+    else
+      ScanChunk(*window, src.chunkBytes, c, chunks_, src.scans[static_cast<size_t>(c)]);
   }
 
   // Checks chunks while any is left. The caller takes part, so that the check never waits for
@@ -1152,13 +1272,17 @@ class ParallelPaint {
     planned_.WaitUntil([](int planned) { return planned != 0; });
     // Stopped before any plan came (the document could not be loaded): nothing to do.
     if (!src_) return;
-    CheckChunks();
+    if (!onePass_) CheckChunks();
     planned_.WaitUntil([](int planned) { return planned == 2; });
     if (!p || !job_ || stop_.load()) return;
     // The job is read only with a chunk claimed: once the last chunk is written the caller
     // returns and the job goes, while a late thread may only now be getting here.
     bool ready = false;
     while (!stop_.load()) {
+      if (CheckWanted()) {
+        CheckChunks();
+        continue;
+      }
       int c;
       if (Claim(c)) {
         if (!ready) {
@@ -1175,7 +1299,7 @@ class ParallelPaint {
       idle_.fetch_add(1);
       for (;;) {
         const int w = written_.load();
-        if (stop_.load() || Worth()) break;
+        if (stop_.load() || Worth() || CheckWanted()) break;
         SleepWhile(written_, w);
       }
       idle_.fetch_sub(1);
@@ -1205,6 +1329,13 @@ class ParallelPaint {
   std::function<std::unique_ptr<TCustomHighlighter>()> make_;
   SpreadThread first_;
   Signal checked_;  // the chunks yet to be checked
+  bool onePass_ = false;
+  std::vector<ChunkScan> verdictScans_;   // one pass: the check of each chunk's decoding
+  std::atomic<bool> checkWanted_{false};  // one pass: the decoding is wanted
+  std::atomic<bool> invalidSeen_{false};  // one pass: a chunk read is not UTF-8
+  static constexpr int kVerdictUnknown = 0, kVerdictUtf8 = 1, kVerdictW1252 = 2;
+  std::atomic<int> verdict_{kVerdictUnknown};
+  size_t writtenEnd_ = 0;  // one pass: where the chunks written end (the writer's own)
   std::atomic<int> nextCheck_{0};
   std::atomic<bool> invalid_{false};
   std::atomic<int> next_{0};     // the first chunk not claimed
@@ -1359,8 +1490,11 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
   // painted; but a file painted by one thread without line numbers is scanned as it is painted
   // while its text is ASCII, which paints the same in either decoding.
   const bool asRead = !m.parallel && !src.lines && !o.lineNumbers;
+  const bool onePass = m.parallel && !src.lines && !o.lineNumbers;
   bool utf8 = true;
   if (asRead) {
+  } else if (onePass) {
+    m.parallel->Plan(src, true);
   } else if (m.parallel) {
     m.parallel->Plan(src);
     utf8 = m.parallel->Checked();
@@ -1373,7 +1507,7 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
       ScanChunk(window, src.chunkBytes, c, src.Chunks(), src.scans[static_cast<size_t>(c)]);
     utf8 = src.Utf8AfterScan();
   }
-  const int count = asRead ? 0 : src.starts.back();  // for the line numbers
+  const int count = asRead || onePass ? 0 : src.starts.back();  // for the line numbers
   if (o.lineNumbers) numbers.emplace(m.html, styles, LineNumberColor(o.look), count);
   // A file's lines are expanded by the line store's own tab width.
   job.emplace(Job{src.lines,
@@ -1397,7 +1531,7 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
   writer->Begin(out);
   sink(out);
   out.clear();
-  if (count > 0 || asRead) h.ResetState();
+  if (count > 0 || asRead || onePass) h.ResetState();
   main.UseBytes(utf8 ? m.utf8Bytes : m.w1252Bytes,
                 utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
   bool changed = src.changed;

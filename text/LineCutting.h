@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "text/EditStringList.h"
+#include "text/SystemResources.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -135,19 +135,19 @@ int LoadThreads(size_t size, int limit);
 // `part` must not throw.
 template <typename Part>
 void RunParts(int n, const Part& part) {
-  std::vector<std::thread> threads;
+  std::vector<SpreadThread> threads;
   std::vector<int> left;
   threads.reserve(static_cast<size_t>(n));
   for (int i = 1; i < n; ++i) {
     try {
-      threads.emplace_back([&part, i] { part(i); });
+      threads.emplace_back(i, [&part, i] { part(i); });
     } catch (const std::system_error&) {
       left.push_back(i);
     }
   }
   part(0);
   for (int i : left) part(i);
-  for (auto& t : threads) t.join();
+  for (auto& t : threads) t.Join();
 }
 
 // One part of a load cut on several threads: its bytes, and what the count of it found.

@@ -27,6 +27,8 @@ void AdviseHugePages(void* block, size_t size) {
 #endif
 }
 
+constexpr size_t kStackBytes = size_t{1} << 20;
+
 // What a spread thread runs, and the processors it may move to once it runs.
 struct SpreadStart {
   std::function<void()> work;
@@ -63,6 +65,10 @@ SpreadThread::SpreadThread(int index, std::function<void()> work) {
   CPU_ZERO(&start->allowed);
   pthread_attr_t attr;
   if (::pthread_attr_init(&attr) != 0) throw std::system_error(EAGAIN, std::generic_category());
+  // Workers scan and paint with a few KB of stack; 1 MB (a thread's stack on Windows) keeps
+  // the stacks of a whole pool in the C library's cache, so that joining a thread does not
+  // unmap its stack (each unmap stops every processor the process runs on).
+  ::pthread_attr_setstacksize(&attr, kStackBytes);
   int cpu = -1;
   if (::sched_getaffinity(0, sizeof start->allowed, &start->allowed) == 0)
     cpu = ProcessorAfterCaller(start->allowed, index);
@@ -77,6 +83,7 @@ SpreadThread::SpreadThread(int index, std::function<void()> work) {
     // The processor may have gone offline since: start it wherever the kernel likes.
     ::pthread_attr_destroy(&attr);
     ::pthread_attr_init(&attr);
+    ::pthread_attr_setstacksize(&attr, kStackBytes);
     error = ::pthread_create(&thread_, &attr, RunSpread, start.get());
   }
   ::pthread_attr_destroy(&attr);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 #include <system_error>
-#include <thread>
 
 #include "paint/DisplayRule.h"
 #include "text/SystemResources.h"
@@ -139,15 +138,17 @@ void TLineMeasures::MeasureAppended(const TEditStringList& lines) {
                       from + static_cast<int>(static_cast<long long>(n) * (k + 1) / parts),
                       {}});
   auto measure = [this, &lines](TPart& part) { part.found = Measure(lines, part.from, part.to); };
-  std::vector<std::thread> threads;
+  std::vector<SpreadThread> threads;
+  threads.reserve(ranges.size());
   try {
-    for (size_t k = 1; k < ranges.size(); ++k) threads.emplace_back(measure, std::ref(ranges[k]));
+    for (size_t k = 1; k < ranges.size(); ++k)
+      threads.emplace_back(static_cast<int>(k), [&measure, &ranges, k] { measure(ranges[k]); });
   } catch (const std::system_error&) {
     // No thread to be had: the parts left are measured here.
     for (size_t k = threads.size() + 1; k < ranges.size(); ++k) measure(ranges[k]);
   }
   measure(ranges[0]);
-  for (auto& t : threads) t.join();
+  for (auto& t : threads) t.Join();
   for (const TPart& part : ranges) Add(part.found);
 }
 

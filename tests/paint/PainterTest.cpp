@@ -354,6 +354,8 @@ TEST_F(FileChunks, EveryCutGivesTheBytesOfTheLoadedText) {
 
 // Lines of every kind in random order and random chunk sizes, many threads: the writer mends
 // chunks whose guessed start was wrong and paints chunks itself while threads wait for room.
+// Every third text ends in a byte that is not UTF-8: the chunks before it, painted as UTF-8
+// before the last one is read, are painted again as Windows-1252.
 TEST_F(FileChunks, RandomTextsAndCutsWithManyThreads) {
   const char* parts[] = {"int x = 1; // caf\xC3\xA9\n",
                          "/* open \xE4\xB8\xAD\r\n",
@@ -370,6 +372,7 @@ TEST_F(FileChunks, RandomTextsAndCutsWithManyThreads) {
       r = r * 1664525u + 1013904223u;
       text += parts[(r >> 10) % std::size(parts)];
     }
+    if (round % 3 == 2) text += "// \x93stray\n";
     WriteFile(text);
     const std::string want = Loaded(text, TPaintFormat::pfAnsi, round % 2 == 1);
     for (int threads : {2, 9}) {
