@@ -996,7 +996,10 @@ class ParallelPaint {
     src_ = &src;
     chunks_ = src.Chunks();
     onePass_ = onePass;
-    if (onePass) verdictScans_.resize(static_cast<size_t>(chunks_));
+    if (onePass) {
+      verdictScans_.resize(static_cast<size_t>(chunks_));
+      readUtf8_ = std::make_unique<std::atomic<uint8_t>[]>(static_cast<size_t>(chunks_));
+    }
     checked_.Set(chunks_);
     planned_.Set(1);
   }
@@ -1211,6 +1214,7 @@ class ParallelPaint {
       w.Forget();
     }
     if (!sc.utf8) invalidSeen_.store(true);
+    readUtf8_[static_cast<size_t>(c)].store(sc.utf8 ? kReadUtf8 : kReadOther);
     const bool utf8 = sc.ascii || (sc.utf8 && verdict_.load() != kVerdictW1252 && !invalidSeen_);
     s.chunk.utf8 = utf8;
     p.UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
@@ -1239,8 +1243,12 @@ class ParallelPaint {
       return;
     }
     if (!window) window.emplace(src.fd, src.size, src.chunkBytes + kLineWant);
-    // A file painted in one pass is checked for its decoding only, beside the painting.
-    if (onePass_)
+    // A file painted in one pass is checked for its decoding only, beside the painting; a
+    // chunk read for painting already is not read again.
+    if (onePass_ && readUtf8_[static_cast<size_t>(c)].load() != kNotRead)
+      verdictScans_[static_cast<size_t>(c)].utf8 =
+          readUtf8_[static_cast<size_t>(c)].load() == kReadUtf8;
+    else if (onePass_)
       ScanChunk(*window, src.chunkBytes, c, chunks_, verdictScans_[static_cast<size_t>(c)], false);
     else
       ScanChunk(*window, src.chunkBytes, c, chunks_, src.scans[static_cast<size_t>(c)]);
@@ -1330,7 +1338,10 @@ class ParallelPaint {
   SpreadThread first_;
   Signal checked_;  // the chunks yet to be checked
   bool onePass_ = false;
-  std::vector<ChunkScan> verdictScans_;   // one pass: the check of each chunk's decoding
+  std::vector<ChunkScan> verdictScans_;  // one pass: the check of each chunk's decoding
+  // One pass: whether each chunk read for painting was UTF-8 (or ASCII), or other bytes.
+  static constexpr uint8_t kNotRead = 0, kReadUtf8 = 1, kReadOther = 2;
+  std::unique_ptr<std::atomic<uint8_t>[]> readUtf8_;
   std::atomic<bool> checkWanted_{false};  // one pass: the decoding is wanted
   std::atomic<bool> invalidSeen_{false};  // one pass: a chunk read is not UTF-8
   static constexpr int kVerdictUnknown = 0, kVerdictUtf8 = 1, kVerdictW1252 = 2;
