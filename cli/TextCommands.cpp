@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cli/Cli.h"
 #include "highlight/LineStateScan.h"
 #include "highlight/languages/HighlighterSet.h"
@@ -48,6 +52,13 @@ int RunLanguages(std::vector<std::string>& args) {
 // piece the first time the kind is seen; text that JSON needs to escape (rare in source
 // code) and very long tokens go through AppendJsonString in slices.
 class JsonWriter {
+  // A kind's ordinal and name as the piece that goes between a token's start and its text.
+  struct Kind {
+    char bytes[32];
+    size_t size = 0;
+    std::string piece;
+  };
+
  public:
   static constexpr size_t kLimit = size_t{1} << 20;
   static constexpr size_t kSlice = size_t{64} << 10;
@@ -63,37 +74,36 @@ class JsonWriter {
   }
   // Line numbers, columns and states are mostly small: up to eight digits go in pairs from a
   // table, the rest through to_chars.
-  void PutNumber(int64_t value) {
+  void PutNumber(int64_t value) { end_ = PutNumberAt(end_, value); }
+  [[gnu::always_inline]] static char* PutNumberAt(char* o, int64_t value) {
     if (value >= 0 && value < 100000000) {
       const auto v = static_cast<unsigned>(value);
-      if (v < 10000) {
-        PutUpTo4(v);
-      } else {
-        PutUpTo4(v / 10000);
-        const unsigned low = v % 10000;
-        std::memcpy(end_, kDigitPairs + 2 * (low / 100), 2);
-        std::memcpy(end_ + 2, kDigitPairs + 2 * (low % 100), 2);
-        end_ += 4;
-      }
-      return;
+      if (v < 10000) return PutUpTo4(o, v);
+      o = PutUpTo4(o, v / 10000);
+      const unsigned low = v % 10000;
+      std::memcpy(o, kDigitPairs + 2 * (low / 100), 2);
+      std::memcpy(o + 2, kDigitPairs + 2 * (low % 100), 2);
+      return o + 4;
     }
-    end_ = std::to_chars(end_, end_ + 24, value).ptr;
+    return std::to_chars(o, o + 24, value).ptr;
   }
-  void PutUpTo4(unsigned v) {
+  [[gnu::always_inline]] static char* PutUpTo4(char* o, unsigned v) {
     if (v < 10) {
-      *end_++ = static_cast<char>('0' + v);
-    } else if (v < 100) {
-      std::memcpy(end_, kDigitPairs + 2 * v, 2);
-      end_ += 2;
-    } else if (v < 1000) {
-      *end_ = static_cast<char>('0' + v / 100);
-      std::memcpy(end_ + 1, kDigitPairs + 2 * (v % 100), 2);
-      end_ += 3;
-    } else {
-      std::memcpy(end_, kDigitPairs + 2 * (v / 100), 2);
-      std::memcpy(end_ + 2, kDigitPairs + 2 * (v % 100), 2);
-      end_ += 4;
+      *o = static_cast<char>('0' + v);
+      return o + 1;
     }
+    if (v < 100) {
+      std::memcpy(o, kDigitPairs + 2 * v, 2);
+      return o + 2;
+    }
+    if (v < 1000) {
+      *o = static_cast<char>('0' + v / 100);
+      std::memcpy(o + 1, kDigitPairs + 2 * (v % 100), 2);
+      return o + 3;
+    }
+    std::memcpy(o, kDigitPairs + 2 * (v / 100), 2);
+    std::memcpy(o + 2, kDigitPairs + 2 * (v % 100), 2);
+    return o + 4;
   }
   // ,KIND,"NAME"," : everything between a token's start and its text.
   void PutKind(const TCustomHighlighter& h, int kind) {
@@ -105,6 +115,84 @@ class JsonWriter {
       Put(piece);
       return;
     }
+    const Kind& k = *KindPiece(h, kind);
+    if (k.size <= sizeof k.bytes) {
+      // The whole array at once: the slack has room for the bytes past the piece.
+      std::memcpy(end_, k.bytes, sizeof k.bytes);
+      end_ += k.size;
+      return;
+    }
+    if (k.size > 512) Room(k.size);  // a name too long for the slack
+    Put(k.piece);
+  }
+  // One token: [START,KIND,"NAME","TEXT"], after a comma unless it is the line's first. The
+  // output pointer stays in a local throughout (a store through a char pointer could be one to
+  // the writer's own members, which the compiler would then read again after every byte); a
+  // token of up to 16 bytes with 16 of its line's bytes from its start, [lineBegin, lineEnd),
+  // is tested and copied in one block.
+  void PutToken(bool first, int64_t start, const TCustomHighlighter& h, int kind,
+                std::string_view text, const char* lineBegin, const char* lineEnd) {
+    const Kind* k = KindPiece(h, kind);
+    char* o = end_;
+    if (first) {
+      *o++ = '[';
+    } else {
+      o[0] = ',';
+      o[1] = '[';
+      o += 2;
+    }
+    o = PutNumberAt(o, start);
+    if (k && k->size <= sizeof k->bytes) {
+      // The whole array at once: the slack has room for the bytes past the piece.
+      std::memcpy(o, k->bytes, sizeof k->bytes);
+      o += k->size;
+    } else {
+      end_ = o;
+      PutKind(h, kind);
+      o = end_;
+    }
+    bool copied = false;
+#if defined(__SSE2__)
+    if (text.size() <= 16 && text.data() >= lineBegin && lineEnd - text.data() >= 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+      const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
+                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+      const unsigned within = (1u << text.size()) - 1;
+      if ((static_cast<unsigned>(_mm_movemask_epi8(bad)) & within) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+        o += text.size();
+        copied = true;
+      }
+    }
+#else
+    (void)lineBegin;
+    (void)lineEnd;
+#endif
+    if (!copied && text.size() <= kShort && CopyPlain(text.data(), text.size(), o)) {
+      o += text.size();
+      copied = true;
+    }
+    if (!copied) {
+      end_ = o;
+      PutText(text);
+      o = end_;
+    }
+    o[0] = '"';
+    o[1] = ']';
+    end_ = o + 2;
+    if (Size() >= kLimit) Flush();
+  }
+  // The piece of a kind (0 or more), made the first time the kind is seen; null below 0.
+  const Kind* KindPiece(const TCustomHighlighter& h, int kind) {
+    if (kind >= 0 && static_cast<size_t>(kind) < kinds_.size() &&
+        kinds_[static_cast<size_t>(kind)].size != 0) [[likely]]
+      return &kinds_[static_cast<size_t>(kind)];
+    return NewKindPiece(h, kind);
+  }
+  [[gnu::noinline]] const Kind* NewKindPiece(const TCustomHighlighter& h, int kind) {
+    if (kind < 0) return nullptr;
     if (static_cast<size_t>(kind) >= kinds_.size()) kinds_.resize(static_cast<size_t>(kind) + 1);
     Kind& k = kinds_[static_cast<size_t>(kind)];
     if (k.size == 0) {
@@ -114,14 +202,7 @@ class JsonWriter {
       k.size = k.piece.size();
       std::memcpy(k.bytes, k.piece.data(), std::min(k.size, sizeof k.bytes));
     }
-    if (k.size <= sizeof k.bytes) {
-      // The whole array at once: the slack has room for the bytes past the piece.
-      std::memcpy(end_, k.bytes, sizeof k.bytes);
-      end_ += k.size;
-      return;
-    }
-    if (k.size > 512) Room(k.size);  // a name too long for the slack
-    Put(k.piece);
+    return &k;
   }
   // Writes out the buffer once it is full.
   void Check() {
@@ -158,7 +239,9 @@ class JsonWriter {
   }
 
  private:
-  size_t Size() const { return static_cast<size_t>(end_ - buffer_.get()); }
+  size_t Size() const {
+    return static_cast<size_t>(end_ - buffer_.get());
+  }
   void Room(size_t n) {
     if (Size() + n > kLimit) Flush();
     if (n > kLimit) {
@@ -169,7 +252,7 @@ class JsonWriter {
   // A token of source code is mostly short: copied and tested in words, past the end of the
   // output written so far (the slack has room) and within the text only.
   static constexpr size_t kShort = 64;
-  static bool CopyPlain(const char* p, size_t n, char* out) {
+  [[gnu::always_inline]] static bool CopyPlain(const char* p, size_t n, char* out) {
     uint64_t w;
     uint64_t bad = 0;
     if (n >= 8) {
@@ -223,8 +306,10 @@ class JsonWriter {
   // a word with none.
   static constexpr uint64_t kOnes = 0x0101010101010101u;
   static constexpr uint64_t kHigh = 0x8080808080808080u;
-  static uint64_t Zero(uint64_t v) { return (v - kOnes) & ~v & kHigh; }
-  static uint64_t Unplain(uint64_t w) {
+  static uint64_t Zero(uint64_t v) {
+    return (v - kOnes) & ~v & kHigh;
+  }
+  [[gnu::always_inline]] static uint64_t Unplain(uint64_t w) {
     return (w & kHigh) | ((w - kOnes * 0x20) & ~w & kHigh) | Zero(w ^ (kOnes * 0x7F)) |
            Zero(w ^ (kOnes * '"')) | Zero(w ^ (kOnes * '\\'));
   }
@@ -235,11 +320,6 @@ class JsonWriter {
 
   std::unique_ptr<char[]> buffer_;
   char* end_;
-  struct Kind {
-    char bytes[32];
-    size_t size = 0;
-    std::string piece;
-  };
   std::vector<Kind> kinds_;
   std::string scratch_;
 };
@@ -303,17 +383,12 @@ void TokensOfFile(const std::string& file, const std::string& lang,
     out.PutNumber(state);
     out.Put(",\"tokens\":[");
     h->RestoreState(state);
-    h->StartLine(lines.LineView(i), i);
+    const std::string_view text = lines.LineView(i);
+    h->StartLine(text, i);
     bool first = true;
     while (!h->AtLineEnd()) {
-      if (first)
-        out.Put("[");
-      else
-        out.Put(",[");
-      out.PutNumber(h->TokenStart());
-      out.PutKind(*h, h->TokenKind());
-      out.PutText(h->TokenView());
-      out.Put("\"]");
+      out.PutToken(first, h->TokenStart(), *h, h->TokenKind(), h->TokenView(), text.data(),
+                   text.data() + text.size());
       first = false;
       h->NextToken();
     }
