@@ -153,15 +153,17 @@ class JsonWriter {
     }
     bool copied = false;
 #if defined(__SSE2__)
-    if (text.size() <= 16 && text.data() >= lineBegin && lineEnd - text.data() >= 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-      const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
-                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
-                                       _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
-                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-      const unsigned within = (1u << text.size()) - 1;
-      if ((static_cast<unsigned>(_mm_movemask_epi8(bad)) & within) == 0) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+    // 16 bytes of the line tested at once: from the token's start, or the line's last 16 where
+    // the token is among them.
+    if (text.size() <= 16 && text.data() >= lineBegin && lineEnd - lineBegin >= 16 &&
+        text.data() + text.size() <= lineEnd) {
+      const char* base = lineEnd - text.data() >= 16 ? text.data() : lineEnd - 16;
+      const unsigned within = ((1u << text.size()) - 1) << (text.data() - base);
+      if ((Unplain16(base) & within) == 0) {
+        if (base == text.data())
+          std::memcpy(o, text.data(), 16);  // the bytes past the token are written over
+        else
+          std::memcpy(o, text.data(), text.size());
         o += text.size();
         copied = true;
       }
@@ -203,6 +205,23 @@ class JsonWriter {
       std::memcpy(k.bytes, k.piece.data(), std::min(k.size, sizeof k.bytes));
     }
     return &k;
+  }
+  // {"line":I,"state":S,"tokens":[ and ],"end":E}\n around a line's tokens.
+  void PutLineStart(int64_t line, int64_t state) {
+    char* o = end_;
+    std::memcpy(o, "{\"line\":", 8);
+    o = PutNumberAt(o + 8, line);
+    std::memcpy(o, ",\"state\":", 9);
+    o = PutNumberAt(o + 9, state);
+    std::memcpy(o, ",\"tokens\":[", 11);
+    end_ = o + 11;
+  }
+  void PutLineEnd(int64_t state) {
+    char* o = end_;
+    std::memcpy(o, "],\"end\":", 8);
+    o = PutNumberAt(o + 8, state);
+    std::memcpy(o, "}\n", 2);
+    end_ = o + 2;
   }
   // Writes out the buffer once it is full.
   void Check() {
@@ -301,6 +320,17 @@ class JsonWriter {
     std::memcpy(&w, p, n);
     return Unplain(w) == 0;
   }
+#if defined(__SSE2__)
+  // The bytes of p[0, 16) that JSON writes otherwise than as they stand, as a bit each.
+  [[gnu::always_inline]] static unsigned Unplain16(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i bad = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+    return static_cast<unsigned>(_mm_movemask_epi8(bad));
+  }
+#endif
   // Nonzero when a byte of w is below 0x20, 0x7F or above, '"' or '\\'. The high bit of each
   // byte's lane says so; a borrow may flag a byte above one that is flagged rightly, never
   // a word with none.
@@ -375,26 +405,22 @@ void TokensOfFile(const std::string& file, const std::string& lang,
   }
   const int count = lines.LineCount();
   if (count > 0) h->ResetState();
+  std::vector<TKindToken> tokens;  // a line's, reused
   for (int i = 0; i < count; ++i) {
     const uint32_t state = h->LineEndState();
-    out.Put("{\"line\":");
-    out.PutNumber(i);
-    out.Put(",\"state\":");
-    out.PutNumber(state);
-    out.Put(",\"tokens\":[");
+    out.PutLineStart(i, state);
     h->RestoreState(state);
     const std::string_view text = lines.LineView(i);
-    h->StartLine(text, i);
+    h->ScanKinds(text, i, tokens);
     bool first = true;
-    while (!h->AtLineEnd()) {
-      out.PutToken(first, h->TokenStart(), *h, h->TokenKind(), h->TokenView(), text.data(),
-                   text.data() + text.size());
+    for (const TKindToken& t : tokens) {
+      // The token's bytes of the line, as the walk gives them (the protocol checks see to it).
+      out.PutToken(first, t.start, *h, t.kind,
+                   std::string_view(text.data() + t.start, static_cast<size_t>(t.end - t.start)),
+                   text.data(), text.data() + text.size());
       first = false;
-      h->NextToken();
     }
-    out.Put("],\"end\":");
-    out.PutNumber(h->LineEndState());
-    out.Put("}\n");
+    out.PutLineEnd(h->LineEndState());
     out.Check();
   }
   out.Flush();

@@ -147,6 +147,17 @@ void TCustomHighlighter::ScanLine(std::string_view line, int lineIndex,
   }
 }
 
+void TCustomHighlighter::ScanKinds(std::string_view line, int lineIndex,
+                                   std::vector<TKindToken>& tokens) {
+  tokens.clear();
+  StartLine(line, lineIndex);
+  while (!AtLineEnd()) {
+    const int start = TokenStart();
+    tokens.push_back({start, start + static_cast<int>(TokenView().size()), TokenKind()});
+    NextToken();
+  }
+}
+
 THighlighterAttributes* TCustomHighlighter::AddAttribute(std::string name) {
   return AppendAttribute(std::make_unique<THighlighterAttributes>(std::move(name)));
 }

@@ -118,6 +118,14 @@ struct TLineToken {
   bool operator==(const TLineToken&) const = default;
 };
 
+// One token of a line scanned in one call with its kind (TCustomHighlighter::ScanKinds).
+struct TKindToken {
+  int start;  // where the token starts
+  int end;    // the position just past it
+  int kind;   // its kind (TokenKind)
+  bool operator==(const TKindToken&) const = default;
+};
+
 // Told when any attribute of a highlighter (or its Enabled) changes.
 class TAttributeChangeSubscriber {
  public:
@@ -205,6 +213,8 @@ class TCustomHighlighter {
   // highlighter is left as after that walk: at the line's end, with its end state. The base
   // walks the protocol; the language frame runs the walk without a call per token.
   virtual void ScanLine(std::string_view line, int lineIndex, std::vector<TLineToken>& tokens);
+  // The same walk with each token's start, end and kind, for the token dump.
+  virtual void ScanKinds(std::string_view line, int lineIndex, std::vector<TKindToken>& tokens);
 
   // ---- resuming a scan inside a long line ------------------------------------------------
   // Between two tokens, everything NextToken reads besides the line: the position where the

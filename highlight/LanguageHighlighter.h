@@ -43,6 +43,19 @@ class TLanguageHighlighter : public TCustomHighlighter {
     }
   }
 
+  // The same walk with each token's start, end and kind (the token dump), in one loop too.
+  [[gnu::flatten]] void ScanKinds(std::string_view line, int lineIndex,
+                                  std::vector<TKindToken>& tokens) override {
+    Derived& self = static_cast<Derived&>(*this);
+    tokens.clear();
+    self.Derived::StartLine(line, lineIndex);
+    while (!self.Derived::AtLineEnd()) {
+      const int start = self.Derived::TokenStart();
+      tokens.push_back({start, start + (run_ - tokenPos_), self.Derived::TokenKind()});
+      self.Derived::NextToken();
+    }
+  }
+
  protected:
   using Proc = void (Derived::*)();
 

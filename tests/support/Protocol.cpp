@@ -47,6 +47,7 @@ LineResult ScanChecked(TCustomHighlighter& h, std::string_view bytes, uint32_t s
       return r;
     }
     r.walked.push_back({expected, h.AttributeNumber(h.TokenAttribute())});
+    r.kinds.push_back({start, expected, h.TokenKind()});
     h.NextToken();
   }
   if (h.TokenStart() != static_cast<int>(bytes.size()) ||
@@ -80,6 +81,31 @@ LineResult ScanChecked(TCustomHighlighter& h, std::string_view bytes, uint32_t s
   if (!h.AtLineEnd() || h.LineEndState() != r.endState) {
     r.ok = false;
     r.problem = "ScanLine leaves state " + std::to_string(h.LineEndState()) + ", the walk " +
+                std::to_string(r.endState);
+    return r;
+  }
+
+  // And with the kinds, into a vector that holds tokens of some other line.
+  std::vector<TKindToken> kinds(3, TKindToken{-1, -1, -1});
+  h.RestoreState(startState);
+  h.ScanKinds(line.view(), 0, kinds);
+  if (kinds != r.kinds) {
+    r.ok = false;
+    r.problem = "ScanKinds gives " + std::to_string(kinds.size()) + " tokens, the walk " +
+                std::to_string(r.kinds.size());
+    for (size_t k = 0; k < kinds.size() && k < r.kinds.size(); ++k) {
+      if (kinds[k] == r.kinds[k]) continue;
+      r.problem = "ScanKinds token " + std::to_string(k) + " is " + std::to_string(kinds[k].start) +
+                  "-" + std::to_string(kinds[k].end) + " of kind " + std::to_string(kinds[k].kind) +
+                  ", the walk's " + std::to_string(r.kinds[k].start) + "-" +
+                  std::to_string(r.kinds[k].end) + " of " + std::to_string(r.kinds[k].kind);
+      break;
+    }
+    return r;
+  }
+  if (!h.AtLineEnd() || h.LineEndState() != r.endState) {
+    r.ok = false;
+    r.problem = "ScanKinds leaves state " + std::to_string(h.LineEndState()) + ", the walk " +
                 std::to_string(r.endState);
     return r;
   }

@@ -1,8 +1,8 @@
 // Checks of the scanning protocol that every highlighter keeps, for any bytes: the tokens of a
 // line cover it in order without gap or overlap; scanning ends (no step loops, only a few
 // empty tokens in a row); the state at the end of a line is the same whether its tabs are
-// expanded or not; and ScanLine gives the tokens, attributes and end state of the walk. Shared
-// by the unit tests and the fuzzer.
+// expanded or not; and ScanLine (ScanKinds) gives the tokens, attributes (kinds) and end state
+// of the walk. Shared by the unit tests and the fuzzer.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,7 @@ struct LineResult {
   uint32_t endState = 0;
   int tokens = 0;
   std::vector<TLineToken> walked;  // each token's end and attribute number, as walked
+  std::vector<TKindToken> kinds;   // each token's start, end and kind, as walked
 };
 
 // Scans one line from `startState` and checks coverage and progress, then scans it again with
