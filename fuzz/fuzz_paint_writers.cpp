@@ -8,7 +8,8 @@
 //
 // The document is painted in both formats with one thread, and in one of them with several,
 // from states the painter finds itself and from states stored by a full scan, and once more
-// from valid states stored on the wrong lines: every painting from the same states gives the
+// from valid states stored on the wrong lines; and as a file read in chunks (of 64 bytes to
+// 8 KB, by the first byte) by those threads: every painting from the same states gives the
 // same bytes, and the stored states of a full scan give what the painter finds itself; and:
 //   ANSI  no control byte but the line feed and the ESC of a CSI code of the writer's own
 //         (digits and ';', ending in 'm' or 'K'); the text between the codes is UTF-8
@@ -18,6 +19,9 @@
 //
 // Build: see fuzz_highlighters.cpp (target fuzz_paint_writers).
 // Run:   build-fuzz/fuzz/fuzz_paint_writers -max_len=4096 fuzz/corpus/paint_writers
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -259,5 +263,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExpectSame(Paint(lines, key, format, threads, TStartStates::ssKnown, bytes, title), moved,
                "threads differ from one thread (states on other lines)");
   }
+
+  // The same bytes as a file read in chunks by the threads (the store's own tab width, as for
+  // any file): what one thread paints of them loaded.
+  const int fd = ::memfd_create("paint-file", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  bool written = true;
+  for (size_t at = 0; written && at < doc.size();) {
+    const ssize_t w = ::write(fd, doc.data() + at, doc.size() - at);
+    written = w > 0;
+    at += written ? static_cast<size_t>(w) : 0;
+  }
+  if (written) {
+    quill::TEditStringList loaded;
+    loaded.LoadBuffer(doc);
+    const std::string want = Paint(loaded, key, format, 1, TStartStates::ssUnknown, bytes, title);
+    std::string got;
+    quill::TThreadedPainter painter(
+        format, [&key] { return quill::CreateHighlighterByKey(key); }, threads, title);
+    painter.SetChunkBytes(size_t{64} << ((data[0] / keys.size() / 2) % 8));
+    const bool same = painter.PaintFile(fd, doc.size(), [&](std::string_view s) { got.append(s); });
+    if (!same) Fail("a file that did not change was reported as changed", got, 0);
+    ExpectSame(got, want, "a file read in chunks differs from the file loaded");
+  }
+  ::close(fd);
   return 0;
 }
