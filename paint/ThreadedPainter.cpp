@@ -108,7 +108,9 @@ class Signal {
 struct Job {
   const TEditStringList* lines;  // the line store painted, or null for a file read in chunks
   const TPaintCodes& codes;
-  std::vector<uint8_t> blankAlike;  // styleCount x styleCount
+  // (styleCount + 1) x styleCount: the last row, that of the style past the table (the
+  // terminal's reset state), is like no other.
+  std::vector<uint8_t> blankAlike;
   size_t styleCount = 0;
   int tabWidth = 8;
   TStartStates states = TStartStates::ssUnknown;
@@ -168,8 +170,10 @@ class LinePainter {
     // ASCII written as it is: a cell is a byte of the expanded line, and the text between two
     // switches goes out in one copy (the tabs of an expanded line turned into blanks on the
     // way).
+    // The scanner reads the expanded line with its tabs; what is written is the same line
+    // with blanks for them.
     const std::string_view text = tabbed ? ExpandTabs(raw, job.tabWidth) : raw;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const char* const shown = tabbed ? text.data() + expandedRoom_ : raw.data();
     const bool scanned = h_->Enabled();
     if (scanned) h_->ScanLine(text, i, tokens_);
     // Room for the whole line at once: its text, and a code for each switch (at most two per
@@ -177,33 +181,23 @@ class LinePainter {
     const size_t switchCount = scanned ? 2 * tokens_.size() + 2 : 2;
     char* o = out.Room(text.size() + switchCount * TPaintCode::kBlock);
     size_t pending = 0;  // the first byte not yet written
-    TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
       const size_t n = to - pending;
       // A short piece with sixteen bytes of the line from its start goes in one store: the
       // bytes past it are written over by the code that follows (it has the room of a block).
       if (n <= 16 && text.size() - pending >= 16)
-        std::memcpy(o, text.data() + pending, 16);
+        std::memcpy(o, shown + pending, 16);
       else
-        CopyText(o, text.data() + pending, n);
-      if (tabbed) TabsToBlanks(o, n);
+        CopyText(o, shown + pending, n);
       o = code.Put(o + n);
       pending = to;
     };
-    auto put = [&](size_t at, int from, int to) { copy(at, codes.Switch(from, to)); };
-    if (scanned) {
-      size_t next = 0;  // the end of what has been painted
-      for (const TLineToken& t : tokens_) {
-        // Token ends never go back (an empty token changes nothing).
-        const size_t end = static_cast<size_t>(t.end);
-        switches.Token(next, end, t.attribute, p, put);
-        next = end;
-      }
-    }
-    switches.End(text.size(), put);
-    copy(text.size(), codes.lineEnds[static_cast<size_t>(switches.Current())]);
+    const int last =
+        scanned ? PlainTokens(job, reinterpret_cast<const unsigned char*>(shown), style, copy)
+                : style;
+    copy(text.size(), codes.lineEnds[static_cast<size_t>(last)]);
     out.SetEnd(o);
-    return job.After(switches.Current());
+    return job.After(last);
   }
 
  private:
@@ -289,6 +283,102 @@ class LinePainter {
     int blankStyle_ = 0;
   };
 
+  // The switches of a plain line's tokens, as TSwitches places them, from style `current`;
+  // `copy(at, code)` writes the text up to byte `at`, then the code. `p`: the line as written,
+  // no tab in it. Returns the style the line ends in. The same walk as TSwitches, with the
+  // rows of the current style's codes and blanks at hand: most tokens only compare a style,
+  // and most that switch it write a code.
+  template <typename Copy>
+  int PlainTokens(const Job& job, const unsigned char* p, int current, const Copy& copy) {
+    // The tables in locals: the stores of the text written could alias the job's fields.
+    const TPaintCode* const switches = job.codes.switches.data();
+    const size_t styles = job.codes.styles;
+    const uint8_t* const blankAlike = job.blankAlike.data();
+    const size_t blankStyles = job.styleCount;
+    const TPaintCode* codeRow = switches + static_cast<size_t>(current) * styles;
+    const uint8_t* blankRow = blankAlike + static_cast<size_t>(current) * blankStyles;
+    auto to = [&](size_t at, int style) {
+      copy(at, codeRow[style]);
+      current = style;
+      codeRow = switches + static_cast<size_t>(style) * styles;
+      blankRow = blankAlike + static_cast<size_t>(style) * blankStyles;
+    };
+    auto sameBlank = [&](int a, int b) {
+      return blankAlike[static_cast<size_t>(a) * blankStyles + static_cast<size_t>(b)] != 0;
+    };
+    const TLineToken* t = tokens_.begin();
+    const TLineToken* const last = tokens_.end();
+    size_t next = 0;  // the end of what has been painted (token ends never go back)
+    while (t != last) {
+      const size_t from = next, end = static_cast<size_t>(t->end);
+      const int style = t->attribute;
+      ++t;
+      next = end;
+      if (style == current || from >= end) continue;  // an empty token changes nothing
+      if (!BlankRun(p, from, end)) {
+        to(from, style);
+        continue;
+      }
+      if (blankRow[style]) continue;
+      // Blanks that look unlike those of the style before them: held until a token tells
+      // whether they go with it.
+      size_t heldAt = from;
+      int held = style;
+      for (;;) {
+        if (t == last) {
+          // The row past the line has style 0's background.
+          const int s = sameBlank(held, 0) ? 0 : held;
+          if (s != current) to(heldAt, s);
+          return current;
+        }
+        const size_t f = next, e = static_cast<size_t>(t->end);
+        const int s = t->attribute;
+        ++t;
+        next = e;
+        if (f >= e) continue;
+        const bool blank = BlankRun(p, f, e);
+        if (sameBlank(held, s)) {
+          if (blank) continue;              // more of the same blanks
+          if (s != current) to(heldAt, s);  // the blanks go with this token
+          break;
+        }
+        to(heldAt, held);
+        if (s == current) break;
+        if (blank) {
+          if (blankRow[s]) break;
+          heldAt = f;
+          held = s;
+          continue;
+        }
+        to(f, s);
+        break;
+      }
+    }
+    return current;
+  }
+
+  // Whether p[from, end) (from < end, no tab in it) is blanks only. Most tokens asked are
+  // none, which their first byte tells; no byte outside the token is read.
+  static bool BlankRun(const unsigned char* p, size_t from, size_t end) {
+    if (p[from] != ' ') return false;
+    const size_t n = end - from;
+    if (n <= 3) return p[from + n / 2] == ' ' && p[end - 1] == ' ';
+    if (n <= 8) {
+      uint32_t a, b;
+      std::memcpy(&a, p + from, 4);
+      std::memcpy(&b, p + end - 4, 4);
+      return ((a ^ 0x20202020u) | (b ^ 0x20202020u)) == 0;
+    }
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    uint64_t w;
+    for (size_t k = from; k + 8 < end; k += 8) {
+      std::memcpy(&w, p + k, 8);
+      if (w != kBlanks) return false;
+    }
+    std::memcpy(&w, p + end - 8, 8);
+    return w == kBlanks;
+  }
+
   // Copies s[0, n) to o: the short pieces between two switches (most of them) with a few
   // overlapping word stores rather than a call.
   static void CopyText(char* o, const char* s, size_t n) {
@@ -312,33 +402,19 @@ class LinePainter {
     }
   }
 
-  // Turns the tabs in o[0, n) into blanks; o has room for 15 bytes more, which it may change.
-  static void TabsToBlanks(char* o, size_t n) {
-    size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t'), blank = _mm_set1_epi8(' ');
-    for (; k < n; k += 16) {
-      __m128i* at = reinterpret_cast<__m128i*>(o + k);
-      const __m128i v = _mm_loadu_si128(at);
-      const __m128i t = _mm_cmpeq_epi8(v, tab);
-      _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(t, v), _mm_and_si128(t, blank)));
-    }
-#endif
-    for (; k < n; ++k)
-      if (o[k] == '\t') o[k] = ' ';
-  }
-
   // The line with its tabs expanded as the line store expands them (a tab becomes the run of
   // tabs that reaches the next stop, or one blank where the width is 1 or less), a NUL after
-  // it; it stays valid until the next call.
+  // it; it stays valid until the next call. The same line with blanks for the tabs, as it is
+  // written, stands expandedRoom_ bytes after it.
   std::string_view ExpandTabs(std::string_view raw, int tabWidth) {
     const size_t w = tabWidth > 1 ? static_cast<size_t>(tabWidth) : 1;
     const size_t room = raw.size() * w + 32;  // the widest expansion, and 16-byte stores past it
     if (room > expandedRoom_) {
       expandedRoom_ = std::max(room, 2 * expandedRoom_);
-      expanded_ = std::make_unique<char[]>(expandedRoom_);
+      expanded_ = std::make_unique<char[]>(2 * expandedRoom_);
     }
     char* const o = expanded_.get();
+    char* const b = o + expandedRoom_;
     const char* const p = raw.data();
     const size_t n = raw.size();
     const bool powerOfTwo = (w & (w - 1)) == 0;
@@ -346,11 +422,14 @@ class LinePainter {
     for (;;) {
 #if defined(__SSE2__)
       // Sixteen bytes at a time, stored whole: a tab among them is written over below.
-      const __m128i tab = _mm_set1_epi8('\t');
+      const __m128i tab = _mm_set1_epi8('\t'), blank = _mm_set1_epi8(' ');
       for (; i + 16 <= n; i += 16, col += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + col), v);
-        const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+        const __m128i tabs = _mm_cmpeq_epi8(v, tab);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + col),
+                         _mm_or_si128(_mm_andnot_si128(tabs, v), _mm_and_si128(tabs, blank)));
+        const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(tabs));
         if (hit) {
           const size_t k = static_cast<size_t>(__builtin_ctz(hit));
           i += k;
@@ -359,26 +438,30 @@ class LinePainter {
         }
       }
 #endif
-      while (i < n && p[i] != '\t') o[col++] = p[i++];
+      for (; i < n && p[i] != '\t'; ++i, ++col) o[col] = b[col] = p[i];
       if (i >= n) break;
       ++i;
       if (w == 1) {
-        o[col++] = ' ';
+        o[col] = b[col] = ' ';
+        ++col;
         continue;
       }
       const size_t run = w - (powerOfTwo ? col & (w - 1) : col % w);
       if (w <= 16) {
 #if defined(__SSE2__)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + col), tab);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + col), blank);
 #else
         std::memset(o + col, '\t', 16);
+        std::memset(b + col, ' ', 16);
 #endif
       } else {
         std::memset(o + col, '\t', run);
+        std::memset(b + col, ' ', run);
       }
       col += run;
     }
-    o[col] = '\0';
+    o[col] = b[col] = '\0';
     return {o, col};
   }
 
@@ -492,7 +575,7 @@ class LinePainter {
   TLineRunner runner_;
   const TByteTable* bytes_ = nullptr;
   std::vector<TRun> runs_;
-  std::vector<TLineToken> tokens_;    // the tokens of the line painted, reused
+  TLineTokens tokens_;                // the tokens of the line painted, reused
   std::unique_ptr<char[]> expanded_;  // a line with tabs, expanded as the editor paints it
   size_t expandedRoom_ = 0;
 };
@@ -1386,7 +1469,7 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
                   utf8});
   const auto& all = styles.Styles();
   const size_t n = all.size();
-  job->blankAlike.resize(n * n);
+  job->blankAlike.assign((n + 1) * n, 0);
   auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
   for (size_t a = 0; a < n; ++a)
     for (size_t b = 0; b < n; ++b)
