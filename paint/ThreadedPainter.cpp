@@ -131,6 +131,35 @@ struct Job {
   }
 };
 
+// The first line-break byte (CR, LF or NUL) of p[0, n), or n.
+size_t FindBreak(const char* p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int hit = _mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul)));
+    if (hit) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') return i;
+  return n;
+}
+
+// The length of the line break that `t` starts with, as the line store cuts a loaded text:
+// one CR, then one LF, then one NUL, each where it stands in that order. From an LF or a NUL
+// on, the count is the same whether that byte begins the break or goes on with one, so a cut
+// at any break byte finds where the next line starts.
+size_t BreakLength(std::string_view t) {
+  size_t n = 0;
+  if (n < t.size() && t[n] == '\r') ++n;
+  if (n < t.size() && t[n] == '\n') ++n;
+  if (n < t.size() && t[n] == '\0') ++n;
+  return n > 0 ? n : 1;
+}
+
 // One thread's painter: a highlighter of its own (the scanning state lives in the object), the
 // paint styles of its attributes, and the runner that maps its tokens to runs.
 class LinePainter {
@@ -150,14 +179,43 @@ class LinePainter {
   // written from paint style `style`; leaves the state at its end there and returns the style the
   // line leaves.
   int Line(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style) {
+    bool tabbed;
+    const bool plain = bytes_->Plain(raw, tabbed);
+    return Line(job, raw, i, out, style, plain, tabbed);
+  }
+
+  // Paints the lines of data[0, n), which begins where a line begins and ends where a break
+  // ends (or the file does), as Line paints those that CutLines cuts from it: each line is cut
+  // where it is painted, the same pass finding its end and whether it is plain. A NUL stands
+  // at data[n], and the fifteen bytes past it are readable. The lines are numbered from
+  // `first`; `style` is the paint style the first is written from, and then the one the last
+  // leaves. Returns the number of lines.
+  int64_t CutAndPaint(const Job& job, char* data, size_t n, int64_t first, TOutBuffer& out,
+                      int& style) {
     const TByteTable& bytes = *bytes_;
+    int64_t k = 0;
+    for (size_t pos = 0; pos < n; ++k) {
+      bool plain, tabbed;
+      const size_t end = pos + bytes.PlainLine(data + pos, plain, tabbed);
+      const size_t next = end < n ? end + BreakLength({data + end, n - end}) : n;
+      data[end] = '\0';
+      style = Line(job, {data + pos, end - pos}, static_cast<int>(first + k), out, style, plain,
+                   tabbed);
+      pos = next;
+    }
+    return k;
+  }
+
+ private:
+  // Line, with whether the line is Plain (and has tabs) found.
+  int Line(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style, bool plain,
+           bool tabbed) {
     const TPaintCodes& codes = job.codes;
     if (job.numbers) {
       job.numbers->Put(i + 1, out);
       style = job.numbers->StyleAfter(codes);
     }
-    bool tabbed;
-    if (!bytes.Plain(raw, tabbed)) {
+    if (!plain) {
       int last;
       if (raw.find('\t') == std::string_view::npos) {
         last = LineOfTokens(job, raw, i, out, style);
@@ -200,7 +258,6 @@ class LinePainter {
     return job.After(last);
   }
 
- private:
   // Where the style switches of a line go. Blanks show only their background (unless a line
   // goes under or through them), so a run of blanks keeps the style before it where the
   // backgrounds agree, and takes the style of the token after it where those agree; only
@@ -660,35 +717,6 @@ std::string_view ReadAt(int fd, size_t at, size_t n, ByteBuffer& buffer, bool& s
   return {data, got};
 }
 
-// The first line-break byte (CR, LF or NUL) of p[0, n), or n.
-size_t FindBreak(const char* p, size_t n) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const int hit = _mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul)));
-    if (hit) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
-  }
-#endif
-  for (; i < n; ++i)
-    if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') return i;
-  return n;
-}
-
-// The length of the line break that `t` starts with, as the line store cuts a loaded text:
-// one CR, then one LF, then one NUL, each where it stands in that order. From an LF or a NUL
-// on, the count is the same whether that byte begins the break or goes on with one, so a cut
-// at any break byte finds where the next line starts.
-size_t BreakLength(std::string_view t) {
-  size_t n = 0;
-  if (n < t.size() && t[n] == '\r') ++n;
-  if (n < t.size() && t[n] == '\n') ++n;
-  if (n < t.size() && t[n] == '\0') ++n;
-  return n > 0 ? n : 1;
-}
-
 // Cuts bytes of whole lines in place into `lines`, as the line store cuts a loaded file: each
 // line ends at its first break byte, which becomes the NUL after its text (data[n] is one too).
 void CutLines(char* data, size_t n, std::vector<std::string_view>& lines) {
@@ -953,20 +981,47 @@ void LoadChunk(const Source& src, int c, Chunk& chunk) {
   chunk.changed = shortRead || static_cast<int64_t>(chunk.lines.size()) != s.lines;
 }
 
-// Fetches file chunk c's lines from the window ScanChunkAsRead has just read, and numbers them.
-void LoadChunkAsRead(FileWindow& w, Source& src, int c, Chunk& chunk) {
+// Fetches file chunk c's bytes from the window ScanChunkAsRead has just read into chunk.text,
+// its lines numbered on from the chunks before (they are counted as they are painted): how
+// many bytes it has.
+size_t LoadChunkAsRead(FileWindow& w, const Source& src, int c, Chunk& chunk) {
   chunk.lines.clear();
-  ChunkScan& s = src.scans[static_cast<size_t>(c)];
+  const ChunkScan& s = src.scans[static_cast<size_t>(c)];
   const size_t n = s.end - s.begin;
   const std::string_view bytes = n > 0 ? w.From(s.begin, n).substr(0, n) : std::string_view();
   char* data = chunk.text.Reserve(bytes.size());
   if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
   data[bytes.size()] = '\0';
-  CutLines(data, bytes.size(), chunk.lines);
-  s.lines = static_cast<int64_t>(chunk.lines.size());
-  src.Number(static_cast<size_t>(c));
-  chunk.first = src.starts[static_cast<size_t>(c)];
+  chunk.first = static_cast<int>(src.numberedLines);
   chunk.changed = bytes.size() != n;
+  return bytes.size();
+}
+
+// Fetches file chunk c's bytes into chunk.text, as LoadChunk does but for the cut: how many
+// bytes it has, and whether it read short.
+size_t ReadChunk(const Source& src, int c, Chunk& chunk, bool& shortRead) {
+  chunk.lines.clear();
+  chunk.first = src.starts[static_cast<size_t>(c)];
+  const ChunkScan& s = src.scans[static_cast<size_t>(c)];
+  shortRead = false;
+  return ReadAt(src.fd, s.begin, s.end - s.begin, chunk.text, shortRead).size();
+}
+
+// Paints the n bytes of a file's chunk in chunk.text as PaintChunk paints the lines CutLines
+// cuts from them, not mendable (the state carries on from the chunk before): the lines are
+// cut as they are painted, with no list of them. Returns the number of lines.
+int64_t PaintChunkBytes(LinePainter& p, const Job& job, Chunk& chunk, size_t n) {
+  TCustomHighlighter& h = p.Highlighter();
+  chunk.out.Clear();
+  chunk.states.clear();
+  chunk.styles.clear();
+  chunk.offsets.clear();
+  int style = chunk.assumedStyle;
+  chunk.assumed = h.LineEndState();
+  const int64_t lines = p.CutAndPaint(job, chunk.text.Data(), n, chunk.first, chunk.out, style);
+  chunk.endState = h.LineEndState();
+  chunk.endStyle = style;
+  return lines;
 }
 
 // Paints the chunk's lines from the state the painter's highlighter holds, the first line
@@ -1498,9 +1553,10 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
         ChunkScan& s = src.scans[static_cast<size_t>(c)];
         ScanChunkAsRead(window, src.chunkBytes, c, chunks, src.numberedEnd, s);
         if (!s.ascii) break;
-        LoadChunkAsRead(window, src, c, chunk);
+        const size_t n = LoadChunkAsRead(window, src, c, chunk);
         chunk.assumedStyle = chunk.endStyle;
-        PaintChunk(main, *job, chunk, false);
+        s.lines = PaintChunkBytes(main, *job, chunk, n);
+        src.Number(static_cast<size_t>(c));
         changed = changed || chunk.changed;
         sink(chunk.out.View());
       }
@@ -1516,9 +1572,17 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
                     utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
     }
     for (; c < src.Chunks(); ++c) {
-      LoadChunk(src, c, chunk);
       chunk.assumedStyle = chunk.endStyle;
-      PaintChunk(main, *job, chunk, false);  // the state carries on from the chunk before
+      // The state carries on from the chunk before.
+      if (src.lines) {
+        LoadChunk(src, c, chunk);
+        PaintChunk(main, *job, chunk, false);
+      } else {
+        bool shortRead;
+        const size_t n = ReadChunk(src, c, chunk, shortRead);
+        const int64_t lines = PaintChunkBytes(main, *job, chunk, n);
+        chunk.changed = shortRead || lines != src.scans[static_cast<size_t>(c)].lines;
+      }
       changed = changed || chunk.changed;
       sink(chunk.out.View());
     }
