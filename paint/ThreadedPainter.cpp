@@ -181,7 +181,7 @@ class LinePainter {
   int Line(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style) {
     bool tabbed;
     const bool plain = bytes_->Plain(raw, tabbed);
-    return Line(job, raw, i, out, style, plain, tabbed);
+    return Line(job, raw, i, out, style, plain, tabbed, false);
   }
 
   // Paints the lines of data[0, n), which begins where a line begins and ends where a break
@@ -200,7 +200,7 @@ class LinePainter {
       const size_t next = end < n ? end + BreakLength({data + end, n - end}) : n;
       data[end] = '\0';
       style = Line(job, {data + pos, end - pos}, static_cast<int>(first + k), out, style, plain,
-                   tabbed);
+                   tabbed, true);
       pos = next;
     }
     return k;
@@ -208,8 +208,9 @@ class LinePainter {
 
  private:
   // Line, with whether the line is Plain (and has tabs) found.
+  // `readPast`: the sixteen bytes from any byte of the line are readable.
   int Line(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style, bool plain,
-           bool tabbed) {
+           bool tabbed, bool readPast) {
     const TPaintCodes& codes = job.codes;
     if (job.numbers) {
       job.numbers->Put(i + 1, out);
@@ -225,9 +226,18 @@ class LinePainter {
       }
       return job.After(last);
     }
-    // ASCII written as it is: a cell is a byte of the expanded line, and the text between two
-    // switches goes out in one copy (the tabs of an expanded line turned into blanks on the
-    // way).
+    // An expanded line has room past it.
+    if (readPast || tabbed) return PlainLine<true>(job, raw, tabbed, i, out, style);
+    return PlainLine<false>(job, raw, tabbed, i, out, style);
+  }
+
+  // A plain line: ASCII written as it is. A cell is a byte of the expanded line, and the text
+  // between two switches goes out in one copy. `kReadPast`: the sixteen bytes from any byte
+  // of the line (expanded or not) are readable.
+  template <bool kReadPast>
+  int PlainLine(const Job& job, std::string_view raw, bool tabbed, int i, TOutBuffer& out,
+                int style) {
+    const TPaintCodes& codes = job.codes;
     // The scanner reads the expanded line with its tabs; what is written is the same line
     // with blanks for them.
     const std::string_view text = tabbed ? ExpandTabs(raw, job.tabWidth) : raw;
@@ -243,7 +253,7 @@ class LinePainter {
       const size_t n = to - pending;
       // A short piece with sixteen bytes of the line from its start goes in one store: the
       // bytes past it are written over by the code that follows (it has the room of a block).
-      if (n <= 16 && text.size() - pending >= 16)
+      if (n <= 16 && (kReadPast || text.size() - pending >= 16))
         std::memcpy(o, shown + pending, 16);
       else
         CopyText(o, shown + pending, n);
@@ -347,21 +357,20 @@ class LinePainter {
   // and most that switch it write a code.
   template <typename Copy>
   int PlainTokens(const Job& job, const unsigned char* p, int current, const Copy& copy) {
-    // The tables in locals: the stores of the text written could alias the job's fields.
+    // The tables in locals: the stores of the text written could alias the job's fields. The
+    // codes and the blank likeness have rows of the same length, one per style, so that the
+    // current style's row in both is one index.
     const TPaintCode* const switches = job.codes.switches.data();
-    const size_t styles = job.codes.styles;
     const uint8_t* const blankAlike = job.blankAlike.data();
-    const size_t blankStyles = job.styleCount;
-    const TPaintCode* codeRow = switches + static_cast<size_t>(current) * styles;
-    const uint8_t* blankRow = blankAlike + static_cast<size_t>(current) * blankStyles;
+    const size_t styles = job.styleCount;
+    size_t row = static_cast<size_t>(current) * styles;
     auto to = [&](size_t at, int style) {
-      copy(at, codeRow[style]);
+      copy(at, switches[row + static_cast<size_t>(style)]);
       current = style;
-      codeRow = switches + static_cast<size_t>(style) * styles;
-      blankRow = blankAlike + static_cast<size_t>(style) * blankStyles;
+      row = static_cast<size_t>(style) * styles;
     };
     auto sameBlank = [&](int a, int b) {
-      return blankAlike[static_cast<size_t>(a) * blankStyles + static_cast<size_t>(b)] != 0;
+      return blankAlike[static_cast<size_t>(a) * styles + static_cast<size_t>(b)] != 0;
     };
     const TLineToken* t = tokens_.begin();
     const TLineToken* const last = tokens_.end();
@@ -376,7 +385,7 @@ class LinePainter {
         to(from, style);
         continue;
       }
-      if (blankRow[style]) continue;
+      if (blankAlike[row + static_cast<size_t>(style)]) continue;
       // Blanks that look unlike those of the style before them: held until a token tells
       // whether they go with it.
       size_t heldAt = from;
@@ -402,7 +411,7 @@ class LinePainter {
         to(heldAt, held);
         if (s == current) break;
         if (blank) {
-          if (blankRow[s]) break;
+          if (blankAlike[row + static_cast<size_t>(s)]) break;
           heldAt = f;
           held = s;
           continue;
@@ -1524,6 +1533,8 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
                   utf8});
   const auto& all = styles.Styles();
   const size_t n = all.size();
+  // The plain-line walk indexes the codes and the blank likeness by one row.
+  if (job->codes.styles != n) throw std::logic_error("the writer's codes are for other styles");
   job->blankAlike.assign((n + 1) * n, 0);
   auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
   for (size_t a = 0; a < n; ++a)
