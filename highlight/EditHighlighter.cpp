@@ -3,7 +3,6 @@
 #include "highlight/AsciiCase.h"
 
 #include <algorithm>
-#include <cstring>
 #include <typeinfo>
 
 namespace quill {
@@ -137,29 +136,15 @@ THighlighterAttributes* TCustomHighlighter::AppendAttribute(
   return raw;
 }
 
-void TLineTokens::Reserve(size_t n, size_t keep) {
-  // Not value-initialised: only what a scan writes is ever read.
-  std::unique_ptr<TLineToken[]> more(new TLineToken[n]);
-  if (keep > 0) std::memcpy(more.get(), data_.get(), keep * sizeof(TLineToken));
-  data_ = std::move(more);
-  capacity_ = n;
-}
-
-TLineToken* TLineTokens::Grow(TLineToken* at) {
-  const size_t held = static_cast<size_t>(at - data_.get());
-  Reserve(std::max<size_t>(16, 2 * capacity_), held);
-  return data_.get() + held;
-}
-
-void TCustomHighlighter::ScanLine(std::string_view line, int lineIndex, TLineTokens& tokens) {
-  TLineToken* o = tokens.Start(line.size() + 1);
+void TCustomHighlighter::ScanLine(std::string_view line, int lineIndex,
+                                  std::vector<TLineToken>& tokens) {
+  tokens.clear();
   StartLine(line, lineIndex);
   while (!AtLineEnd()) {
-    if (o == tokens.Limit()) o = tokens.Grow(o);
-    *o++ = {TokenStart() + static_cast<int>(TokenView().size()), AttributeNumber(TokenAttribute())};
+    tokens.push_back(
+        {TokenStart() + static_cast<int>(TokenView().size()), AttributeNumber(TokenAttribute())});
     NextToken();
   }
-  tokens.Finish(o);
 }
 
 THighlighterAttributes* TCustomHighlighter::AddAttribute(std::string name) {

@@ -118,43 +118,6 @@ struct TLineToken {
   bool operator==(const TLineToken&) const = default;
 };
 
-// The tokens of one line as ScanLine gives them, written through a pointer. The caller keeps
-// it from line to line: its room is made once, and grows only for a line with more tokens
-// than any before.
-class TLineTokens {
- public:
-  TLineTokens() = default;
-  TLineTokens(const TLineTokens&) = delete;
-  TLineTokens& operator=(const TLineTokens&) = delete;
-
-  size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  const TLineToken* begin() const { return data_.get(); }
-  const TLineToken* end() const { return data_.get() + size_; }
-  const TLineToken& operator[](size_t k) const { return data_[k]; }
-
-  // ---- for the scanners ----------------------------------------------------------------
-  // Drops the tokens held and returns where the first token goes, with room for `n` at least
-  // up to Limit().
-  TLineToken* Start(size_t n) {
-    size_ = 0;
-    if (n > capacity_) Reserve(n, 0);
-    return data_.get();
-  }
-  TLineToken* Limit() const { return data_.get() + capacity_; }
-  // More room once the tokens written reach the limit at `at`: they are kept, and the next
-  // token goes where this returns.
-  TLineToken* Grow(TLineToken* at);
-  // The tokens written end at `at`.
-  void Finish(const TLineToken* at) { size_ = static_cast<size_t>(at - data_.get()); }
-
- private:
-  void Reserve(size_t n, size_t keep);
-  std::unique_ptr<TLineToken[]> data_;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
-};
-
 // Told when any attribute of a highlighter (or its Enabled) changes.
 class TAttributeChangeSubscriber {
  public:
@@ -241,7 +204,7 @@ class TCustomHighlighter {
   // into `tokens` (the caller's, reused from line to line, so that it allocates once). The
   // highlighter is left as after that walk: at the line's end, with its end state. The base
   // walks the protocol; the language frame runs the walk without a call per token.
-  virtual void ScanLine(std::string_view line, int lineIndex, TLineTokens& tokens);
+  virtual void ScanLine(std::string_view line, int lineIndex, std::vector<TLineToken>& tokens);
 
   // ---- resuming a scan inside a long line ------------------------------------------------
   // Between two tokens, everything NextToken reads besides the line: the position where the

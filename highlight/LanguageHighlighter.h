@@ -31,25 +31,16 @@ class TLanguageHighlighter : public TCustomHighlighter {
 
   // The walk of the protocol with the language's own operations called directly, and all that
   // they call inlined where the compiler can (flatten), so that a line is one loop.
-  // The tokens are written through a pointer checked against a limit held beside it: a line
-  // of n bytes takes at most n + 1 tokens where each but the line end's holds a byte, so the
-  // room made at the start suffices but for a language with empty tokens.
   [[gnu::flatten]] void ScanLine(std::string_view line, int lineIndex,
-                                 TLineTokens& tokens) override {
+                                 std::vector<TLineToken>& tokens) override {
     Derived& self = static_cast<Derived&>(*this);
-    TLineToken* o = tokens.Start(line.size() + 1);
-    TLineToken* limit = tokens.Limit();
+    tokens.clear();
     self.Derived::StartLine(line, lineIndex);
     while (!self.Derived::AtLineEnd()) {
-      if (o == limit) [[unlikely]] {
-        o = tokens.Grow(o);
-        limit = tokens.Limit();
-      }
-      *o++ = {self.Derived::TokenStart() + (run_ - tokenPos_),
-              self.Derived::TokenAttributeNumber()};
+      tokens.push_back(
+          {self.Derived::TokenStart() + (run_ - tokenPos_), self.Derived::TokenAttributeNumber()});
       self.Derived::NextToken();
     }
-    tokens.Finish(o);
   }
 
  protected:

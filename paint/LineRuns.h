@@ -70,7 +70,7 @@ class TLineRunner {
   TTextEncoding enc_;
   int tabWidth_;
   std::string expanded_;
-  TLineTokens tokens_;  // the tokens of the line, reused
+  std::vector<TLineToken> tokens_;  // the tokens of the line, reused
   // The walk through the raw line: raw position, position in the expanded text, cell.
   size_t raw_ = 0;
   bool newToken_ = true;

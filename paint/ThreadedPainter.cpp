@@ -372,8 +372,8 @@ class LinePainter {
     auto sameBlank = [&](int a, int b) {
       return blankAlike[static_cast<size_t>(a) * styles + static_cast<size_t>(b)] != 0;
     };
-    const TLineToken* t = tokens_.begin();
-    const TLineToken* const last = tokens_.end();
+    const TLineToken* t = tokens_.data();
+    const TLineToken* const last = t + tokens_.size();
     size_t next = 0;  // the end of what has been painted (token ends never go back)
     while (t != last) {
       const size_t from = next, end = static_cast<size_t>(t->end);
@@ -641,7 +641,7 @@ class LinePainter {
   TLineRunner runner_;
   const TByteTable* bytes_ = nullptr;
   std::vector<TRun> runs_;
-  TLineTokens tokens_;                // the tokens of the line painted, reused
+  std::vector<TLineToken> tokens_;    // the tokens of the line painted, reused
   std::unique_ptr<char[]> expanded_;  // a line with tabs, expanded as the editor paints it
   size_t expandedRoom_ = 0;
 };

@@ -76,11 +76,9 @@ TEST(HighlighterBase, ScanLineGivesTheWalkedTokensAndLeavesTheLineEnd) {
   const int space = h.AttributeNumber(h.DefaultAttribute(kRoleWhitespace));
   const int text = h.AttributeNumber(h.DefaultAttribute(kRoleIdentifier));
   ASSERT_NE(space, text);
-  TLineTokens tokens;
-  h.ScanLine("x y z w v", 0, tokens);  // another line's, replaced
+  std::vector<TLineToken> tokens{{7, 7}, {8, 8}};  // another line's, replaced
   h.ScanLine("ab  c", 0, tokens);
-  EXPECT_EQ(std::vector<TLineToken>(tokens.begin(), tokens.end()),
-            (std::vector<TLineToken>{{2, text}, {4, space}, {5, text}}));
+  EXPECT_EQ(tokens, (std::vector<TLineToken>{{2, text}, {4, space}, {5, text}}));
   EXPECT_TRUE(h.AtLineEnd());
   EXPECT_EQ(h.TokenStart(), 5);
   h.ScanLine("", 1, tokens);
