@@ -722,7 +722,9 @@ std::string_view ReadAt(int fd, size_t at, size_t n, ByteBuffer& buffer, bool& s
     }
     got += static_cast<size_t>(r);
   }
-  data[got] = '\0';
+  // The NUL after the text, and the rest of the slack cleared too: the painter reads a few
+  // bytes past a line's end (never in a way that changes what it writes).
+  std::memset(data + got, 0, ByteBuffer::kSlack);
   return {data, got};
 }
 
@@ -1000,7 +1002,7 @@ size_t LoadChunkAsRead(FileWindow& w, const Source& src, int c, Chunk& chunk) {
   const std::string_view bytes = n > 0 ? w.From(s.begin, n).substr(0, n) : std::string_view();
   char* data = chunk.text.Reserve(bytes.size());
   if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  data[bytes.size()] = '\0';
+  std::memset(data + bytes.size(), 0, ByteBuffer::kSlack);  // as ReadAt leaves it
   chunk.first = static_cast<int>(src.numberedLines);
   chunk.changed = bytes.size() != n;
   return bytes.size();
