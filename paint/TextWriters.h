@@ -174,6 +174,67 @@ class TByteTable {
     return Plain(text, tabs);
   }
 
+  // The length of the line at `text`: the bytes before its first line-break byte (CR, LF or
+  // NUL), and in the same pass whether they are Plain (with `tabs` as Plain gives it; false
+  // where they are not plain). Reads sixteen bytes at a time: the fifteen past the break must
+  // be readable.
+  size_t PlainLine(const char* text, bool& plain, bool& tabs) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F), tab = _mm_set1_epi8('\t');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+    unsigned seen = 0;  // the tabs of the blocks before
+    for (size_t at = 0;; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+      const __m128i isTab = _mm_cmpeq_epi8(v, tab);
+      // As in Plain; the break bytes are among the odd ones, being controls.
+      __m128i odd =
+          _mm_or_si128(_mm_andnot_si128(isTab, _mm_cmplt_epi8(v, low)), _mm_cmpeq_epi8(v, del));
+      if (html_) {
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+      }
+      const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(odd));
+      if (o == 0) {
+        seen |= static_cast<unsigned>(_mm_movemask_epi8(isTab));
+        continue;
+      }
+      const unsigned b = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+          _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul))));
+      const unsigned before = (b & (0u - b)) - 1;  // the line's bytes of the block (all: no break)
+      if ((o & before) == 0) {                     // the first odd byte is the break
+        plain = true;
+        tabs = (seen | (static_cast<unsigned>(_mm_movemask_epi8(isTab)) & before)) != 0;
+        return at + static_cast<size_t>(__builtin_ctz(b));
+      }
+      plain = tabs = false;
+      if (b != 0) return at + static_cast<size_t>(__builtin_ctz(b));
+      for (at += 16;; at += 16) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        const unsigned k = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(w, cr), _mm_cmpeq_epi8(w, lf)), _mm_cmpeq_epi8(w, nul))));
+        if (k != 0) return at + static_cast<size_t>(__builtin_ctz(k));
+      }
+    }
+#else
+    plain = true;
+    tabs = false;
+    for (size_t i = 0;; ++i) {
+      const unsigned char c = p[i];
+      if (c == '\r' || c == '\n' || c == 0) {
+        if (!plain) tabs = false;
+        return i;
+      }
+      if (c == '\t')
+        tabs = true;
+      else if (c >= 0x80 || kind_[c] != kCopy)
+        plain = false;
+    }
+#endif
+  }
+
   // Writes text[next, end) and returns the position after what it wrote, which is past `end`
   // when a two-byte C1 control straddles it.
   size_t Write(TOutBuffer& out, std::string_view text, size_t next, size_t end) const {

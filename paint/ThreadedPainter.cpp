@@ -108,7 +108,9 @@ class Signal {
 struct Job {
   const TEditStringList* lines;  // the line store painted, or null for a file read in chunks
   const TPaintCodes& codes;
-  std::vector<uint8_t> blankAlike;  // styleCount x styleCount
+  // (styleCount + 1) x styleCount: the last row, that of the style past the table (the
+  // terminal's reset state), is like no other.
+  std::vector<uint8_t> blankAlike;
   size_t styleCount = 0;
   int tabWidth = 8;
   TStartStates states = TStartStates::ssUnknown;
@@ -129,6 +131,35 @@ struct Job {
   }
 };
 
+// The first line-break byte (CR, LF or NUL) of p[0, n), or n.
+size_t FindBreak(const char* p, size_t n) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int hit = _mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul)));
+    if (hit) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') return i;
+  return n;
+}
+
+// The length of the line break that `t` starts with, as the line store cuts a loaded text:
+// one CR, then one LF, then one NUL, each where it stands in that order. From an LF or a NUL
+// on, the count is the same whether that byte begins the break or goes on with one, so a cut
+// at any break byte finds where the next line starts.
+size_t BreakLength(std::string_view t) {
+  size_t n = 0;
+  if (n < t.size() && t[n] == '\r') ++n;
+  if (n < t.size() && t[n] == '\n') ++n;
+  if (n < t.size() && t[n] == '\0') ++n;
+  return n > 0 ? n : 1;
+}
+
 // One thread's painter: a highlighter of its own (the scanning state lives in the object), the
 // paint styles of its attributes, and the runner that maps its tokens to runs.
 class LinePainter {
@@ -148,14 +179,44 @@ class LinePainter {
   // written from paint style `style`; leaves the state at its end there and returns the style the
   // line leaves.
   int Line(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style) {
+    bool tabbed;
+    const bool plain = bytes_->Plain(raw, tabbed);
+    return Line(job, raw, i, out, style, plain, tabbed, false);
+  }
+
+  // Paints the lines of data[0, n), which begins where a line begins and ends where a break
+  // ends (or the file does), as Line paints those that CutLines cuts from it: each line is cut
+  // where it is painted, the same pass finding its end and whether it is plain. A NUL stands
+  // at data[n], and the fifteen bytes past it are readable. The lines are numbered from
+  // `first`; `style` is the paint style the first is written from, and then the one the last
+  // leaves. Returns the number of lines.
+  int64_t CutAndPaint(const Job& job, char* data, size_t n, int64_t first, TOutBuffer& out,
+                      int& style) {
     const TByteTable& bytes = *bytes_;
+    int64_t k = 0;
+    for (size_t pos = 0; pos < n; ++k) {
+      bool plain, tabbed;
+      const size_t end = pos + bytes.PlainLine(data + pos, plain, tabbed);
+      const size_t next = end < n ? end + BreakLength({data + end, n - end}) : n;
+      data[end] = '\0';
+      style = Line(job, {data + pos, end - pos}, static_cast<int>(first + k), out, style, plain,
+                   tabbed, true);
+      pos = next;
+    }
+    return k;
+  }
+
+ private:
+  // Line, with whether the line is Plain (and has tabs) found.
+  // `readPast`: the sixteen bytes from any byte of the line are readable.
+  int Line(const Job& job, std::string_view raw, int i, TOutBuffer& out, int style, bool plain,
+           bool tabbed, bool readPast) {
     const TPaintCodes& codes = job.codes;
     if (job.numbers) {
       job.numbers->Put(i + 1, out);
       style = job.numbers->StyleAfter(codes);
     }
-    bool tabbed;
-    if (!bytes.Plain(raw, tabbed)) {
+    if (!plain) {
       int last;
       if (raw.find('\t') == std::string_view::npos) {
         last = LineOfTokens(job, raw, i, out, style);
@@ -165,11 +226,22 @@ class LinePainter {
       }
       return job.After(last);
     }
-    // ASCII written as it is: a cell is a byte of the expanded line, and the text between two
-    // switches goes out in one copy (the tabs of an expanded line turned into blanks on the
-    // way).
+    // An expanded line has room past it.
+    if (readPast || tabbed) return PlainLine<true>(job, raw, tabbed, i, out, style);
+    return PlainLine<false>(job, raw, tabbed, i, out, style);
+  }
+
+  // A plain line: ASCII written as it is. A cell is a byte of the expanded line, and the text
+  // between two switches goes out in one copy. `kReadPast`: the sixteen bytes from any byte
+  // of the line (expanded or not) are readable.
+  template <bool kReadPast>
+  int PlainLine(const Job& job, std::string_view raw, bool tabbed, int i, TOutBuffer& out,
+                int style) {
+    const TPaintCodes& codes = job.codes;
+    // The scanner reads the expanded line with its tabs; what is written is the same line
+    // with blanks for them.
     const std::string_view text = tabbed ? ExpandTabs(raw, job.tabWidth) : raw;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const char* const shown = tabbed ? text.data() + expandedRoom_ : raw.data();
     const bool scanned = h_->Enabled();
     if (scanned) h_->ScanLine(text, i, tokens_);
     // Room for the whole line at once: its text, and a code for each switch (at most two per
@@ -177,36 +249,25 @@ class LinePainter {
     const size_t switchCount = scanned ? 2 * tokens_.size() + 2 : 2;
     char* o = out.Room(text.size() + switchCount * TPaintCode::kBlock);
     size_t pending = 0;  // the first byte not yet written
-    TSwitches switches(job, style);
     auto copy = [&](size_t to, const TPaintCode& code) {
       const size_t n = to - pending;
       // A short piece with sixteen bytes of the line from its start goes in one store: the
       // bytes past it are written over by the code that follows (it has the room of a block).
-      if (n <= 16 && text.size() - pending >= 16)
-        std::memcpy(o, text.data() + pending, 16);
+      if (n <= 16 && (kReadPast || text.size() - pending >= 16))
+        std::memcpy(o, shown + pending, 16);
       else
-        CopyText(o, text.data() + pending, n);
-      if (tabbed) TabsToBlanks(o, n);
+        CopyText(o, shown + pending, n);
       o = code.Put(o + n);
       pending = to;
     };
-    auto put = [&](size_t at, int from, int to) { copy(at, codes.Switch(from, to)); };
-    if (scanned) {
-      size_t next = 0;  // the end of what has been painted
-      for (const TLineToken& t : tokens_) {
-        // Token ends never go back (an empty token changes nothing).
-        const size_t end = static_cast<size_t>(t.end);
-        switches.Token(next, end, t.attribute, p, put);
-        next = end;
-      }
-    }
-    switches.End(text.size(), put);
-    copy(text.size(), codes.lineEnds[static_cast<size_t>(switches.Current())]);
+    const int last =
+        scanned ? PlainTokens(job, reinterpret_cast<const unsigned char*>(shown), style, copy)
+                : style;
+    copy(text.size(), codes.lineEnds[static_cast<size_t>(last)]);
     out.SetEnd(o);
-    return job.After(switches.Current());
+    return job.After(last);
   }
 
- private:
   // Where the style switches of a line go. Blanks show only their background (unless a line
   // goes under or through them), so a run of blanks keeps the style before it where the
   // backgrounds agree, and takes the style of the token after it where those agree; only
@@ -289,6 +350,101 @@ class LinePainter {
     int blankStyle_ = 0;
   };
 
+  // The switches of a plain line's tokens, as TSwitches places them, from style `current`;
+  // `copy(at, code)` writes the text up to byte `at`, then the code. `p`: the line as written,
+  // no tab in it. Returns the style the line ends in. The same walk as TSwitches, with the
+  // rows of the current style's codes and blanks at hand: most tokens only compare a style,
+  // and most that switch it write a code.
+  template <typename Copy>
+  int PlainTokens(const Job& job, const unsigned char* p, int current, const Copy& copy) {
+    // The tables in locals: the stores of the text written could alias the job's fields. The
+    // codes and the blank likeness have rows of the same length, one per style, so that the
+    // current style's row in both is one index.
+    const TPaintCode* const switches = job.codes.switches.data();
+    const uint8_t* const blankAlike = job.blankAlike.data();
+    const size_t styles = job.styleCount;
+    size_t row = static_cast<size_t>(current) * styles;
+    auto to = [&](size_t at, int style) {
+      copy(at, switches[row + static_cast<size_t>(style)]);
+      current = style;
+      row = static_cast<size_t>(style) * styles;
+    };
+    auto sameBlank = [&](int a, int b) {
+      return blankAlike[static_cast<size_t>(a) * styles + static_cast<size_t>(b)] != 0;
+    };
+    const TLineToken* t = tokens_.data();
+    const TLineToken* const last = t + tokens_.size();
+    size_t next = 0;  // the end of what has been painted (token ends never go back)
+    while (t != last) {
+      const size_t from = next, end = static_cast<size_t>(t->end);
+      const int style = t->attribute;
+      ++t;
+      next = end;
+      if (style == current || from >= end) continue;  // an empty token changes nothing
+      if (!BlankRun(p, from, end)) {
+        to(from, style);
+        continue;
+      }
+      if (blankAlike[row + static_cast<size_t>(style)]) continue;
+      // Blanks that look unlike those of the style before them: held until a token tells
+      // whether they go with it.
+      size_t heldAt = from;
+      int held = style;
+      for (;;) {
+        if (t == last) {
+          // The row past the line has style 0's background.
+          const int s = sameBlank(held, 0) ? 0 : held;
+          if (s != current) to(heldAt, s);
+          return current;
+        }
+        const size_t f = next, e = static_cast<size_t>(t->end);
+        const int s = t->attribute;
+        ++t;
+        next = e;
+        if (f >= e) continue;
+        const bool blank = BlankRun(p, f, e);
+        if (sameBlank(held, s)) {
+          if (blank) continue;              // more of the same blanks
+          if (s != current) to(heldAt, s);  // the blanks go with this token
+          break;
+        }
+        to(heldAt, held);
+        if (s == current) break;
+        if (blank) {
+          if (blankAlike[row + static_cast<size_t>(s)]) break;
+          heldAt = f;
+          held = s;
+          continue;
+        }
+        to(f, s);
+        break;
+      }
+    }
+    return current;
+  }
+
+  // Whether p[from, end) (from < end, no tab in it) is blanks only. Most tokens asked are
+  // none, which their first byte tells; no byte outside the token is read.
+  static bool BlankRun(const unsigned char* p, size_t from, size_t end) {
+    if (p[from] != ' ') return false;
+    const size_t n = end - from;
+    if (n <= 3) return p[from + n / 2] == ' ' && p[end - 1] == ' ';
+    if (n <= 8) {
+      uint32_t a, b;
+      std::memcpy(&a, p + from, 4);
+      std::memcpy(&b, p + end - 4, 4);
+      return ((a ^ 0x20202020u) | (b ^ 0x20202020u)) == 0;
+    }
+    constexpr uint64_t kBlanks = 0x2020202020202020ull;
+    uint64_t w;
+    for (size_t k = from; k + 8 < end; k += 8) {
+      std::memcpy(&w, p + k, 8);
+      if (w != kBlanks) return false;
+    }
+    std::memcpy(&w, p + end - 8, 8);
+    return w == kBlanks;
+  }
+
   // Copies s[0, n) to o: the short pieces between two switches (most of them) with a few
   // overlapping word stores rather than a call.
   static void CopyText(char* o, const char* s, size_t n) {
@@ -312,33 +468,19 @@ class LinePainter {
     }
   }
 
-  // Turns the tabs in o[0, n) into blanks; o has room for 15 bytes more, which it may change.
-  static void TabsToBlanks(char* o, size_t n) {
-    size_t k = 0;
-#if defined(__SSE2__)
-    const __m128i tab = _mm_set1_epi8('\t'), blank = _mm_set1_epi8(' ');
-    for (; k < n; k += 16) {
-      __m128i* at = reinterpret_cast<__m128i*>(o + k);
-      const __m128i v = _mm_loadu_si128(at);
-      const __m128i t = _mm_cmpeq_epi8(v, tab);
-      _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(t, v), _mm_and_si128(t, blank)));
-    }
-#endif
-    for (; k < n; ++k)
-      if (o[k] == '\t') o[k] = ' ';
-  }
-
   // The line with its tabs expanded as the line store expands them (a tab becomes the run of
   // tabs that reaches the next stop, or one blank where the width is 1 or less), a NUL after
-  // it; it stays valid until the next call.
+  // it; it stays valid until the next call. The same line with blanks for the tabs, as it is
+  // written, stands expandedRoom_ bytes after it.
   std::string_view ExpandTabs(std::string_view raw, int tabWidth) {
     const size_t w = tabWidth > 1 ? static_cast<size_t>(tabWidth) : 1;
     const size_t room = raw.size() * w + 32;  // the widest expansion, and 16-byte stores past it
     if (room > expandedRoom_) {
       expandedRoom_ = std::max(room, 2 * expandedRoom_);
-      expanded_ = std::make_unique<char[]>(expandedRoom_);
+      expanded_ = std::make_unique<char[]>(2 * expandedRoom_);
     }
     char* const o = expanded_.get();
+    char* const b = o + expandedRoom_;
     const char* const p = raw.data();
     const size_t n = raw.size();
     const bool powerOfTwo = (w & (w - 1)) == 0;
@@ -346,11 +488,14 @@ class LinePainter {
     for (;;) {
 #if defined(__SSE2__)
       // Sixteen bytes at a time, stored whole: a tab among them is written over below.
-      const __m128i tab = _mm_set1_epi8('\t');
+      const __m128i tab = _mm_set1_epi8('\t'), blank = _mm_set1_epi8(' ');
       for (; i + 16 <= n; i += 16, col += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + col), v);
-        const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+        const __m128i tabs = _mm_cmpeq_epi8(v, tab);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + col),
+                         _mm_or_si128(_mm_andnot_si128(tabs, v), _mm_and_si128(tabs, blank)));
+        const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(tabs));
         if (hit) {
           const size_t k = static_cast<size_t>(__builtin_ctz(hit));
           i += k;
@@ -359,26 +504,30 @@ class LinePainter {
         }
       }
 #endif
-      while (i < n && p[i] != '\t') o[col++] = p[i++];
+      for (; i < n && p[i] != '\t'; ++i, ++col) o[col] = b[col] = p[i];
       if (i >= n) break;
       ++i;
       if (w == 1) {
-        o[col++] = ' ';
+        o[col] = b[col] = ' ';
+        ++col;
         continue;
       }
       const size_t run = w - (powerOfTwo ? col & (w - 1) : col % w);
       if (w <= 16) {
 #if defined(__SSE2__)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o + col), tab);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + col), blank);
 #else
         std::memset(o + col, '\t', 16);
+        std::memset(b + col, ' ', 16);
 #endif
       } else {
         std::memset(o + col, '\t', run);
+        std::memset(b + col, ' ', run);
       }
       col += run;
     }
-    o[col] = '\0';
+    o[col] = b[col] = '\0';
     return {o, col};
   }
 
@@ -573,37 +722,10 @@ std::string_view ReadAt(int fd, size_t at, size_t n, ByteBuffer& buffer, bool& s
     }
     got += static_cast<size_t>(r);
   }
-  data[got] = '\0';
+  // The NUL after the text, and the rest of the slack cleared too: the painter reads a few
+  // bytes past a line's end (never in a way that changes what it writes).
+  std::memset(data + got, 0, ByteBuffer::kSlack);
   return {data, got};
-}
-
-// The first line-break byte (CR, LF or NUL) of p[0, n), or n.
-size_t FindBreak(const char* p, size_t n) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), nul = _mm_setzero_si128();
-  for (; i + 16 <= n; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const int hit = _mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, nul)));
-    if (hit) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
-  }
-#endif
-  for (; i < n; ++i)
-    if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0') return i;
-  return n;
-}
-
-// The length of the line break that `t` starts with, as the line store cuts a loaded text:
-// one CR, then one LF, then one NUL, each where it stands in that order. From an LF or a NUL
-// on, the count is the same whether that byte begins the break or goes on with one, so a cut
-// at any break byte finds where the next line starts.
-size_t BreakLength(std::string_view t) {
-  size_t n = 0;
-  if (n < t.size() && t[n] == '\r') ++n;
-  if (n < t.size() && t[n] == '\n') ++n;
-  if (n < t.size() && t[n] == '\0') ++n;
-  return n > 0 ? n : 1;
 }
 
 // Cuts bytes of whole lines in place into `lines`, as the line store cuts a loaded file: each
@@ -876,20 +998,47 @@ void LoadChunk(const Source& src, int c, Chunk& chunk) {
   chunk.changed = shortRead || static_cast<int64_t>(chunk.lines.size()) != s.lines;
 }
 
-// Fetches file chunk c's lines from the window ScanChunkAsRead has just read, and numbers them.
-void LoadChunkAsRead(FileWindow& w, Source& src, int c, Chunk& chunk) {
+// Fetches file chunk c's bytes from the window ScanChunkAsRead has just read into chunk.text,
+// its lines numbered on from the chunks before (they are counted as they are painted): how
+// many bytes it has.
+size_t LoadChunkAsRead(FileWindow& w, const Source& src, int c, Chunk& chunk) {
   chunk.lines.clear();
-  ChunkScan& s = src.scans[static_cast<size_t>(c)];
+  const ChunkScan& s = src.scans[static_cast<size_t>(c)];
   const size_t n = s.end - s.begin;
   const std::string_view bytes = n > 0 ? w.From(s.begin, n).substr(0, n) : std::string_view();
   char* data = chunk.text.Reserve(bytes.size());
   if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-  data[bytes.size()] = '\0';
-  CutLines(data, bytes.size(), chunk.lines);
-  s.lines = static_cast<int64_t>(chunk.lines.size());
-  src.Number(static_cast<size_t>(c));
-  chunk.first = src.starts[static_cast<size_t>(c)];
+  std::memset(data + bytes.size(), 0, ByteBuffer::kSlack);  // as ReadAt leaves it
+  chunk.first = static_cast<int>(src.numberedLines);
   chunk.changed = bytes.size() != n;
+  return bytes.size();
+}
+
+// Fetches file chunk c's bytes into chunk.text, as LoadChunk does but for the cut: how many
+// bytes it has, and whether it read short.
+size_t ReadChunk(const Source& src, int c, Chunk& chunk, bool& shortRead) {
+  chunk.lines.clear();
+  chunk.first = src.starts[static_cast<size_t>(c)];
+  const ChunkScan& s = src.scans[static_cast<size_t>(c)];
+  shortRead = false;
+  return ReadAt(src.fd, s.begin, s.end - s.begin, chunk.text, shortRead).size();
+}
+
+// Paints the n bytes of a file's chunk in chunk.text as PaintChunk paints the lines CutLines
+// cuts from them, not mendable (the state carries on from the chunk before): the lines are
+// cut as they are painted, with no list of them. Returns the number of lines.
+int64_t PaintChunkBytes(LinePainter& p, const Job& job, Chunk& chunk, size_t n) {
+  TCustomHighlighter& h = p.Highlighter();
+  chunk.out.Clear();
+  chunk.states.clear();
+  chunk.styles.clear();
+  chunk.offsets.clear();
+  int style = chunk.assumedStyle;
+  chunk.assumed = h.LineEndState();
+  const int64_t lines = p.CutAndPaint(job, chunk.text.Data(), n, chunk.first, chunk.out, style);
+  chunk.endState = h.LineEndState();
+  chunk.endStyle = style;
+  return lines;
 }
 
 // Paints the chunk's lines from the state the painter's highlighter holds, the first line
@@ -1531,7 +1680,9 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
                   utf8});
   const auto& all = styles.Styles();
   const size_t n = all.size();
-  job->blankAlike.resize(n * n);
+  // The plain-line walk indexes the codes and the blank likeness by one row.
+  if (job->codes.styles != n) throw std::logic_error("the writer's codes are for other styles");
+  job->blankAlike.assign((n + 1) * n, 0);
   auto marks = [](TFontStyles f) { return f.Contains(fsUnderline) || f.Contains(fsStrikeOut); };
   for (size_t a = 0; a < n; ++a)
     for (size_t b = 0; b < n; ++b)
@@ -1560,9 +1711,10 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
         ChunkScan& s = src.scans[static_cast<size_t>(c)];
         ScanChunkAsRead(window, src.chunkBytes, c, chunks, src.numberedEnd, s);
         if (!s.ascii) break;
-        LoadChunkAsRead(window, src, c, chunk);
+        const size_t n = LoadChunkAsRead(window, src, c, chunk);
         chunk.assumedStyle = chunk.endStyle;
-        PaintChunk(main, *job, chunk, false);
+        s.lines = PaintChunkBytes(main, *job, chunk, n);
+        src.Number(static_cast<size_t>(c));
         changed = changed || chunk.changed;
         sink(chunk.out.View());
       }
@@ -1578,9 +1730,17 @@ bool TThreadedPainter::Impl::PaintSource(Source& src, size_t size, TStartStates 
                     utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
     }
     for (; c < src.Chunks(); ++c) {
-      LoadChunk(src, c, chunk);
       chunk.assumedStyle = chunk.endStyle;
-      PaintChunk(main, *job, chunk, false);  // the state carries on from the chunk before
+      // The state carries on from the chunk before.
+      if (src.lines) {
+        LoadChunk(src, c, chunk);
+        PaintChunk(main, *job, chunk, false);
+      } else {
+        bool shortRead;
+        const size_t n = ReadChunk(src, c, chunk, shortRead);
+        const int64_t lines = PaintChunkBytes(main, *job, chunk, n);
+        chunk.changed = shortRead || lines != src.scans[static_cast<size_t>(c)].lines;
+      }
       changed = changed || chunk.changed;
       sink(chunk.out.View());
     }

@@ -332,6 +332,9 @@ TEST_F(FileChunks, EveryCutGivesTheBytesOfTheLoadedText) {
       "",
       "\n\n\n",
       "x = 1;\n" + std::string(3000, 'y') + " /* " + std::string(2000, 'z') + "\n*/\n",
+      // A control character or mark-up before a break and just after one, in the same
+      // sixteen bytes and in the next sixteen.
+      "ab\n\x01c\td\n0123456789abcdefgh\x7Fi\n<a href=\"x&y\">\tz\n\x02",
   };
   for (const std::string& text : texts) {
     WriteFile(text);
