@@ -353,8 +353,8 @@ class LinePainter {
   // The switches of a plain line's tokens, as TSwitches places them, from style `current`;
   // `copy(at, code)` writes the text up to byte `at`, then the code. `p`: the line as written,
   // no tab in it. Returns the style the line ends in. The same walk as TSwitches, with the
-  // rows of the current style's codes and blanks at hand: most tokens only compare a style,
-  // and most that switch it write a code.
+  // current style's row of codes and of blank likeness at hand: most tokens only compare a
+  // style, and most that switch it write a code.
   template <typename Copy>
   int PlainTokens(const Job& job, const unsigned char* p, int current, const Copy& copy) {
     // The tables in locals: the stores of the text written could alias the job's fields. The
