@@ -123,16 +123,7 @@ class TByteTable {
     auto plainBlock = [&](__m128i v) {
       const __m128i isTab = _mm_cmpeq_epi8(v, tab);
       seen = _mm_or_si128(seen, isTab);
-      // Signed: below 0x20 are the controls and every byte from 0x80 up.
-      __m128i odd =
-          _mm_or_si128(_mm_andnot_si128(isTab, _mm_cmplt_epi8(v, low)), _mm_cmpeq_epi8(v, del));
-      if (html_) {
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
-      }
-      return _mm_movemask_epi8(odd) == 0;
+      return _mm_movemask_epi8(OddBytes(v, isTab, low, del)) == 0;
     };
     if (n >= 16) {
       // Blocks of 16 bytes; the last one is read whole too, overlapping the one before it.
@@ -188,15 +179,7 @@ class TByteTable {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
       const __m128i isTab = _mm_cmpeq_epi8(v, tab);
       // As in Plain; the break bytes are among the odd ones, being controls.
-      __m128i odd =
-          _mm_or_si128(_mm_andnot_si128(isTab, _mm_cmplt_epi8(v, low)), _mm_cmpeq_epi8(v, del));
-      if (html_) {
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
-        odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
-      }
-      const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(odd));
+      const unsigned o = static_cast<unsigned>(_mm_movemask_epi8(OddBytes(v, isTab, low, del)));
       if (o == 0) {
         seen |= static_cast<unsigned>(_mm_movemask_epi8(isTab));
         continue;
@@ -266,6 +249,21 @@ class TByteTable {
   }
 
  private:
+#if defined(__SSE2__)
+  // The bytes of v that are not written as they stand (tabs, `isTab`, aside): below 0x20 and
+  // from 0x80 up (`low`, a signed compare), 0x7F (`del`), and in HTML the mark-up characters.
+  __m128i OddBytes(__m128i v, __m128i isTab, __m128i low, __m128i del) const {
+    __m128i odd =
+        _mm_or_si128(_mm_andnot_si128(isTab, _mm_cmplt_epi8(v, low)), _mm_cmpeq_epi8(v, del));
+    if (html_) {
+      odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+      odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+      odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+      odd = _mm_or_si128(odd, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+    }
+    return odd;
+  }
+#endif
   static constexpr uint8_t kCopy = 0, kReplace = 1, kC2 = 2;
   struct Repl {
     char text[7] = {};
