@@ -1024,17 +1024,23 @@ size_t ReadChunk(const Source& src, int c, Chunk& chunk, bool& shortRead) {
   return ReadAt(src.fd, s.begin, s.end - s.begin, chunk.text, shortRead).size();
 }
 
+// A chunk about to be painted from the state the highlighter holds: nothing of its output or
+// of its lines' records kept from before.
+void StartChunk(const TCustomHighlighter& h, Chunk& chunk) {
+  chunk.out.Clear();
+  chunk.states.clear();
+  chunk.styles.clear();
+  chunk.offsets.clear();
+  chunk.assumed = h.LineEndState();
+}
+
 // Paints the n bytes of a file's chunk in chunk.text as PaintChunk paints the lines CutLines
 // cuts from them, not mendable (the state carries on from the chunk before): the lines are
 // cut as they are painted, with no list of them. Returns the number of lines.
 int64_t PaintChunkBytes(LinePainter& p, const Job& job, Chunk& chunk, size_t n) {
   TCustomHighlighter& h = p.Highlighter();
-  chunk.out.Clear();
-  chunk.states.clear();
-  chunk.styles.clear();
-  chunk.offsets.clear();
+  StartChunk(h, chunk);
   int style = chunk.assumedStyle;
-  chunk.assumed = h.LineEndState();
   const int64_t lines = p.CutAndPaint(job, chunk.text.Data(), n, chunk.first, chunk.out, style);
   chunk.endState = h.LineEndState();
   chunk.endStyle = style;
@@ -1047,13 +1053,9 @@ int64_t PaintChunkBytes(LinePainter& p, const Job& job, Chunk& chunk, size_t n) 
 // needs none of them).
 void PaintChunk(LinePainter& p, const Job& job, Chunk& chunk, bool mendable = true) {
   TCustomHighlighter& h = p.Highlighter();
-  chunk.out.Clear();
-  chunk.states.clear();
-  chunk.styles.clear();
-  chunk.offsets.clear();
+  StartChunk(h, chunk);
   int style = chunk.assumedStyle;
   const bool known = job.states == TStartStates::ssKnown;
-  chunk.assumed = h.LineEndState();
   for (size_t k = 0; k < chunk.lines.size(); ++k) {
     const int i = chunk.first + static_cast<int>(k);
     // Known states: every line from its own, as the editor paints it.
