@@ -1258,6 +1258,7 @@ class ParallelPaint {
     ChunkScan& sc = src_->scans[static_cast<size_t>(c)];
     const size_t at = writtenEnd_;
     bool repaint = false;
+    bool rereadUtf8 = true;  // the bytes read again, where they were, are UTF-8
     if (sc.shortRead) changed = true;
     if (sc.empty) {
       sc.begin = sc.end = at;
@@ -1271,11 +1272,14 @@ class ParallelPaint {
       chunk.lines.clear();
       CutLines(reread.Data(), bytes.size(), chunk.lines);
       sc.ascii = Ascii(bytes);
+      rereadUtf8 = sc.ascii || IsValidUtf8(bytes);
       changed = changed || shortRead;
     }
     writtenEnd_ = sc.end;
     if (!sc.ascii) {
-      const bool utf8 = DocumentIsUtf8();
+      // Bytes that changed into others than UTF-8 are shown as Windows-1252, whatever the
+      // chunks before them were written in.
+      const bool utf8 = DocumentIsUtf8() && rereadUtf8;
       fix.UseBytes(utf8 ? utf8Bytes_ : w1252Bytes_,
                    utf8 ? TTextEncoding::teUtf8 : TTextEncoding::teWindows1252);
       repaint = repaint || chunk.utf8 != utf8;
