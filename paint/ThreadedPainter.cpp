@@ -778,13 +778,14 @@ class FileWindow {
   size_t at_ = 0, size_ = 0;
 };
 
-// A regular file is read twice in chunks of about `chunkBytes`: a first pass finds where each
-// chunk's lines begin and end, counts them (the line numbers need their total, and every line
-// its index) and checks the text for UTF-8, which is decided for the whole file; the second
-// reads a chunk's lines again to paint them. Chunk c holds the lines from the first line that
-// starts after a break byte at or past c * chunkBytes (a line always starts there) to the first
-// one whose break ends past (c + 1) * chunkBytes, so that neighbouring chunks, scanned by
-// different threads, meet without either reading what the other holds.
+// A regular file is read in chunks of about `chunkBytes`. With line numbers a first pass finds
+// where each chunk's lines begin and end, counts them (the line numbers need their total, and
+// every line its index) and checks the text for UTF-8, which is decided for the whole file;
+// the second reads a chunk's lines again to paint them. Without, the scan of a chunk is made
+// as it is read for painting (the line count left out). Chunk c holds the lines from the first
+// line that starts after a break byte at or past c * chunkBytes (a line always starts there) to
+// the first one whose break ends past (c + 1) * chunkBytes, so that neighbouring chunks,
+// scanned by different threads, meet without either reading what the other holds.
 struct ChunkScan {
   size_t begin = 0, end = 0;
   bool empty = false;  // no line starts in its bytes
@@ -1139,10 +1140,10 @@ class ParallelPaint {
   }
 
   // Hands the document to the threads (which may have been started before it was loaded):
-  // they check it for UTF-8 (a file: its first pass), then wait for the job.
-  // `onePass`: a file whose chunks are read once, as they are painted (no line numbers): there
-  // is no check before; the decoding is decided when the first chunk that is not ASCII is to
-  // be written (ASCII paints the same in either).
+  // they check it for UTF-8 (a file: its first pass), then wait for the job. `onePass`: a file
+  // whose chunks are read once, as they are painted (no line numbers): there is no check before;
+  // the decoding is decided when the first chunk that is not ASCII is to be written (ASCII paints
+  // the same in either).
   void Plan(Source& src, bool onePass = false) {
     src_ = &src;
     chunks_ = src.Chunks();

@@ -60,10 +60,11 @@ class TThreadedPainter {
 
   // Writes the regular file open as `fd`, of `size` bytes when it was measured, exactly as
   // Paint writes the same bytes loaded into a line store, but read in chunks into buffers that
-  // serve chunk after chunk: memory stays bounded whatever the size. The file is read twice
-  // (the first pass counts the lines and decides the decoding for the whole file), except
-  // that one thread without line numbers paints the chunks as the first pass reads them as
-  // long as they are ASCII, which paints the same in either decoding. Returns
+  // serve chunk after chunk: memory stays bounded whatever the size. With line numbers the
+  // file is read twice (the first pass counts the lines and decides the decoding for the whole
+  // file); without, each chunk is read once and painted as it is read: ASCII paints the same
+  // in either decoding, and the decoding is decided for the whole file (the chunks not read
+  // yet checked then) when the first chunk with other bytes is to be written. Returns
   // false when the file did not read the same throughout, because it changed while it was
   // read (shorter, longer, or other lines than the first pass found): what was read is
   // painted all the same, and nothing is read past `size`. Read errors raise
