@@ -857,6 +857,17 @@ int64_t CountLines(const char* p, size_t n) {
   return breaks + (last != '\r' && last != '\n' && last != '\0');
 }
 
+// Raises std::length_error where a line of `text` is longer than an int counts (only a text of
+// that size can hold one).
+void CheckLineLengths(std::string_view text) {
+  if (text.size() <= size_t{INT32_MAX}) return;
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t k = FindBreak(text.data() + pos, text.size() - pos);
+    if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
+    pos += k + (pos + k < text.size() ? BreakLength(text.substr(pos + k)) : 0);
+  }
+}
+
 // `count`: the lines counted too (for their numbers, and to see a file that changes between
 // the passes); without, `lines` stays 0.
 void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s,
@@ -879,13 +890,7 @@ void ScanChunk(FileWindow& w, size_t chunkBytes, int c, int chunks, ChunkScan& s
   if (count) s.lines = CountLines(text.data(), text.size());
   s.ascii = Ascii(text);
   s.utf8 = s.ascii || IsValidUtf8(text);
-  if (text.size() > size_t{INT32_MAX}) {
-    for (size_t pos = 0; pos < text.size();) {
-      const size_t k = FindBreak(text.data() + pos, text.size() - pos);
-      if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
-      pos += k + (pos + k < text.size() ? BreakLength(text.substr(pos + k)) : 0);
-    }
-  }
+  CheckLineLengths(text);
   s.shortRead = w.Short();
 }
 
@@ -910,13 +915,7 @@ void ScanChunkAsRead(FileWindow& w, size_t chunkBytes, int c, int chunks, size_t
     s.utf8 = IsValidUtf8(text);
     s.lines = CountLines(text.data(), text.size());
   }
-  if (text.size() > size_t{INT32_MAX}) {
-    for (size_t pos = 0; pos < text.size();) {
-      const size_t k = FindBreak(text.data() + pos, text.size() - pos);
-      if (k > size_t{INT32_MAX}) throw std::length_error("a line longer than 2147483647 bytes");
-      pos += k + (pos + k < text.size() ? BreakLength(text.substr(pos + k)) : 0);
-    }
-  }
+  CheckLineLengths(text);
   s.shortRead = w.Short();
 }
 
